@@ -1,0 +1,36 @@
+#pragma once
+// Straight (not premultiplied) RGBA colour, each channel in [0, 1].
+
+#include <cstdint>
+
+namespace engine {
+
+struct Color {
+    float r = 1.0f;
+    float g = 1.0f;
+    float b = 1.0f;
+    float a = 1.0f;
+
+    constexpr Color() = default;
+    constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
+
+    static constexpr Color White() { return {1, 1, 1, 1}; }
+    static constexpr Color Black() { return {0, 0, 0, 1}; }
+    static constexpr Color Clear() { return {0, 0, 0, 0}; }
+    static constexpr Color FromRgba8(std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                     std::uint8_t a = 255) {
+        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    }
+
+    constexpr Color operator*(const Color& o) const {
+        return {r * o.r, g * o.g, b * o.b, a * o.a};
+    }
+    constexpr bool operator==(const Color&) const = default;
+};
+
+constexpr Color Lerp(const Color& from, const Color& to, float t) {
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
+            from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
+}
+
+} // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+using engine::Log;
+
+TEST(Log, CaptureKeepsLinesAndTheSwitchSilencesThem) {
+    Log::SetSink([](const engine::LogEntry&) {});
+    Log::StartCapture();
+    Log::Info("first");
+    Log::SetEnabled(false);
+    Log::Error("hidden");
+    Log::SetEnabled(true);
+    Log::Error("second");
+    Log::StopCapture();
+    Log::SetSink(nullptr);
+
+    ASSERT_EQ(Log::Captured().size(), 2u);
+    EXPECT_EQ(Log::Captured()[0].Message, "first");
+    EXPECT_EQ(Log::Captured()[1].Level, engine::LogLevel::Error);
+    EXPECT_FALSE(Log::Contains("hidden"));
+}
