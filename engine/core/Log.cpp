@@ -24,8 +24,12 @@ void DefaultSink(const LogEntry& entry) {
 
 } // namespace
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
@@ -43,17 +47,27 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
-void Log::SetEnabled(bool enabled) { State().Enabled = enabled; }
-bool Log::IsEnabled() { return State().Enabled; }
-void Log::SetSink(Sink sink) { State().Sink = std::move(sink); }
+void Log::SetEnabled(bool enabled) {
+    State().Enabled = enabled;
+}
+bool Log::IsEnabled() {
+    return State().Enabled;
+}
+void Log::SetSink(Sink sink) {
+    State().Sink = std::move(sink);
+}
 
 void Log::StartCapture() {
     State().Capturing = true;
     State().Captured.clear();
 }
 
-void Log::StopCapture() { State().Capturing = false; }
-const std::vector<LogEntry>& Log::Captured() { return State().Captured; }
+void Log::StopCapture() {
+    State().Capturing = false;
+}
+const std::vector<LogEntry>& Log::Captured() {
+    return State().Captured;
+}
 
 bool Log::Contains(std::string_view fragment) {
     for (const LogEntry& e : State().Captured) {

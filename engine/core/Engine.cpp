@@ -1,0 +1,159 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneLoader.h"
+
+#include <filesystem>
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineSettings settings)
+    : _settings(std::move(settings)), _scene(std::make_unique<Scene>("Empty")) {
+    if (g_current) {
+        Log::Error("A second Engine was created; the newest one is current");
+    }
+    g_current = this;
+    _clock.SetMaxRealFrameTime(_settings.MaxRealFrameTime);
+}
+
+Engine::~Engine() {
+    _isSceneUnloading = true;
+    _scene->UnloadAll();
+    _isSceneUnloading = false;
+    _routines.Clear();
+    _calls.Clear();
+    _systems.clear();
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+}
+
+Engine& Engine::Current() {
+    return *g_current;
+}
+Engine* Engine::CurrentOrNull() {
+    return g_current;
+}
+
+template <class F>
+void Engine::ForEachSystem(F f) {
+    for (size_t i = 0; i < _systems.size(); ++i) {
+        f(*_systems[i]);
+    }
+}
+
+void Engine::Tick(double realSeconds) {
+    _clock.BeginFrame(realSeconds);
+    ForEachSystem([](EngineSystem& s) { s.OnFrameBegin(); });
+    _scene->RunStartSteps();
+
+    while (_clock.NextFixedStep()) {
+        _scene->RunStartSteps();
+        _scene->RunFixedSteps();
+        ForEachSystem([](EngineSystem& s) { s.OnFixedStep(); });
+        _clock.EndFixedStep();
+    }
+
+    _scene->RunStartSteps();
+    _scene->RunFrameSteps();
+    ForEachSystem([](EngineSystem& s) { s.OnFrameStep(); });
+    _routines.ResumeDue(_clock.Now(), _clock.FrameCount());
+    _calls.RunDue(_clock.Now());
+    _scene->RunAfterFrameSteps();
+
+    _scene->RunDueTimedDestruction(_clock.Now());
+    _scene->FlushDestruction();
+    if (_pendingSceneLoad) {
+        std::string name = std::move(*_pendingSceneLoad);
+        _pendingSceneLoad.reset();
+        std::string error;
+        if (!LoadSceneNow(name, error)) {
+            Log::Error("LoadScene(\"" + name + "\") failed: " + error);
+        }
+    }
+    ForEachSystem([](EngineSystem& s) { s.OnFrameEnd(); });
+    ForEachSystem([](EngineSystem& s) { s.OnRender(); });
+}
+
+void Engine::LoadScene(std::string name) {
+    _pendingSceneLoad = std::move(name);
+}
+
+void Engine::ReplaceScene(std::unique_ptr<Scene> scene) {
+    _isSceneUnloading = true;
+    _scene->UnloadAll();
+    _isSceneUnloading = false;
+    ForEachSystem([](EngineSystem& s) { s.OnSceneUnloaded(); });
+    _scene = std::move(scene);
+}
+
+void Engine::SetScene(std::unique_ptr<Scene> scene) {
+    ReplaceScene(std::move(scene));
+}
+
+bool Engine::LoadSceneNow(std::string_view name, std::string& error) {
+    const std::string relative = "scenes/" + std::string(name) + ".scene.json";
+    const std::string path = ResolveAssetPath(relative);
+    if (path.empty()) {
+        error = "scene file '" + relative + "' not found in the asset folders";
+        return false;
+    }
+    std::optional<SceneDescription> description = SceneLoader::ReadFile(path, error);
+    if (!description) {
+        return false;
+    }
+    ReplaceScene(std::make_unique<Scene>(std::string(name)));
+    return SceneLoader::Populate(*_scene, *description, error);
+}
+
+std::string Engine::ResolveAssetPath(std::string_view relativePath) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const std::string& folder : _settings.AssetFolders) {
+        fs::path candidate = fs::path(folder) / fs::path(relativePath);
+        if (fs::exists(candidate, ec)) {
+            return candidate.string();
+        }
+    }
+    return {};
+}
+
+GameObject& Instantiate(const TemplateRef& source, Vector3 position, float rotation) {
+    return Engine::Current().GetScene().Instantiate(source, position, rotation);
+}
+
+GameObject& Instantiate(const Template& source, Vector3 position, float rotation) {
+    return Engine::Current().GetScene().Instantiate(source, position, rotation);
+}
+
+void Destroy(GameObject& object, float delaySeconds) {
+    object.GetScene().Destroy(object, delaySeconds);
+}
+
+void Destroy(Component& component) {
+    component.GetGameObject().GetScene().Destroy(component);
+}
+
+namespace SceneManager {
+void LoadScene(std::string name) {
+    Engine::Current().LoadScene(std::move(name));
+}
+const std::string& ActiveSceneName() {
+    return Engine::Current().GetScene().Name();
+}
+} // namespace SceneManager
+
+namespace Application {
+void Quit() {
+    Engine::Current().Quit();
+}
+const char* Version() {
+    return CANDY_VERSION;
+}
+} // namespace Application
+
+} // namespace engine

@@ -1,0 +1,109 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : Name(std::move(name)), _scene(&scene), _transform(*this) {}
+
+GameObject::~GameObject() {
+    // Components go first: their destructors may still look at the object.
+    _components.clear();
+    for (Transform* child : _transform._children) {
+        child->_parent = nullptr;
+    }
+    _transform.DetachFromParent();
+}
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const Transform* t = &_transform; t; t = t->Parent()) {
+        if (!t->GetGameObject()._activeSelf) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool bActive) {
+    if (_activeSelf == bActive) {
+        return;
+    }
+    const bool wasActive = ActiveInHierarchy();
+    _activeSelf = bActive;
+    OnHierarchyActiveMaybeChanged(wasActive);
+}
+
+void GameObject::OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy) {
+    const bool nowActive = ActiveInHierarchy();
+    if (nowActive != wasActiveInHierarchy) {
+        PropagateActivation(nowActive);
+    }
+}
+
+void GameObject::PropagateActivation(bool bNowActive) {
+    if (_isBuilding || _isDestroying) {
+        return;
+    }
+    // Children whose own switch is off stay inactive whatever the parent does.
+    if (bNowActive) {
+        for (size_t i = 0; i < _components.size(); ++i) {
+            AwakeAndEnable(*_components[i]);
+        }
+    } else {
+        for (size_t i = 0; i < _components.size(); ++i) {
+            Component& c = *_components[i];
+            if (c._enabledCalled) {
+                c._enabledCalled = false;
+                c.OnDisable();
+            }
+        }
+        if (Engine* engine = Engine::CurrentOrNull()) {
+            engine->Routines().StopAllOnObject(*this);
+        }
+    }
+    const std::vector<Transform*> children = _transform.Children();
+    for (Transform* child : children) {
+        GameObject& o = child->GetGameObject();
+        if (o._activeSelf) {
+            o.PropagateActivation(bNowActive);
+        }
+    }
+}
+
+void GameObject::AwakeAndEnable(Component& c) {
+    if (c._isDestroying || !ActiveInHierarchy()) {
+        return;
+    }
+    if (!c._awakened) {
+        c._awakened = true;
+        c.Awake();
+    }
+    // Awake may have switched the object off or the component off.
+    if (c._enabled && !c._enabledCalled && ActiveInHierarchy()) {
+        c._enabledCalled = true;
+        c.OnEnable();
+    }
+    if (!c._started && c._enabled) {
+        _scene->QueueStart(c);
+    }
+}
+
+Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    component->_gameObject = this;
+    Component& ref = *component;
+    _components.push_back(std::move(component));
+    if (!_isBuilding) {
+        AwakeAndEnable(ref);
+    }
+    return ref;
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    Transform* t = _transform.Find(path);
+    return t ? &t->GetGameObject() : nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+// A scene object: a name, a tag, an active switch, a transform and components.
+//
+// Objects are owned by their Scene and created through it (Scene::CreateObject,
+// Instantiate). Destruction is deferred to the end of the frame; until then the
+// object still exists but gets no more frame, fixed-step or contact callbacks.
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Scene;
+
+class GameObject final : public Object {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    std::string Name;
+    std::string Tag = "Untagged";
+    int Layer = 0; // 0..31, filters physics contacts
+
+    bool CompareTag(std::string_view tag) const { return Tag == tag; }
+
+    Transform& GetTransform() { return _transform; }
+    const Transform& GetTransform() const { return _transform; }
+    Scene& GetScene() const { return *_scene; }
+
+    // The object's own switch, and whether it and all its ancestors are on.
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const;
+    // Switching an object on runs the creation steps of components that never ran
+    // them, then their becoming-active steps; switching it off runs becoming-inactive
+    // steps and ends the routines of every component below it.
+    void SetActive(bool bActive);
+
+    // True from the moment the object is handed to Destroy until it is gone.
+    bool IsDestroying() const { return _isDestroying; }
+
+    // Components.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        AttachComponent(std::move(component));
+        return ref;
+    }
+    Component& AttachComponent(std::unique_ptr<Component> component);
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : _components) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : _components) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                out.push_back(t);
+            }
+        }
+        return out;
+    }
+    // This object's component, else the nearest ancestor's.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &_transform; t; t = t->Parent()) {
+            if (T* c = t->GetGameObject().GetComponent<T>()) {
+                return c;
+            }
+        }
+        return nullptr;
+    }
+    // This object's component, else the first found depth-first among its descendants.
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (T* c = GetComponent<T>()) {
+            return c;
+        }
+        for (const Transform* child : _transform.Children()) {
+            if (T* c = child->GetGameObject().GetComponentInChildren<T>()) {
+                return c;
+            }
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+    // A child (or a '/'-separated path of children) by name.
+    GameObject* FindChild(std::string_view path) const;
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+    friend struct ObjectBuilder;
+
+    void OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy);
+    void PropagateActivation(bool bNowActive);
+    void AwakeAndEnable(Component& component);
+
+    Scene* _scene;
+    Transform _transform;
+    bool _activeSelf = true;
+    bool _isDestroying = false;
+    bool _isBuilding = false; // set while a template is being instantiated
+    std::vector<std::unique_ptr<Component>> _components;
+};
+
+} // namespace engine

@@ -1,0 +1,268 @@
+#include "engine/core/JsonFieldReader.h"
+
+#include "engine/core/Scene.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace engine {
+
+using nlohmann::json;
+
+JsonFieldReader::JsonFieldReader(const json& values, const ReferenceContext& context,
+                                 std::string location, std::vector<std::string>& errors)
+    : _values(values), _context(context), _location(std::move(location)), _errors(errors) {}
+
+const json* JsonFieldReader::Take(std::string_view name) {
+    if (!_values.is_object()) {
+        return nullptr;
+    }
+    auto it = _values.find(name);
+    if (it == _values.end()) {
+        return nullptr;
+    }
+    _used.emplace(name);
+    return &*it;
+}
+
+void JsonFieldReader::Fail(std::string_view name, const std::string& problem) {
+    _errors.push_back(_location + ": field '" + std::string(name) + "': " + problem);
+}
+
+namespace {
+std::string Describe(const json& value) {
+    std::string text = value.dump();
+    if (text.size() > 40) {
+        text = text.substr(0, 37) + "...";
+    }
+    return std::string(value.type_name()) + " " + text;
+}
+} // namespace
+
+void JsonFieldReader::OnBool(std::string_view name, bool& v) {
+    if (const json* j = Take(name)) {
+        if (j->is_boolean()) {
+            v = j->get<bool>();
+        } else {
+            Fail(name, "expected true or false, got " + Describe(*j));
+        }
+    }
+}
+
+void JsonFieldReader::OnInt(std::string_view name, int& v) {
+    if (const json* j = Take(name)) {
+        if (j->is_number_integer() && j->get<long long>() >= INT32_MIN &&
+            j->get<long long>() <= INT32_MAX) {
+            v = j->get<int>();
+        } else {
+            Fail(name, "expected a whole number, got " + Describe(*j));
+        }
+    }
+}
+
+void JsonFieldReader::OnFloat(std::string_view name, float& v) {
+    if (const json* j = Take(name)) {
+        if (j->is_number()) {
+            v = j->get<float>();
+        } else {
+            Fail(name, "expected a number, got " + Describe(*j));
+        }
+    }
+}
+
+void JsonFieldReader::OnString(std::string_view name, std::string& v) {
+    if (const json* j = Take(name)) {
+        if (j->is_string()) {
+            v = j->get<std::string>();
+        } else {
+            Fail(name, "expected text, got " + Describe(*j));
+        }
+    }
+}
+
+void JsonFieldReader::OnVector(std::string_view name, float* components, int count) {
+    const json* j = Take(name);
+    if (!j) {
+        return;
+    }
+    if (!j->is_array() || static_cast<int>(j->size()) != count) {
+        Fail(name,
+             "expected an array of " + std::to_string(count) + " numbers, got " + Describe(*j));
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!(*j)[i].is_number()) {
+            Fail(name, "expected an array of numbers, got " + Describe(*j));
+            return;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        components[i] = (*j)[i].get<float>();
+    }
+}
+
+namespace {
+bool ParseHexColor(const std::string& text, Color& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
+        return false;
+    }
+    unsigned channels[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < (text.size() - 1) / 2; ++i) {
+        const std::string pair = text.substr(1 + i * 2, 2);
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(pair.c_str(), &end, 16);
+        if (end != pair.c_str() + 2) {
+            return false;
+        }
+        channels[i] = static_cast<unsigned>(value);
+    }
+    out = Color::FromRgba8(channels[0], channels[1], channels[2], channels[3]);
+    return true;
+}
+} // namespace
+
+void JsonFieldReader::OnColor(std::string_view name, Color& v) {
+    const json* j = Take(name);
+    if (!j) {
+        return;
+    }
+    if (j->is_string() && ParseHexColor(j->get<std::string>(), v)) {
+        return;
+    }
+    if (j->is_array() && (j->size() == 3 || j->size() == 4)) {
+        float c[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i < j->size(); ++i) {
+            if (!(*j)[i].is_number()) {
+                Fail(name, "expected colour channels as numbers, got " + Describe(*j));
+                return;
+            }
+            c[i] = (*j)[i].get<float>();
+        }
+        v = {c[0], c[1], c[2], c[3]};
+        return;
+    }
+    Fail(name, "expected a colour ([r, g, b, a] or \"#RRGGBBAA\"), got " + Describe(*j));
+}
+
+void JsonFieldReader::OnTemplate(std::string_view name, TemplateRef& v) {
+    const json* j = Take(name);
+    if (!j) {
+        return;
+    }
+    if (j->is_null()) {
+        v = {};
+        return;
+    }
+    if (!j->is_object() || !j->contains("template") || !(*j)["template"].is_string()) {
+        Fail(name, "expected {\"template\": \"Name\"}, got " + Describe(*j));
+        return;
+    }
+    const std::string templateName = (*j)["template"].get<std::string>();
+    auto found = _context.TargetScene ? _context.TargetScene->FindTemplate(templateName) : nullptr;
+    if (!found) {
+        Fail(name, "no template named '" + templateName + "'");
+        return;
+    }
+    v.Name = templateName;
+    v.Value = std::move(found);
+}
+
+GameObject* ResolveReferencePath(const ReferenceContext& context, std::string_view path) {
+    if (path == ".") {
+        return context.Self;
+    }
+    if (path.substr(0, 2) == "./") {
+        return context.Self ? context.Self->FindChild(path.substr(2)) : nullptr;
+    }
+    if (context.InstanceRoot) {
+        return path.empty() ? context.InstanceRoot : context.InstanceRoot->FindChild(path);
+    }
+    return context.TargetScene ? context.TargetScene->Find(path) : nullptr;
+}
+
+void JsonFieldReader::OnReference(std::string_view name, ReferenceSlot& slot) {
+    const json* j = Take(name);
+    if (!j) {
+        return;
+    }
+    std::string error;
+    if (j->is_null()) {
+        slot.Assign(nullptr, error);
+        return;
+    }
+    if (!j->is_object() || !j->contains("ref") || !(*j)["ref"].is_string()) {
+        Fail(name, "expected {\"ref\": \"Path/To/Object\"}, got " + Describe(*j));
+        return;
+    }
+    const std::string path = (*j)["ref"].get<std::string>();
+    GameObject* target = ResolveReferencePath(_context, path);
+    if (!target) {
+        Fail(name, "no object at '" + path + "'");
+        return;
+    }
+    if (!slot.Assign(target, error)) {
+        Fail(name, error);
+    }
+}
+
+void JsonFieldReader::OnAsset(std::string_view name, AssetSlot& slot) {
+    const json* j = Take(name);
+    if (!j) {
+        return;
+    }
+    if (!j->is_string()) {
+        Fail(name, "expected an asset path, got " + Describe(*j));
+        return;
+    }
+    std::string error;
+    if (!slot.Load(j->get<std::string>(), error)) {
+        Fail(name, error);
+    }
+}
+
+void JsonFieldReader::OnList(std::string_view name, ListSlot& list) {
+    const json* j = Take(name);
+    if (!j) {
+        return;
+    }
+    if (!j->is_array()) {
+        Fail(name, "expected an array, got " + Describe(*j));
+        return;
+    }
+    list.Resize(j->size());
+    for (size_t i = 0; i < j->size(); ++i) {
+        const std::string element = std::string(name) + "[" + std::to_string(i) + "]";
+        json wrapper = json::object();
+        wrapper[element] = (*j)[i];
+        JsonFieldReader reader(wrapper, _context, _location, _errors);
+        list.VisitElement(i, reader, element);
+    }
+}
+
+void JsonFieldReader::OnRecord(std::string_view name, RecordSlot& record) {
+    const json* j = Take(name);
+    if (!j) {
+        return;
+    }
+    if (!j->is_object()) {
+        Fail(name, "expected an object, got " + Describe(*j));
+        return;
+    }
+    JsonFieldReader reader(*j, _context, _location + ": field '" + std::string(name) + "'",
+                           _errors);
+    record.Visit(reader);
+    reader.ReportUnknownKeys({});
+}
+
+void JsonFieldReader::ReportUnknownKeys(const std::set<std::string>& reserved) {
+    if (!_values.is_object()) {
+        return;
+    }
+    for (auto it = _values.begin(); it != _values.end(); ++it) {
+        if (!reserved.count(it.key()) && !_used.count(it.key())) {
+            _errors.push_back(_location + ": unknown field '" + it.key() + "'");
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Applies the JSON settings of one component (or record) through its field visitor.
+
+#include "engine/core/Fields.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+// Where references are looked up while a scene or a template instance is built.
+struct ReferenceContext {
+    Scene* TargetScene = nullptr;
+    GameObject* InstanceRoot = nullptr; // set while building a template instance
+    GameObject* Self = nullptr;         // the object holding the component
+};
+
+class JsonFieldReader final : public FieldVisitor {
+public:
+    // location prefixes every message: "file: object 'Path': component 'Type'".
+    JsonFieldReader(const nlohmann::json& values, const ReferenceContext& context,
+                    std::string location, std::vector<std::string>& errors);
+
+    // Reports every key that no field claimed (reserved keys aside).
+    void ReportUnknownKeys(const std::set<std::string>& reserved);
+
+protected:
+    void OnBool(std::string_view name, bool& v) override;
+    void OnInt(std::string_view name, int& v) override;
+    void OnFloat(std::string_view name, float& v) override;
+    void OnString(std::string_view name, std::string& v) override;
+    void OnVector(std::string_view name, float* components, int count) override;
+    void OnColor(std::string_view name, Color& v) override;
+    void OnTemplate(std::string_view name, TemplateRef& v) override;
+    void OnReference(std::string_view name, ReferenceSlot& slot) override;
+    void OnAsset(std::string_view name, AssetSlot& slot) override;
+    void OnList(std::string_view name, ListSlot& list) override;
+    void OnRecord(std::string_view name, RecordSlot& record) override;
+
+private:
+    const nlohmann::json* Take(std::string_view name);
+    void Fail(std::string_view name, const std::string& problem);
+
+    const nlohmann::json& _values;
+    const ReferenceContext& _context;
+    std::string _location;
+    std::vector<std::string>& _errors;
+    std::set<std::string, std::less<>> _used;
+};
+
+GameObject* ResolveReferencePath(const ReferenceContext& context, std::string_view path);
+
+} // namespace engine

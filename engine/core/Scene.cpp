@@ -1,0 +1,288 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneLoader.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace engine {
+
+Scene::Scene(std::string name) : _name(std::move(name)) {}
+
+Scene::~Scene() {
+    // Objects that were never destroyed through the frame (tests, early exits) still
+    // get their destruction steps.
+    if (!_objects.empty()) {
+        UnloadAll();
+    }
+}
+
+GameObject& Scene::AdoptObject(std::unique_ptr<GameObject> object) {
+    _objects.push_back(std::move(object));
+    return *_objects.back();
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    GameObject& o = AdoptObject(std::make_unique<GameObject>(*this, std::move(name)));
+    if (parent) {
+        o.GetTransform().SetParent(parent, false);
+    }
+    return o;
+}
+
+GameObject& Scene::Instantiate(const Template& source, Vector3 position, float rotation,
+                               Transform* parent) {
+    std::string error;
+    GameObject* root = SceneLoader::Instantiate(*this, source, position, rotation, parent, error);
+    if (!root) {
+        Log::Error("Instantiate '" + source.Name + "' failed: " + error);
+        GameObject& empty = CreateObject(source.Name, parent);
+        empty.GetTransform().SetPosition(position);
+        return empty;
+    }
+    return *root;
+}
+
+GameObject& Scene::Instantiate(const TemplateRef& source, Vector3 position, float rotation,
+                               Transform* parent) {
+    if (!source.Value) {
+        Log::Error("Instantiate failed: template '" + source.Name + "' is not set");
+        GameObject& empty =
+            CreateObject(source.Name.empty() ? "(missing template)" : source.Name, parent);
+        empty.GetTransform().SetPosition(position);
+        return empty;
+    }
+    return Instantiate(*source.Value, position, rotation, parent);
+}
+
+void Scene::MarkForDestruction(GameObject& object) {
+    object._isDestroying = true;
+    for (Transform* child : object.GetTransform().Children()) {
+        MarkForDestruction(child->GetGameObject());
+    }
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object._isDestroying) {
+        return;
+    }
+    MarkForDestruction(object);
+    _destroyQueue.emplace_back(&object);
+}
+
+void Scene::Destroy(GameObject& object, float delaySeconds) {
+    if (delaySeconds <= 0.0f) {
+        Destroy(object);
+        return;
+    }
+    Engine* engine = Engine::CurrentOrNull();
+    const double now = engine ? engine->GetClock().Now() : 0.0;
+    _timedDestruction.push_back({now + delaySeconds, _timedSequence++, Handle<GameObject>(object)});
+}
+
+void Scene::Destroy(Component& component) {
+    if (component._isDestroying) {
+        return;
+    }
+    component._isDestroying = true;
+    _componentDestroyQueue.emplace_back(&component);
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (const auto& o : _objects) {
+        if (!o->GetTransform().Parent() && !o->IsDestroying() && o->Name == rootName) {
+            if (slash == std::string_view::npos) {
+                return o.get();
+            }
+            if (GameObject* found = o->FindChild(path.substr(slash + 1))) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void Scene::AddTemplate(std::shared_ptr<const Template> t) {
+    std::string name = t->Name;
+    _templates[std::move(name)] = std::move(t);
+}
+
+std::shared_ptr<const Template> Scene::FindTemplate(std::string_view name) const {
+    auto it = _templates.find(name);
+    return it == _templates.end() ? nullptr : it->second;
+}
+
+void Scene::QueueStart(Component& component) {
+    _pendingStart.emplace_back(&component);
+}
+
+void Scene::RunStartSteps() {
+    while (!_pendingStart.empty()) {
+        std::vector<Handle<Component>> batch;
+        batch.swap(_pendingStart);
+        for (const Handle<Component>& h : batch) {
+            Component* c = h.Get();
+            if (!c || c->_started || !c->IsActiveAndEnabled() ||
+                c->GetGameObject().IsDestroying()) {
+                continue; // switched off again: queued anew when switched on
+            }
+            c->_started = true;
+            c->Start();
+        }
+    }
+}
+
+template <class Step>
+void Scene::ForEachRunnable(Step step) {
+    const size_t objectCount = _objects.size();
+    for (size_t i = 0; i < objectCount; ++i) {
+        GameObject* o = _objects[i].get();
+        if (o->IsDestroying()) {
+            continue;
+        }
+        const size_t componentCount = o->_components.size();
+        for (size_t j = 0; j < componentCount && j < o->_components.size(); ++j) {
+            Component* c = o->_components[j].get();
+            if (c->_enabled && c->_started && !c->_isDestroying && !o->IsDestroying() &&
+                o->ActiveInHierarchy()) {
+                step(*c);
+            }
+        }
+    }
+}
+
+void Scene::RunFixedSteps() {
+    ForEachRunnable([](Component& c) { c.FixedUpdate(); });
+}
+
+void Scene::RunFrameSteps() {
+    ForEachRunnable([](Component& c) { c.Update(); });
+}
+
+void Scene::RunAfterFrameSteps() {
+    ForEachRunnable([](Component& c) { c.LateUpdate(); });
+}
+
+void Scene::RunDueTimedDestruction(double now) {
+    std::vector<TimedDestruction> due;
+    auto firstLater =
+        std::stable_partition(_timedDestruction.begin(), _timedDestruction.end(),
+                              [now](const TimedDestruction& t) { return t.DueTime <= now; });
+    due.assign(_timedDestruction.begin(), firstLater);
+    _timedDestruction.erase(_timedDestruction.begin(), firstLater);
+    std::sort(due.begin(), due.end(), [](const TimedDestruction& a, const TimedDestruction& b) {
+        return a.DueTime != b.DueTime ? a.DueTime < b.DueTime : a.Sequence < b.Sequence;
+    });
+    for (const TimedDestruction& t : due) {
+        if (GameObject* o = t.Target.Get()) {
+            Destroy(*o);
+        }
+    }
+}
+
+namespace {
+
+void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    for (Transform* child : object.GetTransform().Children()) {
+        CollectSubtree(child->GetGameObject(), out);
+    }
+}
+
+void EndComponent(Component& c, Engine* engine) {
+    if (engine) {
+        engine->Routines().StopAll(c);
+        engine->Calls().CancelAll(c);
+    }
+}
+
+} // namespace
+
+void Scene::FlushDestruction() {
+    Engine* engine = Engine::CurrentOrNull();
+    while (!_componentDestroyQueue.empty() || !_destroyQueue.empty()) {
+        std::vector<Handle<Component>> components;
+        components.swap(_componentDestroyQueue);
+        for (const Handle<Component>& h : components) {
+            Component* c = h.Get();
+            if (!c) {
+                continue;
+            }
+            if (c->_enabledCalled) {
+                c->_enabledCalled = false;
+                c->OnDisable();
+            }
+            if (c->_awakened) {
+                c->OnDestroy();
+            }
+            EndComponent(*c, engine);
+            auto& list = c->GetGameObject()._components;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [c](const auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+
+        std::vector<Handle<GameObject>> roots;
+        roots.swap(_destroyQueue);
+        std::vector<GameObject*> doomed;
+        for (const Handle<GameObject>& h : roots) {
+            if (GameObject* o = h.Get()) {
+                CollectSubtree(*o, doomed);
+            }
+        }
+        for (GameObject* o : doomed) {
+            for (size_t j = 0; j < o->_components.size(); ++j) {
+                Component& c = *o->_components[j];
+                c._isDestroying = true;
+                if (c._enabledCalled) {
+                    c._enabledCalled = false;
+                    c.OnDisable();
+                }
+            }
+        }
+        for (GameObject* o : doomed) {
+            for (size_t j = 0; j < o->_components.size(); ++j) {
+                Component& c = *o->_components[j];
+                if (c._awakened) {
+                    c._awakened = false; // OnDestroy runs once
+                    c.OnDestroy();
+                }
+                EndComponent(c, engine);
+            }
+            if (engine) {
+                engine->Routines().StopAllOnObject(*o);
+            }
+        }
+        for (GameObject* o : doomed) {
+            o->GetTransform().DetachFromParent();
+            for (Transform* child : o->GetTransform().Children()) {
+                child->_parent = nullptr;
+            }
+            o->GetTransform()._children.clear();
+        }
+        const std::unordered_set<GameObject*> doomedSet(doomed.begin(), doomed.end());
+        _objects.erase(std::remove_if(_objects.begin(), _objects.end(),
+                                      [&doomedSet](const std::unique_ptr<GameObject>& p) {
+                                          return doomedSet.count(p.get()) != 0;
+                                      }),
+                       _objects.end());
+    }
+}
+
+void Scene::UnloadAll() {
+    for (const auto& o : _objects) {
+        if (!o->GetTransform().Parent()) {
+            Destroy(*o);
+        }
+    }
+    _timedDestruction.clear();
+    FlushDestruction();
+    _pendingStart.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,399 @@
+#include "engine/core/SceneLoader.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonFieldReader.h"
+#include "engine/core/Scene.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+constexpr size_t MAX_REPORTED_ERRORS = 8;
+
+std::string JoinErrors(const std::vector<std::string>& errors) {
+    std::string out;
+    for (size_t i = 0; i < errors.size() && i < MAX_REPORTED_ERRORS; ++i) {
+        out += (i ? "\n" : "") + errors[i];
+    }
+    if (errors.size() > MAX_REPORTED_ERRORS) {
+        out += "\n(" + std::to_string(errors.size() - MAX_REPORTED_ERRORS) + " more problems)";
+    }
+    return out;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be opened";
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+} // namespace
+
+// Builds object hierarchies from their descriptions in three passes: create every
+// object and component, apply every setting (so references can point anywhere in
+// what was built), then wake the active objects in order.
+struct ObjectBuilder {
+    struct Entry {
+        GameObject* Object;
+        const json* Description;
+        std::string Path;
+    };
+
+    ObjectBuilder(Scene& scene, std::string file) : TargetScene(scene), File(std::move(file)) {}
+
+    Scene& TargetScene;
+    std::string File;
+    GameObject* InstanceRoot = nullptr;
+    std::vector<Entry> Entries;
+    std::vector<std::string> Errors;
+
+    std::string Location(const std::string& path) const { return File + ": object '" + path + "'"; }
+
+    GameObject* Create(const json& desc, Transform* parent, const std::string& parentPath) {
+        static const std::set<std::string> OBJECT_KEYS = {"name",   "tag",        "layer",
+                                                          "active", "position",   "rotation",
+                                                          "scale",  "components", "children"};
+        if (!desc.is_object()) {
+            Errors.push_back(File + ": an object under '" + parentPath + "' is not a JSON object");
+            return nullptr;
+        }
+        const std::string name = desc.value("name", std::string("GameObject"));
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        const std::string where = Location(path);
+        for (auto it = desc.begin(); it != desc.end(); ++it) {
+            if (!OBJECT_KEYS.count(it.key())) {
+                Errors.push_back(where + ": unknown key '" + it.key() + "'");
+            }
+        }
+
+        auto owned = std::make_unique<GameObject>(TargetScene, name);
+        owned->_isBuilding = true;
+        GameObject& object = TargetScene.AdoptObject(std::move(owned));
+        if (parent) {
+            object.GetTransform().SetParent(parent, false);
+        }
+        Entries.push_back({&object, &desc, path});
+        ApplyObjectKeys(object, desc, where);
+
+        if (desc.contains("components")) {
+            const json& components = desc["components"];
+            if (!components.is_array()) {
+                Errors.push_back(where + ": 'components' must be an array");
+            } else {
+                for (const json& c : components) {
+                    CreateComponent(object, c, where);
+                }
+            }
+        }
+        if (desc.contains("children")) {
+            const json& children = desc["children"];
+            if (!children.is_array()) {
+                Errors.push_back(where + ": 'children' must be an array");
+            } else {
+                for (const json& child : children) {
+                    Create(child, &object.GetTransform(), path);
+                }
+            }
+        }
+        return &object;
+    }
+
+    void ApplyObjectKeys(GameObject& object, const json& desc, const std::string& where) {
+        auto readVector = [&](const char* key, Vector3& out) {
+            if (!desc.contains(key)) {
+                return;
+            }
+            const json& v = desc[key];
+            if (!v.is_array() || v.size() < 2 || v.size() > 3 || !v[0].is_number() ||
+                !v[1].is_number() || (v.size() == 3 && !v[2].is_number())) {
+                Errors.push_back(where + ": '" + key + "' must be [x, y] or [x, y, z]");
+                return;
+            }
+            out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : out.z};
+        };
+        if (desc.contains("name") && !desc["name"].is_string()) {
+            Errors.push_back(where + ": 'name' must be text");
+        }
+        if (desc.contains("tag")) {
+            if (desc["tag"].is_string()) {
+                object.Tag = desc["tag"].get<std::string>();
+            } else {
+                Errors.push_back(where + ": 'tag' must be text");
+            }
+        }
+        if (desc.contains("layer")) {
+            if (desc["layer"].is_number_integer() && desc["layer"].get<int>() >= 0 &&
+                desc["layer"].get<int>() < 32) {
+                object.Layer = desc["layer"].get<int>();
+            } else {
+                Errors.push_back(where + ": 'layer' must be a whole number from 0 to 31");
+            }
+        }
+        if (desc.contains("active")) {
+            if (desc["active"].is_boolean()) {
+                object._activeSelf = desc["active"].get<bool>();
+            } else {
+                Errors.push_back(where + ": 'active' must be true or false");
+            }
+        }
+        Vector3 position = Vector3::Zero();
+        Vector3 scale = Vector3::One();
+        readVector("position", position);
+        readVector("scale", scale);
+        object.GetTransform().SetLocalPosition(position);
+        object.GetTransform().SetLocalScale(scale);
+        if (desc.contains("rotation")) {
+            if (desc["rotation"].is_number()) {
+                object.GetTransform().SetLocalRotation(desc["rotation"].get<float>());
+            } else {
+                Errors.push_back(where + ": 'rotation' must be a number of degrees");
+            }
+        }
+    }
+
+    void CreateComponent(GameObject& object, const json& desc, const std::string& where) {
+        if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string()) {
+            Errors.push_back(where + ": a component needs a \"type\"");
+            return;
+        }
+        const std::string type = desc["type"].get<std::string>();
+        std::unique_ptr<Component> component = ComponentRegistry::Global().Create(type);
+        if (!component) {
+            Errors.push_back(where + ": unknown component '" + type + "'");
+            return;
+        }
+        if (desc.contains("enabled")) {
+            if (desc["enabled"].is_boolean()) {
+                component->_enabled = desc["enabled"].get<bool>();
+            } else {
+                Errors.push_back(where + ": component '" + type +
+                                 "': 'enabled' must be true or false");
+            }
+        }
+        object.AttachComponent(std::move(component));
+    }
+
+    void ApplyFields() {
+        for (const Entry& e : Entries) {
+            if (!e.Description->contains("components") ||
+                !(*e.Description)["components"].is_array()) {
+                continue;
+            }
+            const json& descriptions = (*e.Description)["components"];
+            size_t componentIndex = 0;
+            for (const json& desc : descriptions) {
+                if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string() ||
+                    !ComponentRegistry::Global().Has(desc["type"].get<std::string>())) {
+                    continue; // reported when it was created
+                }
+                Component& component = *e.Object->Components()[componentIndex++];
+                ReferenceContext context{&TargetScene, InstanceRoot, e.Object};
+                JsonFieldReader reader(desc, context,
+                                       Location(e.Path) + ": component '" +
+                                           desc["type"].get<std::string>() + "'",
+                                       Errors);
+                component.VisitFields(reader);
+                reader.ReportUnknownKeys({"type", "enabled"});
+            }
+        }
+    }
+
+    void Wake() {
+        for (const Entry& e : Entries) {
+            e.Object->_isBuilding = false;
+        }
+        for (const Entry& e : Entries) {
+            GameObject& object = *e.Object;
+            if (!object.ActiveInHierarchy() || object.IsDestroying()) {
+                continue;
+            }
+            for (size_t i = 0; i < object._components.size(); ++i) {
+                object.AwakeAndEnable(*object._components[i]);
+            }
+        }
+    }
+
+    // Removes what was built after a failure; nothing of it ever woke.
+    void Discard() {
+        for (const Entry& e : Entries) {
+            e.Object->_isBuilding = false;
+        }
+        for (const Entry& e : Entries) {
+            if (!e.Object->GetTransform().Parent() || e.Object == InstanceRoot) {
+                TargetScene.Destroy(*e.Object);
+            }
+        }
+    }
+};
+
+namespace {
+
+bool CollectTemplates(const json& map, const std::string& file, SceneDescription& out,
+                      std::string& error) {
+    if (!map.is_object()) {
+        error = file + ": 'templates' must be an object of name -> object";
+        return false;
+    }
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        auto t = std::make_shared<Template>();
+        t->Name = it.key();
+        t->SourceFile = file;
+        t->Description = std::make_shared<const json>(it.value());
+        out.Templates.push_back(std::move(t));
+    }
+    return true;
+}
+
+// Builds everything once in a scratch scene that never wakes, to find every problem
+// before the running scene is touched.
+bool Check(const SceneDescription& description, std::string& error) {
+    Scene scratch("(check)");
+    for (const auto& t : description.Templates) {
+        scratch.AddTemplate(t);
+    }
+    std::vector<std::string> errors;
+    for (const auto& t : description.Templates) {
+        ObjectBuilder builder{scratch, t->SourceFile + ": template '" + t->Name + "'"};
+        builder.InstanceRoot = builder.Create(*t->Description, nullptr, "");
+        builder.ApplyFields();
+        builder.Discard();
+        errors.insert(errors.end(), builder.Errors.begin(), builder.Errors.end());
+    }
+    ObjectBuilder builder{scratch, description.File};
+    for (const json& o : description.Objects) {
+        builder.Create(o, nullptr, "");
+    }
+    builder.ApplyFields();
+    builder.Discard();
+    errors.insert(errors.end(), builder.Errors.begin(), builder.Errors.end());
+    if (!errors.empty()) {
+        error = JoinErrors(errors);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace SceneLoader {
+
+std::optional<SceneDescription> ReadText(const std::string& text, const std::string& file,
+                                         std::string& error) {
+    json root = json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        error = file + ": not a valid JSON object";
+        return std::nullopt;
+    }
+    static const std::set<std::string> SCENE_KEYS = {"templateFiles", "templates", "objects"};
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (!SCENE_KEYS.count(it.key())) {
+            error = file + ": unknown key '" + it.key() + "'";
+            return std::nullopt;
+        }
+    }
+    SceneDescription description;
+    description.File = file;
+    if (root.contains("templateFiles")) {
+        const json& files = root["templateFiles"];
+        if (!files.is_array()) {
+            error = file + ": 'templateFiles' must be an array of paths";
+            return std::nullopt;
+        }
+        const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+        for (const json& f : files) {
+            if (!f.is_string()) {
+                error = file + ": 'templateFiles' must be an array of paths";
+                return std::nullopt;
+            }
+            const std::string path = (folder / f.get<std::string>()).string();
+            std::string content;
+            if (!ReadWholeFile(path, content, error)) {
+                return std::nullopt;
+            }
+            json templates = json::parse(content, nullptr, false);
+            if (templates.is_discarded() || !templates.is_object() ||
+                !templates.contains("templates")) {
+                error = path + ": expected a JSON object with \"templates\"";
+                return std::nullopt;
+            }
+            if (!CollectTemplates(templates["templates"], path, description, error)) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (root.contains("templates") &&
+        !CollectTemplates(root["templates"], file, description, error)) {
+        return std::nullopt;
+    }
+    if (root.contains("objects")) {
+        if (!root["objects"].is_array()) {
+            error = file + ": 'objects' must be an array";
+            return std::nullopt;
+        }
+        description.Objects = root["objects"];
+    }
+    if (!Check(description, error)) {
+        return std::nullopt;
+    }
+    return description;
+}
+
+std::optional<SceneDescription> ReadFile(const std::string& path, std::string& error) {
+    std::string text;
+    if (!ReadWholeFile(path, text, error)) {
+        return std::nullopt;
+    }
+    return ReadText(text, path, error);
+}
+
+bool Populate(Scene& scene, const SceneDescription& description, std::string& error) {
+    for (const auto& t : description.Templates) {
+        scene.AddTemplate(t);
+    }
+    ObjectBuilder builder{scene, description.File};
+    for (const json& o : description.Objects) {
+        builder.Create(o, nullptr, "");
+    }
+    builder.ApplyFields();
+    if (!builder.Errors.empty()) {
+        error = JoinErrors(builder.Errors);
+        builder.Discard();
+        return false;
+    }
+    builder.Wake();
+    return true;
+}
+
+GameObject* Instantiate(Scene& scene, const Template& source, Vector3 position, float rotation,
+                        Transform* parent, std::string& error) {
+    ObjectBuilder builder{scene, source.SourceFile + ": template '" + source.Name + "'"};
+    GameObject* root = builder.Create(*source.Description, parent, "");
+    builder.InstanceRoot = root;
+    if (root) {
+        root->GetTransform().SetPosition(position);
+        root->GetTransform().SetRotation(rotation);
+    }
+    builder.ApplyFields();
+    if (!builder.Errors.empty() || !root) {
+        error = JoinErrors(builder.Errors);
+        builder.Discard();
+        return nullptr;
+    }
+    builder.Wake();
+    return root;
+}
+
+} // namespace SceneLoader
+} // namespace engine

@@ -1,0 +1,180 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Mathf.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Affine2D Affine2D::operator*(const Affine2D& o) const {
+    Affine2D r;
+    r.A = A * o.A + C * o.B;
+    r.B = B * o.A + D * o.B;
+    r.C = A * o.C + C * o.D;
+    r.D = B * o.C + D * o.D;
+    r.Tx = A * o.Tx + C * o.Ty + Tx;
+    r.Ty = B * o.Tx + D * o.Ty + Ty;
+    return r;
+}
+
+Affine2D Affine2D::Inverse() const {
+    const float det = A * D - B * C;
+    if (std::fabs(det) < 1e-12f) {
+        // A squeezed transform (scale 0) has no inverse; map everything to its origin.
+        Affine2D r;
+        r.A = r.D = 0.0f;
+        return r;
+    }
+    const float inv = 1.0f / det;
+    Affine2D r;
+    r.A = D * inv;
+    r.B = -B * inv;
+    r.C = -C * inv;
+    r.D = A * inv;
+    r.Tx = -(r.A * Tx + r.C * Ty);
+    r.Ty = -(r.B * Tx + r.D * Ty);
+    return r;
+}
+
+Affine2D Affine2D::TRS(Vector2 position, float rotationDegrees, Vector2 scale) {
+    const float rad = rotationDegrees * Mathf::DEG_TO_RAD;
+    const float c = std::cos(rad);
+    const float s = std::sin(rad);
+    Affine2D r;
+    r.A = c * scale.x;
+    r.B = s * scale.x;
+    r.C = -s * scale.y;
+    r.D = c * scale.y;
+    r.Tx = position.x;
+    r.Ty = position.y;
+    return r;
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    _localPosition = p;
+    Touch();
+}
+
+void Transform::SetLocalRotation(float degrees) {
+    _localRotation = degrees;
+    Touch();
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+    _localScale = s;
+    Touch();
+}
+
+Affine2D Transform::LocalToWorld() const {
+    Affine2D local = Affine2D::TRS(_localPosition.XY(), _localRotation, _localScale.XY());
+    return _parent ? _parent->LocalToWorld() * local : local;
+}
+
+Vector3 Transform::Position() const {
+    if (!_parent) {
+        return _localPosition;
+    }
+    const Vector2 xy = _parent->LocalToWorld().Apply(_localPosition.XY());
+    return {xy.x, xy.y, _parent->Position().z + _localPosition.z};
+}
+
+void Transform::SetPosition(Vector3 p) {
+    if (!_parent) {
+        SetLocalPosition(p);
+        return;
+    }
+    const Vector2 xy = _parent->WorldToLocal().Apply(p.XY());
+    SetLocalPosition({xy.x, xy.y, p.z - _parent->Position().z});
+}
+
+float Transform::Rotation() const {
+    return _parent ? _parent->Rotation() + _localRotation : _localRotation;
+}
+
+void Transform::SetRotation(float degrees) {
+    SetLocalRotation(_parent ? degrees - _parent->Rotation() : degrees);
+}
+
+Vector2 Transform::LossyScale() const {
+    Vector2 s = _localScale.XY();
+    for (const Transform* p = _parent; p; p = p->_parent) {
+        s = {s.x * p->_localScale.x, s.y * p->_localScale.y};
+    }
+    return s;
+}
+
+void Transform::DetachFromParent() {
+    if (!_parent) {
+        return;
+    }
+    auto& siblings = _parent->_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    _parent = nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* p = this; p; p = p->_parent) {
+        if (p == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Transform::SetParent(Transform* parent, bool bWorldPositionStays) {
+    if (parent == _parent || (parent && parent->IsChildOf(*this))) {
+        return; // no change, or a cycle
+    }
+    const Vector3 worldPosition = Position();
+    const float worldRotation = Rotation();
+    const bool wasActive = _owner->ActiveInHierarchy();
+    DetachFromParent();
+    _parent = parent;
+    if (parent) {
+        parent->_children.push_back(this);
+    }
+    if (bWorldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+    }
+    Touch();
+    _owner->OnHierarchyActiveMaybeChanged(wasActive);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty() && current) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const Transform* next = nullptr;
+        for (const Transform* child : current->_children) {
+            if (child->_owner->Name == name) {
+                next = child;
+                break;
+            }
+        }
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+Transform* Transform::Root() {
+    Transform* t = this;
+    while (t->_parent) {
+        t = t->_parent;
+    }
+    return t;
+}
+
+unsigned Transform::Version() const {
+    unsigned v = _version;
+    for (const Transform* p = _parent; p; p = p->_parent) {
+        v += p->_version;
+    }
+    return v;
+}
+
+} // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// Position, rotation about the depth axis and scale of a scene object, relative to its
+// parent, and the parent/child hierarchy itself.
+//
+// World x and y follow the parent chain as a 2D affine transform (translate, rotate,
+// scale); world z is the parent's world z plus the local z. Larger z is farther away.
+
+#include "engine/math/Vector.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+// Column-major 2D affine map: (x, y) -> (A*x + C*y + Tx, B*x + D*y + Ty).
+struct Affine2D {
+    float A = 1, B = 0, C = 0, D = 1, Tx = 0, Ty = 0;
+
+    Vector2 Apply(Vector2 p) const { return {A * p.x + C * p.y + Tx, B * p.x + D * p.y + Ty}; }
+    Vector2 ApplyVector(Vector2 v) const { return {A * v.x + C * v.y, B * v.x + D * v.y}; }
+    Affine2D operator*(const Affine2D& o) const;
+    Affine2D Inverse() const;
+    static Affine2D TRS(Vector2 position, float rotationDegrees, Vector2 scale);
+};
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : _owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& GetGameObject() const { return *_owner; }
+
+    // Local values, relative to the parent.
+    Vector3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vector3 p);
+    float LocalRotation() const { return _localRotation; } // degrees about z
+    void SetLocalRotation(float degrees);
+    Vector3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vector3 s);
+
+    // World values.
+    Vector3 Position() const;
+    void SetPosition(Vector3 p);
+    float Rotation() const; // the sum of the local rotations up the chain
+    void SetRotation(float degrees);
+    Vector2 LossyScale() const;
+    Affine2D LocalToWorld() const;
+    Affine2D WorldToLocal() const { return LocalToWorld().Inverse(); }
+
+    // Hierarchy.
+    Transform* Parent() const { return _parent; }
+    const std::vector<Transform*>& Children() const { return _children; }
+    // Re-parents; with bWorldPositionStays the world position and rotation are kept.
+    void SetParent(Transform* parent, bool bWorldPositionStays = true);
+    bool IsChildOf(const Transform& ancestor) const;
+    // A direct child by name, or a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+    Transform* Root();
+
+    // Grows whenever this transform or one of its ancestors changes; the physics
+    // world compares it to know that a body was moved by game code.
+    unsigned Version() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void DetachFromParent();
+    void Touch() { ++_version; }
+
+    GameObject* _owner;
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+    Vector3 _localPosition;
+    float _localRotation = 0.0f;
+    Vector3 _localScale = Vector3::One();
+    unsigned _version = 0;
+};
+
+} // namespace engine
