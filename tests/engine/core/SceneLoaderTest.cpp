@@ -1,0 +1,199 @@
+#include "support/EngineFixture.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+enum class Facing { None = 0, Left = 1, Right = 2 };
+
+struct SoundRow {
+    int Name = 0;
+    float Volume = 0.5f;
+    void VisitFields(FieldVisitor& v) {
+        v.Field("Name", Name);
+        v.Field("Volume", Volume);
+    }
+};
+
+class Walker : public Component {
+public:
+    float _speed = 5.0f;
+    int _candyCount = 3;
+    bool _shouldMove = true;
+    Facing FaceDirection = Facing::Left;
+    std::string Label = "walker";
+    Vector2 _range{-1, 3};
+    Color Tint;
+    Handle<GameObject> _candyDropPoint;
+    TemplateRef _candyTemplate;
+    std::vector<SoundRow> _sounds;
+    int AwakeCount = 0;
+    Facing FacingAtAwake = Facing::None;
+
+    void VisitFields(FieldVisitor& v) override {
+        v.Field("_speed", _speed);
+        v.Field("_candyCount", _candyCount);
+        v.Field("_shouldMove", _shouldMove);
+        v.Field("FaceDirection", FaceDirection);
+        v.Field("Label", Label);
+        v.Field("_range", _range);
+        v.Field("Tint", Tint);
+        v.Field("_candyDropPoint", _candyDropPoint);
+        v.Field("_candyTemplate", _candyTemplate);
+        v.Field("_sounds", _sounds);
+    }
+    void Awake() override {
+        ++AwakeCount;
+        FacingAtAwake = FaceDirection;
+    }
+};
+
+class Follower : public Component {
+public:
+    Handle<Walker> Target;
+    std::vector<Handle<GameObject>> Points;
+    void VisitFields(FieldVisitor& v) override {
+        v.Field("Target", Target);
+        v.Field("Points", Points);
+    }
+};
+
+class SceneLoaderTest : public testing_support::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ComponentRegistry::Global().Register<Walker>("TestWalker");
+        ComponentRegistry::Global().Register<Follower>("TestFollower");
+    }
+    std::string LoadError(const std::string& json) {
+        std::string error;
+        auto d = SceneLoader::ReadText(json, "bad.scene.json", error);
+        EXPECT_FALSE(d.has_value());
+        return error;
+    }
+};
+
+const char* STREET = R"({
+  "templates": {
+    "Candy": { "name": "Candy", "tag": "Candy" },
+    "Walker": { "name": "Walker", "tag": "NPC", "components": [
+        { "type": "TestWalker", "_speed": 7.5, "FaceDirection": 2,
+          "_candyDropPoint": {"ref": "Hand/DropPoint"}, "_candyTemplate": {"template": "Candy"},
+          "_sounds": [ {"Name": 1, "Volume": 0.25}, {"Name": 4} ], "Tint": "#ff000080" } ],
+      "children": [ { "name": "Hand", "position": [1, 2], "children": [
+          { "name": "DropPoint", "position": [0, 1, 0] } ] } ] }
+  },
+  "objects": [
+    { "name": "Manager", "components": [ { "type": "TestFollower",
+        "Target": {"ref": "Street/Fixed"}, "Points": [ {"ref": "Street"}, {"ref": "Street/Fixed"} ] } ] },
+    { "name": "Street", "children": [
+        { "name": "Fixed", "active": false, "components": [ { "type": "TestWalker", "_candyCount": 0 } ] } ] }
+  ]
+})";
+
+TEST_F(SceneLoaderTest, TemplatesInstantiateWithSettingsAndReferencesInsideTheCopy) {
+    LoadSceneText(STREET);
+    auto candyTemplate = GetScene().FindTemplate("Walker");
+    ASSERT_TRUE(candyTemplate);
+
+    GameObject& a = GetScene().Instantiate(*candyTemplate, {4, -5, 0}, 30.0f);
+    GameObject& b = GetScene().Instantiate(*candyTemplate, {-4, -5, 0});
+    Walker* wa = a.GetComponent<Walker>();
+    ASSERT_NE(wa, nullptr);
+    EXPECT_EQ(wa->AwakeCount, 1) << "the creation step runs inside the instantiation call";
+    EXPECT_EQ(wa->FacingAtAwake, Facing::Right) << "settings are in place before it";
+    EXPECT_FLOAT_EQ(wa->_speed, 7.5f);
+    EXPECT_EQ(wa->_candyCount, 3) << "unset fields keep the class default";
+    EXPECT_EQ(wa->Tint, Color::FromRgba8(255, 0, 0, 128));
+    ASSERT_EQ(wa->_sounds.size(), 2u);
+    EXPECT_FLOAT_EQ(wa->_sounds[0].Volume, 0.25f);
+    EXPECT_FLOAT_EQ(wa->_sounds[1].Volume, 0.5f);
+    EXPECT_EQ(wa->_candyTemplate.Name, "Candy");
+    EXPECT_EQ(wa->_candyDropPoint.Get(), a.FindChild("Hand/DropPoint"))
+        << "a reference inside a template points into its own copy";
+    EXPECT_EQ(b.GetComponent<Walker>()->_candyDropPoint.Get(), b.FindChild("Hand/DropPoint"));
+    EXPECT_NEAR(a.GetTransform().Position().x, 4, 1e-6);
+    EXPECT_NEAR(a.GetTransform().Rotation(), 30, 1e-6);
+
+    Follower* f = GetScene().Find("Manager")->GetComponent<Follower>();
+    Walker* fixed = GetScene().Find("Street/Fixed")->GetComponent<Walker>();
+    EXPECT_EQ(f->Target.Get(), fixed);
+    ASSERT_EQ(f->Points.size(), 2u);
+    EXPECT_EQ(f->Points[1].Get(), &fixed->GetGameObject());
+    EXPECT_EQ(fixed->AwakeCount, 0) << "inactive objects wake when first switched on";
+    fixed->GetGameObject().SetActive(true);
+    EXPECT_EQ(fixed->AwakeCount, 1);
+}
+
+TEST_F(SceneLoaderTest, BadScenesFailWithTheFileTheObjectAndTheField) {
+    struct Case {
+        const char* Json;
+        std::vector<std::string> Expected;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})",
+         {"bad.scene.json", "object 'A'", "unknown component 'NoSuchThing'"}},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "TestWalker", "_sped": 1}]}]}]})",
+         {"object 'A/B'", "TestWalker", "unknown field '_sped'"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "TestWalker", "_speed": "fast"}]}]})",
+         {"object 'A'", "field '_speed'", "expected a number"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "TestWalker", "_candyCount": 2.5}]}]})",
+         {"field '_candyCount'", "expected a whole number"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "TestWalker", "_candyDropPoint": {"ref": "Nowhere"}}]}]})",
+         {"field '_candyDropPoint'", "no object at 'Nowhere'"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "TestFollower", "Target": {"ref": "A"}}]}]})",
+         {"field 'Target'", "has no"}},
+        {R"({"templates": {"T": {"name": "T", "components": [{"type": "TestWalker", "_candyTemplate": {"template": "Missing"}}]}}})",
+         {"template 'T'", "no template named 'Missing'"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "TestWalker", "_sounds": [{"Name": 1, "Pitch": 2}]}]}]})",
+         {"field '_sounds[0]'", "unknown field 'Pitch'"}},
+        {R"({"objects": [{"name": "A", "positon": [1, 2]}]})",
+         {"object 'A'", "unknown key 'positon'"}},
+        {R"({"objects": [ {"name": )", {"bad.scene.json", "not a valid JSON"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Json);
+        const std::string error = LoadError(c.Json);
+        for (const std::string& fragment : c.Expected) {
+            EXPECT_NE(error.find(fragment), std::string::npos) << error;
+        }
+    }
+    EXPECT_TRUE(GetScene().Objects().empty()) << "a failed check leaves the running scene alone";
+}
+
+TEST_F(SceneLoaderTest, LoadingByNameHappensAtTheEndOfTheFrameAndRecreatesEveryObject) {
+    const std::string folder = ::testing::TempDir() + "/candy_scene_test";
+    std::filesystem::create_directories(folder + "/scenes");
+    {
+        std::ofstream out(folder + "/scenes/Stage.scene.json");
+        out << STREET;
+    }
+    _engine = std::make_unique<Engine>(EngineSettings{{folder}});
+    std::string error;
+    ASSERT_TRUE(Eng().LoadSceneNow("Stage", error)) << error;
+    Handle<GameObject> before(GetScene().Find("Manager"));
+    ASSERT_TRUE(before);
+
+    static int survivesReload = 0;
+    survivesReload = 7;
+    SceneManager::LoadScene("Stage");
+    EXPECT_TRUE(before) << "nothing happens before the end of the frame";
+    Step();
+    EXPECT_FALSE(before);
+    EXPECT_NE(GetScene().Find("Manager"), nullptr);
+    EXPECT_EQ(survivesReload, 7);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Stage");
+
+    EXPECT_FALSE(Eng().LoadSceneNow("Missing", error));
+    EXPECT_NE(error.find("scenes/Missing.scene.json"), std::string::npos);
+}
+
+} // namespace
