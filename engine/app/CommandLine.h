@@ -1,0 +1,45 @@
+#pragma once
+// The program's options. Parsing never exits or throws: it returns what it found,
+// or an error message for the user.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct CommandLine {
+    bool Headless = false;
+    bool ShowHelp = false;
+    bool ShowVersion = false;
+    std::optional<long> Frames;            // --frames N: stop after N frames
+    std::optional<std::string> Screenshot; // --screenshot FILE.png
+    double ScreenshotAfter = 0.0;          // --after SECONDS
+    std::optional<std::uint32_t> Seed;     // --seed N
+    std::string Scene = "Stage";           // --scene NAME
+    std::vector<std::string> Extra;        // options the game handles itself
+
+    static constexpr const char* USAGE = R"(Usage: candy-ambush [options]
+
+  --headless            run without a window, sound or display, at a fixed 1/60 s per frame
+  --frames N            stop after N frames
+  --seed N              seed the random generator (runs with the same seed repeat exactly)
+  --screenshot FILE.png write the frame shown after --after SECONDS to FILE.png and quit
+  --after SECONDS       when to take the screenshot (default 0: the first frame)
+  --scene NAME          the scene to start with (default Stage)
+  --version             print the version and quit
+  --help                print this text and quit
+)";
+};
+
+struct CommandLineResult {
+    CommandLine Options;
+    std::string Error; // empty on success
+};
+
+// knownExtra lists options (with a value each) that are passed on in Extra.
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args,
+                                   const std::vector<std::string>& knownExtraWithValue = {},
+                                   const std::vector<std::string>& knownExtraFlags = {});
+
+} // namespace engine

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The program runs headless for a number of frames, and refuses bad options clearly.
+set -u
+exe="$1"
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$exe" --headless --frames 120 || fail "--headless --frames 120 exited $?"
+"$exe" --help | grep -q -- "--headless" || fail "--help does not list --headless"
+
+out=$("$exe" --frames many 2>&1); code=$?
+[ "$code" -eq 2 ] || fail "a bad --frames value exited $code, not 2"
+echo "$out" | grep -q "whole number" || fail "unclear message: $out"
+
+out=$("$exe" --headless --scene NoSuchScene 2>&1); code=$?
+[ "$code" -eq 1 ] || fail "a missing scene exited $code, not 1"
+echo "$out" | grep -q "NoSuchScene" || fail "unclear message: $out"
+echo "1 passed, 0 failed"
