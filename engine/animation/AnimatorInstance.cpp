@@ -11,16 +11,16 @@ using Controller = AnimatorController;
 using ParamType = Controller::Parameter::Type;
 using Op = Controller::Condition::Op;
 
-std::string_view TypeName(ParamType kind) {
+std::string_view KindWithArticle(ParamType kind) {
     switch (kind) {
     case ParamType::Float:
-        return "float";
+        return "a float";
     case ParamType::Int:
-        return "int";
+        return "an int";
     case ParamType::Bool:
-        return "bool";
+        return "a bool";
     case ParamType::Trigger:
-        return "trigger";
+        return "a trigger";
     }
     return "?";
 }
@@ -93,8 +93,9 @@ std::optional<std::size_t> AnimatorInstance::Find(std::string_view name, ParamTy
         return std::nullopt;
     }
     const ParamType actual = _controller->Parameters()[*index].Kind;
-    ReportOnce(name, "parameter " + quoted + " is a " + std::string(TypeName(actual)) + ", not a " +
-                         std::string(TypeName(kind)) + ": " + std::string(action) + " ignored");
+    ReportOnce(name, "parameter " + quoted + " is " + std::string(KindWithArticle(actual)) +
+                         ", not " + std::string(KindWithArticle(kind)) + ": " +
+                         std::string(action) + " ignored");
     return std::nullopt;
 }
 
