@@ -26,6 +26,11 @@ std::string Indexed(std::string_view list, std::size_t i) {
     return std::string(list) + "[" + std::to_string(i) + "]";
 }
 
+// A number that a float can hold.
+bool IsFloat(const Json& j) {
+    return j.is_number() && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 bool IsInt(const Json& j) {
     if (!j.is_number()) {
         return false;
@@ -121,7 +126,7 @@ bool Parser::NumberMember(const Json& obj, const char* key, std::string_view whe
     if (it == obj.end()) {
         return true;
     }
-    if (!it->is_number() || !std::isfinite(it->get<double>())) {
+    if (!IsFloat(*it)) {
         return Fail(where, Quote(key) + " must be a number");
     }
     out = it->get<float>();
@@ -350,7 +355,7 @@ bool Parser::ParseKey(const Json& j, std::string_view where, AnimationTrack& tra
         track.Values.push_back(value->get<bool>() ? 1.0f : 0.0f);
         break;
     default:
-        if (!value->is_number() || !std::isfinite(value->get<double>())) {
+        if (!IsFloat(*value)) {
             return Fail(where, "\"value\" must be a number");
         }
         track.Values.push_back(value->get<float>());
@@ -505,7 +510,7 @@ bool Parser::ParseCondition(const Json& j, std::string_view where, const Parsed&
         return Fail(where, "unknown test " + Quote(op) + " for the number " + Quote(name) +
                                " (expected greater, less, equals or notEquals)");
     }
-    if (!bHasValue || !value->is_number() || !std::isfinite(value->get<double>())) {
+    if (!bHasValue || !IsFloat(*value)) {
         return Fail(where, "\"value\" must be a number");
     }
     const double v = value->get<double>();

@@ -66,11 +66,11 @@ void AnimatorInstance::Reset() {
     Enter(_controller->DefaultState());
 }
 
-void AnimatorInstance::ReportOnce(std::string_view name, std::string_view message) const {
-    if (_reported.find(name) != _reported.end()) {
+void AnimatorInstance::ReportOnce(std::string_view key, std::string_view message) const {
+    if (_reported.find(key) != _reported.end()) {
         return;
     }
-    _reported.emplace(name);
+    _reported.emplace(key);
     Log::Error("Animator (" + (_controller ? _controller->SourceName() : std::string("none")) +
                "): " + std::string(message));
 }
@@ -166,7 +166,8 @@ bool AnimatorInstance::Play(std::string_view stateName) {
     }
     const auto index = _controller->FindState(stateName);
     if (!index) {
-        ReportOnce(stateName, "unknown state \"" + std::string(stateName) + "\": Play ignored");
+        ReportOnce("state " + std::string(stateName),
+                   "unknown state \"" + std::string(stateName) + "\": Play ignored");
         return false;
     }
     Enter(*index);

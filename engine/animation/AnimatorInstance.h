@@ -81,7 +81,9 @@ private:
     // otherwise logs once and gives nothing.
     std::optional<std::size_t> Find(std::string_view name, ParamType kind, std::string_view action,
                                     bool bAcceptTrigger = false) const;
-    void ReportOnce(std::string_view name, std::string_view message) const;
+    // Logs message unless this instance already reported under `key` (a parameter name, or
+    // "state <name>" for states).
+    void ReportOnce(std::string_view key, std::string_view message) const;
 
     bool TryTransition(float previousNormalized);
     bool CanTake(const AnimatorController::Transition& t, float previousNormalized) const;
