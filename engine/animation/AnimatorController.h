@@ -1,0 +1,112 @@
+#pragma once
+// The shared, read-only definition of an animation state machine: parameters with defaults,
+// an ordered clip list, states playing clips, and transitions between them. One definition is
+// loaded once (see AnimatorControllerLoader) and shared by every object that uses it through
+// std::shared_ptr<const AnimatorController>; each object keeps its own AnimatorInstance.
+// The file format is described in engine/animation/FORMAT.md.
+
+#include "engine/animation/AnimationClip.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::animation {
+
+class AnimatorController {
+public:
+    struct Parameter {
+        enum class Type { Float, Int, Bool, Trigger };
+        std::string Name;
+        Type Kind = Type::Float;
+        float DefaultFloat = 0.0f;
+        int DefaultInt = 0;
+        bool DefaultBool = false; // bools only; triggers always start unset
+    };
+
+    struct Condition {
+        enum class Op { Greater, Less, Equals, NotEquals, IsTrue, IsFalse, Trigger };
+        std::size_t ParameterIndex = 0;
+        Op Test = Op::Trigger;
+        float Threshold = 0.0f; // float parameters
+        int IntThreshold = 0;   // int parameters
+    };
+
+    struct State {
+        std::string Name;
+        std::optional<std::size_t> ClipIndex; // empty: the state animates nothing
+        float Speed = 1.0f;
+        bool IsLooping = true;
+    };
+
+    struct Transition {
+        std::optional<std::size_t> From; // empty: from any state
+        std::size_t To = 0;
+        std::vector<Condition> Conditions;
+        std::optional<float> ExitTime; // normalized, counting loops (1.5 = half the second loop)
+        // False: waits for the end of the current cycle of the source state's clip.
+        bool CanInterrupt = true;
+        // Any-state transitions only: may it restart the state it leads to?
+        bool CanTransitionToSelf = false;
+    };
+
+    // The time of one cycle of a state, used for its normalized time: the clip's length, or one
+    // second for a state without a clip or with a zero-length clip.
+    static constexpr float EMPTY_CYCLE_SECONDS = 1.0f;
+
+    // Where the definition came from (a file name, or what the caller called the string).
+    const std::string& SourceName() const { return _sourceName; }
+
+    std::size_t ClipCount() const { return _clips.size(); }
+    // Seconds; 0 for an index out of range.
+    float ClipLength(std::size_t index) const;
+    const AnimationClip* Clip(std::size_t index) const;
+    const AnimationClip* FindClip(std::string_view name) const;
+
+    const std::vector<Parameter>& Parameters() const { return _parameters; }
+    std::optional<std::size_t> FindParameter(std::string_view name) const;
+
+    const std::vector<State>& States() const { return _states; }
+    std::optional<std::size_t> FindState(std::string_view name) const;
+    std::size_t DefaultState() const { return _defaultState; }
+    float CycleSeconds(std::size_t stateIndex) const;
+
+    // In file order.
+    const std::vector<Transition>& Transitions() const { return _transitions; }
+    // Indices into Transitions() that may leave `stateIndex` (its own and any-state ones),
+    // still in file order.
+    const std::vector<std::size_t>& TransitionsFrom(std::size_t stateIndex) const {
+        return _transitionsFrom[stateIndex];
+    }
+
+private:
+    friend class AnimatorControllerLoader;
+
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
+
+    // Builds the lookup tables once parameters, clips, states and transitions are in place.
+    void Index();
+
+    std::string _sourceName;
+    std::vector<Parameter> _parameters;
+    std::vector<AnimationClip> _clips;
+    std::vector<State> _states;
+    std::vector<Transition> _transitions;
+    std::size_t _defaultState = 0;
+
+    NameIndex _parameterIndex;
+    NameIndex _clipIndex;
+    NameIndex _stateIndex;
+    std::vector<std::vector<std::size_t>> _transitionsFrom;
+};
+
+} // namespace engine::animation

@@ -1,0 +1,102 @@
+#pragma once
+// One object's running copy of a shared AnimatorController: its own parameter values, current
+// state and time. Each Update(dt):
+//   1. advances the current state's time by dt * the state's speed;
+//   2. looks at the transitions that may leave the state, in file order (a state's own and
+//      any-state ones interleaved as the file lists them), and takes the first whose exit time
+//      has been reached, whose interruption rule allows it and whose conditions all hold. At
+//      most one transition is taken per update, so a chain A -> B -> C needs two updates; the
+//      new state starts at time 0 (time left over from the old one is dropped);
+//   3. writes the current state's clip, sampled at its time, into the target (if one is set).
+// Triggers are consumed by the transition that uses them and stay set otherwise until reset.
+// Misuse from game code (an unknown parameter name, a parameter set or read as the wrong type)
+// is logged once per instance and name, and ignored.
+
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/IAnimationTarget.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace engine::animation {
+
+class AnimatorInstance {
+public:
+    // A null controller gives an instance that does nothing (logged once).
+    explicit AnimatorInstance(std::shared_ptr<const AnimatorController> controller);
+
+    const std::shared_ptr<const AnimatorController>& Controller() const { return _controller; }
+
+    // Not owned; null means "animate nothing". The owner keeps it alive while set.
+    void SetTarget(IAnimationTarget* target) { _target = target; }
+
+    bool HasParameter(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    void SetInt(std::string_view name, int value);
+    void SetBool(std::string_view name, bool bValue);
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    // Unknown names and wrong types read as 0 / false. GetBool also reads a trigger's state.
+    float GetFloat(std::string_view name) const;
+    int GetInt(std::string_view name) const;
+    bool GetBool(std::string_view name) const;
+
+    // dt in seconds; a negative or non-finite dt counts as zero.
+    void Update(float dt);
+
+    // Jumps to a state at its start without a transition; false (and logged) if unknown.
+    bool Play(std::string_view stateName);
+    // Back to the default state and every parameter's default.
+    void Reset();
+
+    std::string_view CurrentStateName() const;
+    bool IsInState(std::string_view stateName) const;
+    // Seconds since the current state was entered, scaled by its speed.
+    float StateTime() const { return _time; }
+    // StateTime over the state's cycle length, counting loops: 2.25 is a quarter into the third
+    // pass. A non-looping state keeps counting past 1 while it holds its last pose.
+    float NormalizedTime() const;
+
+private:
+    using ParamType = AnimatorController::Parameter::Type;
+
+    struct Value {
+        float Float = 0.0f;
+        int Int = 0;
+        bool Bool = false; // bools and triggers
+    };
+
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+
+    // The parameter's slot if it exists and is of `kind` (or a trigger, when bAcceptTrigger);
+    // otherwise logs once and gives nothing.
+    std::optional<std::size_t> Find(std::string_view name, ParamType kind, std::string_view action,
+                                    bool bAcceptTrigger = false) const;
+    // Logs message unless this instance already reported under `key` (a parameter name, or
+    // "state <name>" for states).
+    void ReportOnce(std::string_view key, std::string_view message) const;
+
+    bool TryTransition(float previousNormalized);
+    bool CanTake(const AnimatorController::Transition& t, float previousNormalized) const;
+    bool Holds(const AnimatorController::Condition& c) const;
+    void Enter(std::size_t stateIndex);
+    void ApplyPose() const;
+
+    std::shared_ptr<const AnimatorController> _controller;
+    IAnimationTarget* _target = nullptr;
+    std::vector<Value> _values;
+    std::size_t _state = 0;
+    float _time = 0.0f;
+    mutable std::unordered_set<std::string, NameHash, std::equal_to<>> _reported;
+};
+
+} // namespace engine::animation
