@@ -8,8 +8,8 @@ build_type="${CANDY_BUILD_TYPE:-RelWithDebInfo}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="$build_type" >"$build.configure.log" 2>&1 ||
-        { cat "$build.configure.log"; exit 1; }
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="$build_type" >"$build-configure.log" 2>&1 ||
+        { cat "$build-configure.log"; exit 1; }
 fi
 cmake --build "$build" --parallel "$jobs" 2>&1 |
     grep -v -E '^\[ *[0-9]+%\]|^gmake|^make|Consolidate compiler generated dependencies|^-- '

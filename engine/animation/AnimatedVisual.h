@@ -1,0 +1,21 @@
+#pragma once
+// What a drawable component offers to animations: a tint colour and, for sprites,
+// a frame by name. Sprite renderers, text labels and UI images implement it, so the
+// Animator can drive them without knowing them.
+
+#include "engine/math/Color.h"
+
+#include <string_view>
+
+namespace engine {
+
+class AnimatedVisual {
+public:
+    virtual ~AnimatedVisual() = default;
+    virtual Color GetAnimatedColor() const = 0;
+    virtual void SetAnimatedColor(const Color& color) = 0;
+    // False when the visual has no frame of that name (the Animator logs it once).
+    virtual bool SetAnimatedFrame(std::string_view) { return false; }
+};
+
+} // namespace engine

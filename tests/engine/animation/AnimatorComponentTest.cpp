@@ -1,0 +1,58 @@
+#include "support/EngineFixture.h"
+
+#include "engine/animation/AnimatedVisual.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorControllerLoader.h"
+
+using namespace engine;
+
+namespace {
+
+struct Tinted : Component, AnimatedVisual {
+    Color Tint = Color::White();
+    Color GetAnimatedColor() const override { return Tint; }
+    void SetAnimatedColor(const Color& c) override { Tint = c; }
+};
+
+class AnimatorComponentTest : public testing_support::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Eng().AddSystem(std::make_unique<AnimationSystem>());
+    }
+};
+
+TEST_F(AnimatorComponentTest, DrivesChildrenByPathAndReadsClipLengths) {
+    auto loaded = animation::AnimatorControllerLoader::FromFile(
+        std::string(CANDY_SOURCE_ASSETS) + "/animation/loading_cover.controller.json");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+
+    GameObject& cover = GetScene().CreateObject("Cover");
+    Tinted& tint = cover.AddComponent<Tinted>();
+    Animator& animator = cover.AddComponent<Animator>();
+    animator.SetController(loaded.Controller);
+    EXPECT_GT(animator.ClipCount(), 0);
+    EXPECT_GT(animator.ClipLength(0), 0.0f);
+    EXPECT_EQ(animator.ClipLength(99), 0.0f);
+
+    Step(10);
+    EXPECT_FLOAT_EQ(tint.Tint.a, 1.0f);
+    animator.SetTrigger("FadeOut");
+    Eng().GetClock().SetTimeScale(0.0f);
+    Step(30);
+    const float frozen = tint.Tint.a;
+    Eng().GetClock().SetTimeScale(1.0f);
+    Step(240);
+    EXPECT_LT(tint.Tint.a, frozen) << "the fade runs on game time";
+    EXPECT_NEAR(tint.Tint.a, 0.0f, 1e-4);
+
+    animator.SetFloat("NoSuchParameter", 1.0f);
+    animator.SetFloat("NoSuchParameter", 2.0f);
+    int lines = 0;
+    for (const LogEntry& e : Log::Captured()) {
+        lines += e.Message.find("NoSuchParameter") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1) << "an unknown parameter is logged once";
+}
+
+} // namespace
