@@ -125,15 +125,14 @@ const Input::ButtonState* Input::Slot(InputButton button) const {
 }
 
 void Input::Press(InputButton button) {
-    if (ButtonState* state = Slot(button)) {
-        ++state->Held;
+    // Several gamepads may hold one button; it goes down with the first and up with the last.
+    if (ButtonState* state = Slot(button); state && state->Held++ == 0) {
         ++state->Presses;
     }
 }
 
 void Input::Release(InputButton button) {
-    if (ButtonState* state = Slot(button); state && state->Held > 0) {
-        --state->Held;
+    if (ButtonState* state = Slot(button); state && state->Held > 0 && --state->Held == 0) {
         ++state->Releases;
     }
 }
