@@ -368,3 +368,23 @@ TEST_F(InputTest, SdlControllerThatCannotBeOpenedIsLoggedAndSkipped) {
     EXPECT_TRUE(InputState.HandleEvent(removed));
     EXPECT_TRUE(InputState.ConnectedGamepads().empty());
 }
+
+TEST_F(InputTest, SdlControllerAtAMissingIndexIsLoggedAndSkipped) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        GTEST_SKIP() << "no game controller subsystem here: " << SDL_GetError();
+    }
+    engine::Log::SetSink([](const engine::LogEntry&) {});
+    engine::Log::StartCapture();
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    added.cdevice.which = SDL_NumJoysticks() + 5;
+    InputState.BeginFrame();
+    const bool isTaken = InputState.HandleEvent(added);
+    engine::Log::StopCapture();
+    engine::Log::SetSink(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+
+    EXPECT_FALSE(isTaken);
+    EXPECT_TRUE(InputState.ConnectedGamepads().empty());
+    EXPECT_TRUE(engine::Log::Contains("cannot be opened"));
+}
