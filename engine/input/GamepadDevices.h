@@ -23,8 +23,11 @@ public:
 
 private:
     struct Closer {
+        // SDL_Quit already closes every controller; closing again would touch freed memory.
         void operator()(SDL_GameController* controller) const {
-            SDL_GameControllerClose(controller);
+            if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
+                SDL_GameControllerClose(controller);
+            }
         }
     };
     struct OpenPad {
