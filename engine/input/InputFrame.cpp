@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -189,6 +190,35 @@ InputFrame::ParseResult InputFrame::FromText(std::string_view text) {
         frame.Events.push_back(e);
     }
     return {std::move(frame), {}};
+}
+
+std::string InputFrame::ManyToText(const std::vector<InputFrame>& frames) {
+    std::string out;
+    for (const auto& frame : frames) {
+        out += frame.ToText();
+        out += '\n';
+    }
+    return out;
+}
+
+InputFrame::ManyParseResult InputFrame::ManyFromText(std::string_view text) {
+    std::vector<InputFrame> frames;
+    size_t line = 0;
+    while (!text.empty()) {
+        ++line;
+        const size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view row = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (row.find_first_not_of(" \t\r") == std::string_view::npos) {
+            continue;
+        }
+        ParseResult parsed = FromText(row);
+        if (!parsed.IsOk()) {
+            return {std::nullopt, "line " + std::to_string(line) + ": " + parsed.Error};
+        }
+        frames.push_back(std::move(*parsed.Frame));
+    }
+    return {std::move(frames), {}};
 }
 
 } // namespace engine

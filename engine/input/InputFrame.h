@@ -15,6 +15,7 @@ namespace engine {
 
 struct InputFrame {
     struct ParseResult;
+    struct ManyParseResult;
 
     std::vector<InputEvent> Events;
     float JoystickValue = 0.0f;
@@ -25,6 +26,10 @@ struct InputFrame {
     // One line of JSON; floats are written so they read back bit for bit.
     std::string ToText() const;
     static ParseResult FromText(std::string_view text);
+
+    // A whole recording: one frame per line. Errors name the line.
+    static std::string ManyToText(const std::vector<InputFrame>& frames);
+    static ManyParseResult ManyFromText(std::string_view text);
 };
 
 struct InputFrame::ParseResult {
@@ -32,6 +37,13 @@ struct InputFrame::ParseResult {
     std::string Error;
 
     bool IsOk() const { return Frame.has_value(); }
+};
+
+struct InputFrame::ManyParseResult {
+    std::optional<std::vector<InputFrame>> Frames;
+    std::string Error;
+
+    bool IsOk() const { return Frames.has_value(); }
 };
 
 } // namespace engine

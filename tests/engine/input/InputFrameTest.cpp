@@ -104,6 +104,18 @@ TEST(InputFrame, ReplayedFramesReproduceWhatTheGameSaw) {
     }
 }
 
+TEST(InputFrame, ARecordingIsOneFramePerLine) {
+    InputFrame quiet;
+    const std::vector<InputFrame> frames = {EveryKindOfEvent(), quiet, EveryKindOfEvent()};
+    auto parsed = InputFrame::ManyFromText(InputFrame::ManyToText(frames) + "\n");
+    ASSERT_TRUE(parsed.IsOk()) << parsed.Error;
+    EXPECT_EQ(*parsed.Frames, frames);
+
+    auto broken = InputFrame::ManyFromText(quiet.ToText() + "\n{\"events\": [{}]}\n");
+    EXPECT_FALSE(broken.IsOk());
+    EXPECT_EQ(broken.Error, "line 2: input frame: event #1: needs a \"type\"");
+}
+
 TEST(InputFrame, BadTextIsAnErrorWithThePlace) {
     const struct {
         const char* Text;
