@@ -24,7 +24,9 @@ void ParticleEmitter::Play() {
     _emitDebt = 0.0f;
 }
 
-void ParticleEmitter::Stop() { _isEmitting = false; }
+void ParticleEmitter::Stop() {
+    _isEmitting = false;
+}
 
 void ParticleEmitter::Clear() {
     _isEmitting = false;
@@ -40,8 +42,7 @@ void ParticleEmitter::Emit(int n) {
         p.Lifetime = std::max(1e-4f, Range(_settings.LifetimeMin, _settings.LifetimeMax));
         const float speed = Range(_settings.SpeedMin, _settings.SpeedMax);
         const float half = _settings.SpreadDegrees * 0.5f;
-        const float angle =
-            (_settings.DirectionDegrees + Range(-half, half)) * Mathf::DEG_TO_RAD;
+        const float angle = (_settings.DirectionDegrees + Range(-half, half)) * Mathf::DEG_TO_RAD;
         p.Velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
         _particles.push_back(p);
     }
@@ -59,7 +60,9 @@ void ParticleEmitter::Update(float dt) {
     std::erase_if(_particles, [](const Particle& p) { return p.Age >= p.Lifetime; });
     if (_isEmitting && _settings.RatePerSecond > 0.0f) {
         _emitDebt += _settings.RatePerSecond * dt;
-        const int due = static_cast<int>(_emitDebt);
+        // The small allowance keeps float frame times (0.04 s is not exact) from losing a
+        // particle now and then.
+        const int due = static_cast<int>(_emitDebt + 1e-4f);
         _emitDebt -= static_cast<float>(due);
         Emit(due);
     }

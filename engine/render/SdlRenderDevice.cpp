@@ -14,7 +14,9 @@ std::uint8_t ToByte(float v) {
     return static_cast<std::uint8_t>(c * 255.0f + 0.5f);
 }
 
-SDL_Rect ToSdl(const ScreenRect& r) { return {r.X, r.Y, r.Width, r.Height}; }
+SDL_Rect ToSdl(const ScreenRect& r) {
+    return {r.X, r.Y, r.Width, r.Height};
+}
 
 } // namespace
 
@@ -163,7 +165,9 @@ RenderResult<TexturePtr> SdlRenderDevice::CreateTexture(const Image& image) {
         std::make_shared<Texture>(image.Width, image.Height, _nextId++, std::move(native)));
 }
 
-void SdlRenderDevice::Present() { SDL_RenderPresent(_renderer.get()); }
+void SdlRenderDevice::Present() {
+    SDL_RenderPresent(_renderer.get());
+}
 
 ScreenRect SdlRenderDevice::OutputRect() const {
     int w = 0;

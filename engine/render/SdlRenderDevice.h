@@ -15,9 +15,8 @@ class SdlRenderDevice final : public RenderDevice {
 public:
     // Draws into a window. Tries an accelerated renderer (with vsync when asked) first and
     // falls back to software; bSoftware skips straight to software for identical pixels.
-    static RenderResult<std::unique_ptr<SdlRenderDevice>> CreateForWindow(SDL_Window* window,
-                                                                          bool bVsync,
-                                                                          bool bSoftware);
+    static RenderResult<std::unique_ptr<SdlRenderDevice>>
+    CreateForWindow(SDL_Window* window, bool bVsync, bool bSoftware);
     // Draws into a memory surface: no video subsystem needed (tools, benchmarks).
     static RenderResult<std::unique_ptr<SdlRenderDevice>> CreateOffscreen(int width, int height);
 

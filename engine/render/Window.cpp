@@ -20,8 +20,8 @@ RenderResult<std::unique_ptr<Window>> Window::Create(const Settings& settings) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     window->_window.reset(SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                           SDL_WINDOWPOS_CENTERED, settings.Width,
-                                           settings.Height, flags));
+                                           SDL_WINDOWPOS_CENTERED, settings.Width, settings.Height,
+                                           flags));
     if (!window->_window) {
         return Result::Fail(std::string("cannot open a window: ") + SDL_GetError());
     }
