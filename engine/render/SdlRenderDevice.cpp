@@ -148,14 +148,20 @@ RenderResult<TexturePtr> SdlRenderDevice::CreateTexture(const Image& image) {
         return Result::Fail("image " + std::to_string(image.Width) + "x" +
                             std::to_string(image.Height) + " is larger than the renderer allows");
     }
-    SdlTexturePtr native(SDL_CreateTexture(_renderer.get(), SDL_PIXELFORMAT_RGBA32,
+    // ARGB8888 is what SDL's software blitters and most GPU back ends handle natively;
+    // uploading RGBA bytes as-is would force a format conversion on every draw.
+    SdlTexturePtr native(SDL_CreateTexture(_renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_STATIC, image.Width, image.Height));
     if (!native) {
         return Result::Fail(std::string("cannot create a texture: ") + SDL_GetError());
     }
     Image bled = image;
     BleedTransparentEdges(bled);
-    if (SDL_UpdateTexture(native.get(), nullptr, bled.Rgba.data(), image.Width * 4) != 0) {
+    std::vector<std::uint8_t> argb(bled.Rgba.size());
+    if (SDL_ConvertPixels(image.Width, image.Height, SDL_PIXELFORMAT_RGBA32, bled.Rgba.data(),
+                          image.Width * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                          image.Width * 4) != 0 ||
+        SDL_UpdateTexture(native.get(), nullptr, argb.data(), image.Width * 4) != 0) {
         return Result::Fail(std::string("cannot upload a texture: ") + SDL_GetError());
     }
     // Straight alpha: colour * a + destination * (1 - a).
