@@ -2,6 +2,7 @@
 // A picture in memory: tightly packed 8-bit RGBA rows, straight alpha.
 // Text rendering produces these and the renderer uploads them as textures.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

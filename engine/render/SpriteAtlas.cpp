@@ -1,0 +1,154 @@
+#include "engine/render/SpriteAtlas.h"
+
+#include "engine/render/TextureCache.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+bool ReadNumbers(const Json& node, size_t count, float* out) {
+    if (!node.is_array() || node.size() != count) {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!node[i].is_number()) {
+            return false;
+        }
+        out[i] = node[i].get<float>();
+    }
+    return true;
+}
+
+RenderResult<Sprite> ParseFrame(const Json& frame, const TexturePtr& texture, float ppu,
+                                std::string& name) {
+    using Result = RenderResult<Sprite>;
+    if (!frame.is_object() || !frame.contains("name") || !frame["name"].is_string()) {
+        return Result::Fail("a frame has no name");
+    }
+    name = frame["name"].get<std::string>();
+    float rect[4];
+    if (!frame.contains("rect") || !ReadNumbers(frame["rect"], 4, rect)) {
+        return Result::Fail("frame '" + name + "': rect must be [x, y, w, h]");
+    }
+    Sprite s;
+    s.Tex = texture;
+    s.PixelsPerUnit = ppu;
+    s.Rect = {static_cast<int>(rect[0]), static_cast<int>(rect[1]), static_cast<int>(rect[2]),
+              static_cast<int>(rect[3])};
+    if (s.Rect.X < 0 || s.Rect.Y < 0 || s.Rect.IsEmpty() ||
+        (texture && (s.Rect.X + s.Rect.Width > texture->Width() ||
+                     s.Rect.Y + s.Rect.Height > texture->Height()))) {
+        return Result::Fail("frame '" + name + "': rect lies outside the sheet");
+    }
+    float pivot[2] = {0.5f, 0.5f};
+    if (frame.contains("pivot") && !ReadNumbers(frame["pivot"], 2, pivot)) {
+        return Result::Fail("frame '" + name + "': pivot must be [x, y]");
+    }
+    s.Pivot = {pivot[0], pivot[1]};
+    float border[4] = {0, 0, 0, 0};
+    if (frame.contains("border") && !ReadNumbers(frame["border"], 4, border)) {
+        return Result::Fail("frame '" + name + "': border must be [left, bottom, right, top]");
+    }
+    s.Border = {border[0], border[1], border[2], border[3]};
+    if (border[0] < 0 || border[1] < 0 || border[2] < 0 || border[3] < 0 ||
+        border[0] + border[2] > s.Rect.Width || border[1] + border[3] > s.Rect.Height) {
+        return Result::Fail("frame '" + name + "': border does not fit the rect");
+    }
+    return Result::Ok(s);
+}
+
+} // namespace
+
+RenderResult<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, TexturePtr texture) {
+    using Result = RenderResult<SpriteAtlas>;
+    const Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        return Result::Fail("sprite sheet description is not a JSON object");
+    }
+    float ppu = 100.0f;
+    if (root.contains("pixelsPerUnit")) {
+        if (!root["pixelsPerUnit"].is_number() || root["pixelsPerUnit"].get<float>() <= 0.0f) {
+            return Result::Fail("pixelsPerUnit must be a positive number");
+        }
+        ppu = root["pixelsPerUnit"].get<float>();
+    }
+    if (!root.contains("frames") || !root["frames"].is_array()) {
+        return Result::Fail("sprite sheet description has no frames list");
+    }
+    SpriteAtlas atlas;
+    atlas._texture = texture;
+    for (const Json& frame : root["frames"]) {
+        std::string name;
+        auto sprite = ParseFrame(frame, texture, ppu, name);
+        if (!sprite) {
+            return Result::Fail(sprite.Error());
+        }
+        if (!atlas._frames.emplace(name, sprite.Value()).second) {
+            return Result::Fail("frame '" + name + "' appears twice");
+        }
+    }
+    return Result::Ok(std::move(atlas));
+}
+
+RenderResult<std::string> SpriteAtlas::ImageName(std::string_view text) {
+    const Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        return RenderResult<std::string>::Fail("sprite sheet description is not a JSON object");
+    }
+    if (!root.contains("image") || !root["image"].is_string()) {
+        return RenderResult<std::string>::Ok("");
+    }
+    return RenderResult<std::string>::Ok(root["image"].get<std::string>());
+}
+
+RenderResult<SpriteAtlas> SpriteAtlas::Load(TextureCache& cache, const std::string& jsonAssetPath) {
+    using Result = RenderResult<SpriteAtlas>;
+    const std::filesystem::path jsonPath = cache.Root() / jsonAssetPath;
+    std::ifstream in(jsonPath, std::ios::binary);
+    if (!in) {
+        return Result::Fail("cannot open sprite sheet description '" + jsonPath.string() + "'");
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string json = text.str();
+    auto image = ImageName(json);
+    if (!image) {
+        return Result::Fail(jsonAssetPath + ": " + image.Error());
+    }
+    if (image.Value().empty()) {
+        return Result::Fail(jsonAssetPath + ": no \"image\" named");
+    }
+    const std::string imagePath =
+        (std::filesystem::path(jsonAssetPath).parent_path() / image.Value()).generic_string();
+    auto texture = cache.Load(imagePath);
+    if (!texture) {
+        return Result::Fail(jsonAssetPath + ": " + texture.Error());
+    }
+    auto atlas = Parse(json, texture.Value());
+    if (!atlas) {
+        return Result::Fail(jsonAssetPath + ": " + atlas.Error());
+    }
+    return atlas;
+}
+
+const Sprite* SpriteAtlas::Find(std::string_view name) const {
+    auto it = _frames.find(name);
+    return it != _frames.end() ? &it->second : nullptr;
+}
+
+std::vector<std::string> SpriteAtlas::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, sprite] : _frames) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+} // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// Named frames cut from one sprite-sheet texture, so animations switch frames by name.
+//
+// The sheet's description is a small JSON file beside the picture:
+//   { "image": "candies.png", "pixelsPerUnit": 100,
+//     "frames": [ { "name": "wrapped", "rect": [x, y, w, h],
+//                   "pivot": [0.5, 0.5], "border": [left, bottom, right, top] } ] }
+// rect is in pixels from the top-left; pivot (default centre) and border (default none) are
+// optional per frame, pixelsPerUnit (default 100) per sheet.
+
+#include "engine/render/RenderResult.h"
+#include "engine/render/Sprite.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class TextureCache;
+
+class SpriteAtlas {
+public:
+    // Checks every frame against the texture's size. texture may be null (sizes unchecked).
+    static RenderResult<SpriteAtlas> Parse(std::string_view json, TexturePtr texture);
+    // The "image" field of a parsed description (empty when absent).
+    static RenderResult<std::string> ImageName(std::string_view json);
+    // Reads the description at jsonAssetPath and its picture through cache, both relative to
+    // the cache's root; the picture is found beside the description.
+    static RenderResult<SpriteAtlas> Load(TextureCache& cache, const std::string& jsonAssetPath);
+
+    const Sprite* Find(std::string_view name) const;
+    std::vector<std::string> Names() const;
+    size_t Size() const { return _frames.size(); }
+    const TexturePtr& Tex() const { return _texture; }
+
+private:
+    TexturePtr _texture;
+    std::map<std::string, Sprite, std::less<>> _frames;
+};
+
+} // namespace engine

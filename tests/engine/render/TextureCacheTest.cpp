@@ -1,0 +1,148 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/RecordingRenderDevice.h"
+#include "engine/render/SpriteAtlas.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Root = std::filesystem::temp_directory_path() /
+               ("candy_textures_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(Root / "sheets");
+        Image image;
+        image.Width = 64;
+        image.Height = 32;
+        image.Rgba.assign(64 * 32 * 4, 200);
+        ASSERT_TRUE(SavePng(image, (Root / "sheets" / "good.png").string()).IsOk());
+        WriteFile("broken.png", "\x89PNG\r\n\x1a\n this is not really a picture");
+        Log::StartCapture();
+    }
+    void TearDown() override {
+        Log::StopCapture();
+        std::filesystem::remove_all(Root);
+    }
+    void WriteFile(const std::string& name, const std::string& text) {
+        std::ofstream(Root / name, std::ios::binary) << text;
+    }
+    int ErrorLines() const {
+        int n = 0;
+        for (const auto& e : Log::Captured()) {
+            n += e.Level == LogLevel::Error ? 1 : 0;
+        }
+        return n;
+    }
+
+    std::filesystem::path Root;
+    RecordingRenderDevice Device;
+    TextureCache Cache{Device, Root};
+};
+
+} // namespace
+
+TEST_F(TextureCacheTest, LoadsOnceAndSharesTheTexture) {
+    TextureCache cache(Device, Root);
+    auto first = cache.Load("sheets/good.png");
+    ASSERT_TRUE(first.IsOk()) << first.Error();
+    EXPECT_EQ(first.Value()->Width(), 64);
+    EXPECT_EQ(first.Value()->Height(), 32);
+    auto second = cache.Load("sheets/good.png");
+    EXPECT_EQ(first.Value(), second.Value());
+    EXPECT_EQ(Device.TexturesCreated, 1);
+}
+
+TEST_F(TextureCacheTest, MissingAndCorruptFilesAreErrorValuesNamingTheFile) {
+    TextureCache cache(Device, Root);
+    for (const char* path : {"nope.png", "broken.png", ""}) {
+        auto result = cache.Load(path);
+        EXPECT_FALSE(result.IsOk()) << path;
+        EXPECT_FALSE(result.Error().empty());
+        EXPECT_NE(result.Error().find(path), std::string::npos) << result.Error();
+    }
+}
+
+TEST_F(TextureCacheTest, GetStandsInACheckerAndLogsOncePerPath) {
+    TextureCache cache(Device, Root);
+    const TexturePtr a = cache.Get("nope.png");
+    const TexturePtr b = cache.Get("nope.png");
+    const TexturePtr c = cache.Get("broken.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(cache.IsMissingTexture(a));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
+    EXPECT_EQ(ErrorLines(), 2);
+    EXPECT_TRUE(Log::Contains("nope.png"));
+    EXPECT_FALSE(cache.IsMissingTexture(cache.Get("sheets/good.png")));
+}
+
+TEST(TextureCheckerTest, IsLoudMagentaAndBlack) {
+    const Image checker = TextureCache::MakeCheckerImage();
+    ASSERT_EQ(checker.Width, 64);
+    EXPECT_EQ(checker.Pixel(0, 0)[0], 255);
+    EXPECT_EQ(checker.Pixel(0, 0)[2], 255);
+    EXPECT_EQ(checker.Pixel(8, 0)[0], 0);
+    EXPECT_EQ(checker.Pixel(8, 8)[2], 255);
+    EXPECT_EQ(checker.Pixel(63, 63)[3], 255);
+}
+
+TEST_F(TextureCacheTest, AtlasLoadsNamedFramesBesideItsPicture) {
+    WriteFile("sheets/sheet.json", R"({"image": "good.png", "pixelsPerUnit": 32,
+        "frames": [{"name": "left", "rect": [0, 0, 32, 32], "pivot": [0.5, 0]},
+                   {"name": "right", "rect": [32, 0, 32, 32], "border": [4, 4, 4, 4]}]})");
+    TextureCache cache(Device, Root);
+    auto atlas = SpriteAtlas::Load(cache, "sheets/sheet.json");
+    ASSERT_TRUE(atlas.IsOk()) << atlas.Error();
+    EXPECT_EQ(atlas.Value().Names(), (std::vector<std::string>{"left", "right"}));
+    const Sprite* right = atlas.Value().Find("right");
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->Rect, (ScreenRect{32, 0, 32, 32}));
+    EXPECT_EQ(right->Border, (SpriteBorder{4, 4, 4, 4}));
+    EXPECT_EQ(right->PixelsPerUnit, 32);
+    EXPECT_EQ(atlas.Value().Find("left")->Pivot, (Vector2{0.5f, 0}));
+    EXPECT_EQ(atlas.Value().Find("missing"), nullptr);
+}
+
+TEST(SpriteAtlasTest, BadDescriptionsAreRejectedWithAReason) {
+    auto tex = std::make_shared<Texture>(64, 32, 1);
+    struct Case {
+        const char* Json;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"not json", "not a JSON object"},
+        {R"({"image": "a.png"})", "no frames"},
+        {R"({"frames": [{"rect": [0, 0, 1, 1]}]})", "no name"},
+        {R"({"frames": [{"name": "a", "rect": [0, 0, 1]}]})", "rect must be"},
+        {R"({"frames": [{"name": "a", "rect": [40, 0, 32, 32]}]})", "outside the sheet"},
+        {R"({"frames": [{"name": "a", "rect": [0, 0, 0, 8]}]})", "outside the sheet"},
+        {R"({"frames": [{"name": "a", "rect": [0, 0, 8, 8], "pivot": "middle"}]})", "pivot"},
+        {R"({"frames": [{"name": "a", "rect": [0, 0, 8, 8], "border": [5, 0, 5, 0]}]})",
+         "border does not fit"},
+        {R"({"frames": [{"name": "a", "rect": [0, 0, 8, 8]}, {"name": "a", "rect": [0, 0, 8, 8]}]})",
+         "twice"},
+        {R"({"pixelsPerUnit": -1, "frames": []})", "pixelsPerUnit"},
+    };
+    for (const Case& c : cases) {
+        auto result = SpriteAtlas::Parse(c.Json, tex);
+        EXPECT_FALSE(result.IsOk()) << c.Json;
+        EXPECT_NE(result.Error().find(c.Reason), std::string::npos)
+            << c.Json << " -> " << result.Error();
+    }
+}
+
+TEST_F(TextureCacheTest, AtlasWithMissingPictureOrFileFails) {
+    WriteFile("sheets/lost.json", R"({"image": "gone.png", "frames": []})");
+    TextureCache cache(Device, Root);
+    EXPECT_FALSE(SpriteAtlas::Load(cache, "sheets/lost.json").IsOk());
+    EXPECT_FALSE(SpriteAtlas::Load(cache, "sheets/none.json").IsOk());
+}
