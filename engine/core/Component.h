@@ -48,6 +48,10 @@ public:
     // class defaults as initial values of the members.
     virtual void VisitFields(FieldVisitor&) {}
 
+    // Methods that scene events may call by name ("TrySurprise", "StartGame"); empty
+    // when there is none of that name.
+    virtual std::function<void()> FindMethod(std::string_view) { return {}; }
+
     // Lifecycle and contact callbacks; see the header comment.
     virtual void Awake() {}
     virtual void OnEnable() {}
