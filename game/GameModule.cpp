@@ -2,6 +2,9 @@
 
 namespace game {
 
-const char* GameTitle() { return "Candy Ambush"; }
+engine::GameHooks Hooks() {
+    engine::GameHooks hooks;
+    return hooks;
+}
 
 } // namespace game
