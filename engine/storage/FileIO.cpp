@@ -127,7 +127,7 @@ ReadResult ReadTextFile(const std::filesystem::path& path, std::size_t maxBytes)
     ReadResult result;
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.IsOpen()) {
-        result.IsMissing = errno == ENOENT;
+        result.IsMissing = errno == ENOENT || errno == ENOTDIR;
         result.Error = Describe("cannot open", path, errno);
         return result;
     }

@@ -17,7 +17,8 @@ inline constexpr std::size_t DEFAULT_MAX_READ_BYTES = 64u * 1024u * 1024u;
 struct ReadResult {
     std::string Text;
     std::string Error; // empty on success
-    // The file simply isn't there; callers that treat "no file yet" as normal check this.
+    // The file simply isn't there (nor is its folder); callers that treat "no file yet" as
+    // normal check this.
     bool IsMissing = false;
 
     bool IsOk() const { return Error.empty(); }
