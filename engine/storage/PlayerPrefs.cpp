@@ -88,7 +88,7 @@ void PlayerPrefs::UseStore(const std::filesystem::path& file) {
     if (shared.Store) {
         shared.Store->Save();
     }
-    shared.Store = std::make_unique<PreferenceStore>(file);
+    shared.Store = file.empty() ? nullptr : std::make_unique<PreferenceStore>(file);
 }
 
 } // namespace engine

@@ -28,7 +28,8 @@ public:
     static bool IsDirty();
 
     // Re-points the facade at another file (tests use a temporary folder). Pending changes of
-    // the current store are saved first so switching never silently drops them.
+    // the current store are saved first so switching never silently drops them. An empty
+    // path closes the store; the next call opens the default one again.
     static void UseStore(const std::filesystem::path& file);
 
     // The file currently in use (opening the default store if none is open yet).
