@@ -125,7 +125,9 @@ bool SyncFolder(const std::filesystem::path& folder, int& error) {
 
 ReadResult ReadTextFile(const std::filesystem::path& path, std::size_t maxBytes) {
     ReadResult result;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking so a pipe or device in the way fails the regular-file check instead of
+    // hanging; it changes nothing for regular files.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.IsOpen()) {
         result.IsMissing = errno == ENOENT || errno == ENOTDIR;
         result.Error = Describe("cannot open", path, errno);

@@ -23,6 +23,12 @@ public:
     // empty (and dirty, so the next Save writes a good file in its place).
     explicit PreferenceStore(std::filesystem::path file);
 
+    // One store per file: two copies saving over each other would lose changes.
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+    PreferenceStore(PreferenceStore&&) = default;
+    PreferenceStore& operator=(PreferenceStore&&) = default;
+
     // Reading a key that is absent, or was stored as another type, gives the default.
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;

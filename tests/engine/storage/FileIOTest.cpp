@@ -35,6 +35,7 @@ TEST(FileIO, ReadFailuresAreValuesThatSayWhatWentWrong) {
     TempFolder folder;
     storage_test::WriteRaw(folder / "big", std::string(100, 'x'));
     storage_test::WriteRaw(folder / "plain", "x");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
 
     struct Case {
         const char* Name;
@@ -49,6 +50,7 @@ TEST(FileIO, ReadFailuresAreValuesThatSayWhatWentWrong) {
          true},
         {"a folder", folder.Path(), engine::DEFAULT_MAX_READ_BYTES, false},
         {"too big", folder / "big", 99, false},
+        {"a pipe (must not hang)", folder / "pipe", engine::DEFAULT_MAX_READ_BYTES, false},
     };
     for (const Case& c : cases) {
         engine::ReadResult read = ReadTextFile(c.Path, c.MaxBytes);
