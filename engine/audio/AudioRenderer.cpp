@@ -18,6 +18,16 @@ double Wrap(double position, double length) {
     return wrapped >= length ? 0.0 : wrapped;
 }
 
+// How many steps from `position` keep it in [0, length - 1), where frame i0 + 1 exists.
+std::size_t SafeRun(double position, double step, std::size_t length) {
+    double last = static_cast<double>(length) - 1.0;
+    if (position < 0.0 || position >= last) {
+        return 0;
+    }
+    double steps = step > 0.0 ? (last - position) / step : position / -step + 1.0;
+    return steps > 2.0 ? static_cast<std::size_t>(steps) - 1 : 0;
+}
+
 } // namespace
 
 AudioRenderer::AudioRenderer(const AudioMixer& mixer, CommandRing& commands)
@@ -146,25 +156,40 @@ bool AudioRenderer::MixVoice(Voice& voice, float* out, std::size_t frames, float
     const float gainRight = voice.Volume * gain * std::min(1.0f, 1.0f + pan);
 
     double position = voice.Position;
-    for (std::size_t f = 0; f < frames; ++f) {
+    std::size_t f = 0;
+    while (f < frames) {
         if (position >= end || position < 0.0) {
             if (!voice.IsLooping) {
                 return false;
             }
             position = Wrap(position, end);
         }
+        // Frames ahead whose both neighbours lie inside the clip need no edge checks; keep one
+        // frame of margin against rounding in the running sum.
+        std::size_t run = SafeRun(position, step, length);
+        run = std::min(run, frames - f);
+        for (std::size_t k = 0; k < run; ++k, ++f) {
+            auto i0 = static_cast<std::size_t>(position);
+            float t = static_cast<float>(position - static_cast<double>(i0));
+            const float* a = samples + 2 * i0;
+            out[2 * f] += (a[0] + (a[2] - a[0]) * t) * gainLeft;
+            out[2 * f + 1] += (a[1] + (a[3] - a[1]) * t) * gainRight;
+            position += step;
+        }
+        if (run > 0 || f >= frames) {
+            continue;
+        }
         std::size_t i0 = static_cast<std::size_t>(position);
         float t = static_cast<float>(position - static_cast<double>(i0));
         std::size_t i1 = i0 + 1 < length ? i0 + 1 : 0;
-        float left0 = samples[2 * i0];
-        float right0 = samples[2 * i0 + 1];
         // Past the last frame a one-shot fades towards silence; a loop towards its first frame.
         bool hasNext = i0 + 1 < length || voice.IsLooping;
         float left1 = hasNext ? samples[2 * i1] : 0.0f;
         float right1 = hasNext ? samples[2 * i1 + 1] : 0.0f;
-        out[2 * f] += (left0 + (left1 - left0) * t) * gainLeft;
-        out[2 * f + 1] += (right0 + (right1 - right0) * t) * gainRight;
+        out[2 * f] += (samples[2 * i0] + (left1 - samples[2 * i0]) * t) * gainLeft;
+        out[2 * f + 1] += (samples[2 * i0 + 1] + (right1 - samples[2 * i0 + 1]) * t) * gainRight;
         position += step;
+        ++f;
     }
     voice.Position = position;
     // A one-shot that reached its end with the block is over now, not one block later.
