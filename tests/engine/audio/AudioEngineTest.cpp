@@ -108,6 +108,30 @@ TEST_F(AudioEngineTest, LoopingVoicesWrapInBothDirections) {
     }
 }
 
+// Long clips take the mixer's fast path between the ends; it must agree with plain
+// interpolation everywhere, across the loop seam too.
+TEST_F(AudioEngineTest, LongLoopsMatchPlainInterpolationAcrossTheSeam) {
+    const std::size_t length = 1000;
+    for (float pitch : {0.75f, -1.3f, 2.5f, 1.0f}) {
+        Audio.StopAll();
+        Audio.Play(RampClip(length), AudioMixer::Group::Music, 1.0f, pitch, 0.0f, true);
+        std::vector<float> left;
+        for (int block = 0; block < 5; ++block) {
+            std::vector<float> part = Left(512);
+            left.insert(left.end(), part.begin(), part.end());
+        }
+        double position = pitch < 0.0f ? static_cast<double>(length - 1) : 0.0;
+        for (std::size_t f = 0; f < left.size(); ++f) {
+            auto i0 = static_cast<std::size_t>(position);
+            double t = position - static_cast<double>(i0);
+            double want = RampLeft(i0) + (RampLeft((i0 + 1) % length) - RampLeft(i0)) * t;
+            ASSERT_NEAR(left[f], want, 1e-4) << "pitch " << pitch << " frame " << f;
+            position = std::fmod(position + pitch + static_cast<double>(length),
+                                 static_cast<double>(length));
+        }
+    }
+}
+
 TEST_F(AudioEngineTest, PitchZeroHoldsItsPlaceSilently) {
     VoiceId voice = Audio.Play(RampClip(6), AudioMixer::Group::Sfx);
     Left(2);
