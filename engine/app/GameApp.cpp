@@ -1,6 +1,7 @@
 #include "engine/app/GameApp.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -9,6 +10,7 @@
 #include "engine/render/RecordingRenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/storage/PlayerPrefs.h"
 
 #include <SDL.h>
 
@@ -105,6 +107,9 @@ public:
         }
         Input& input = engine.AddSystem(std::make_unique<InputSystem>(std::move(bindings))).State();
         engine.AddSystem(std::make_unique<AnimationSystem>());
+        const bool silent = _options.Headless || _options.Screenshot.has_value();
+        engine.AddSystem(std::make_unique<AudioSystem>(silent ? AudioEngine::Backend::Null
+                                                              : AudioEngine::Backend::Device));
 
         std::unique_ptr<Window> window;
         std::unique_ptr<RecordingRenderDevice> recorder;
@@ -136,6 +141,7 @@ public:
         }
         RegisterAnimationComponents();
         RegisterRenderComponents();
+        RegisterAudioComponents();
         if (_hooks.RegisterComponents) {
             _hooks.RegisterComponents();
         }
@@ -147,7 +153,9 @@ public:
             std::fprintf(stderr, "candy-ambush: cannot start: %s\n", error.c_str());
             return 1;
         }
-        return Loop(engine, input, window.get(), *render);
+        const int code = Loop(engine, input, window.get(), *render);
+        PlayerPrefs::Save(); // nothing the player changed is lost at exit
+        return code;
     }
 
 private:
@@ -188,6 +196,9 @@ private:
             engine.Tick(dt);
             if (_hooks.OnFrameEnd) {
                 _hooks.OnFrameEnd(engine);
+            }
+            if (PlayerPrefs::IsDirty()) {
+                PlayerPrefs::Save();
             }
         }
         return 0;
