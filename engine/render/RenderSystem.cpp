@@ -9,6 +9,7 @@
 #include "engine/render/Renderers.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/text/TextLabel.h"
 
 #include <algorithm>
 
@@ -148,6 +149,7 @@ void RegisterRenderComponents() {
     r.Register<SpriteRenderer>("SpriteRenderer");
     r.Register<Camera>("Camera");
     r.Register<ParticleSystem>("ParticleSystem");
+    r.Register<TextLabel>("TextLabel");
 }
 
 } // namespace engine

@@ -58,7 +58,7 @@ private:
 class Transform;
 Matrix4x4 WorldMatrix(const Transform& transform);
 
-// Registers SpriteRenderer, Camera and ParticleSystem.
+// Registers SpriteRenderer, Camera, ParticleSystem and TextLabel.
 void RegisterRenderComponents();
 
 } // namespace engine

@@ -46,7 +46,7 @@ TEST_F(TextRendererTest, EachScriptRendersRealGlyphsNotTheMissingBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Font) + " " + c.Text);
         ASSERT_TRUE(_fonts.SetLanguage(c.Language));
-        const RenderResult result = _renderer.Render(c.Text, Style(c.Font));
+        const TextRenderResult result = _renderer.Render(c.Text, Style(c.Font));
         ASSERT_TRUE(result) << result.Error;
         const Image& pixels = result.Text->Pixels;
         EXPECT_GE(pixels.Width, result.Text->Width);
@@ -66,17 +66,17 @@ TEST_F(TextRendererTest, EachScriptRendersRealGlyphsNotTheMissingBox) {
 TEST_F(TextRendererTest, KoreanAndJapaneseFacesDrawTheSameCharacterDifferently) {
     // 返 is drawn differently by Korean and Japanese convention (the walking radical).
     ASSERT_TRUE(_fonts.SetLanguage("ja"));
-    const RenderResult japanese = _renderer.Render("返", Style("Normal", 48));
+    const TextRenderResult japanese = _renderer.Render("返", Style("Normal", 48));
     ASSERT_TRUE(_fonts.SetLanguage("ko"));
-    const RenderResult korean = _renderer.Render("返", Style("Normal", 48));
+    const TextRenderResult korean = _renderer.Render("返", Style("Normal", 48));
     ASSERT_TRUE(japanese && korean);
     EXPECT_NE(japanese.Text->Id, korean.Text->Id);
     EXPECT_NE(japanese.Text->Pixels.Rgba, korean.Text->Pixels.Rgba);
 }
 
 TEST_F(TextRendererTest, GlyphsAreWhiteByDefaultAndTakeTheColourAsked) {
-    const RenderResult white = _renderer.Render("Boo", Style());
-    const RenderResult orange =
+    const TextRenderResult white = _renderer.Render("Boo", Style());
+    const TextRenderResult orange =
         _renderer.Render("Boo", Style(), Color::FromRgba8(255, 128, 0, 128));
     ASSERT_TRUE(white && orange);
     const Image& w = white.Text->Pixels;
@@ -94,13 +94,13 @@ TEST_F(TextRendererTest, GlyphsAreWhiteByDefaultAndTakeTheColourAsked) {
 }
 
 TEST_F(TextRendererTest, CacheHitReturnsTheSameImageAndChangesGetNewIds) {
-    const RenderResult first = _renderer.Render("123", Style("Halloween"));
-    const RenderResult again = _renderer.Render("123", Style("Halloween"));
+    const TextRenderResult first = _renderer.Render("123", Style("Halloween"));
+    const TextRenderResult again = _renderer.Render("123", Style("Halloween"));
     ASSERT_TRUE(first && again);
     EXPECT_EQ(first.Text, again.Text);
     EXPECT_EQ(_renderer.StringHits(), 1u);
 
-    const RenderResult changed = _renderer.Render("124", Style("Halloween"));
+    const TextRenderResult changed = _renderer.Render("124", Style("Halloween"));
     EXPECT_NE(changed.Text->Id, first.Text->Id);
     TextStyle bigger = Style("Halloween", 30);
     EXPECT_NE(_renderer.Render("123", bigger).Text, first.Text);
@@ -111,11 +111,11 @@ TEST_F(TextRendererTest, CacheHitReturnsTheSameImageAndChangesGetNewIds) {
 
 TEST_F(TextRendererTest, EvictedStringsAreRedrawnWithANewIdWhileHoldersKeepTheirImage) {
     TextRenderer small(_fonts, 2);
-    const RenderResult a = small.Render("1", Style());
+    const TextRenderResult a = small.Render("1", Style());
     small.Render("2", Style());
     small.Render("3", Style()); // pushes "1" out
     EXPECT_EQ(small.CachedStrings(), 2u);
-    const RenderResult redrawn = small.Render("1", Style());
+    const TextRenderResult redrawn = small.Render("1", Style());
     EXPECT_NE(redrawn.Text->Id, a.Text->Id);
     EXPECT_EQ(redrawn.Text->Pixels.Rgba, a.Text->Pixels.Rgba); // the old one is still alive
 }
@@ -131,7 +131,7 @@ TEST_F(TextRendererTest, AnchorAndOriginPlaceTheLayoutInsideTheImage) {
     TextStyle style = Style();
     style.Horizontal = TextStyle::HorizontalAlign::Centre;
     style.Vertical = TextStyle::VerticalAlign::Bottom;
-    const RenderResult result = _renderer.Render("fjord", style);
+    const TextRenderResult result = _renderer.Render("fjord", style);
     ASSERT_TRUE(result);
     const RenderedText& text = *result.Text;
     EXPECT_GE(text.OriginX, 0);
@@ -143,19 +143,19 @@ TEST_F(TextRendererTest, AnchorAndOriginPlaceTheLayoutInsideTheImage) {
 }
 
 TEST_F(TextRendererTest, BadInputGivesImagesOrErrorsNeverACrash) {
-    const RenderResult invalid = _renderer.Render("ok\xFF\xFE\xC3", Style());
+    const TextRenderResult invalid = _renderer.Render("ok\xFF\xFE\xC3", Style());
     ASSERT_TRUE(invalid) << invalid.Error;
     EXPECT_GT(InkedPixels(invalid.Text->Pixels), 0);
 
-    const RenderResult empty = _renderer.Render("", Style());
+    const TextRenderResult empty = _renderer.Render("", Style());
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty.Text->Pixels.IsEmpty());
 
-    const RenderResult spaces = _renderer.Render("   ", Style());
+    const TextRenderResult spaces = _renderer.Render("   ", Style());
     ASSERT_TRUE(spaces);
     EXPECT_EQ(InkedPixels(spaces.Text->Pixels), 0);
 
-    const RenderResult missing = _renderer.Render("hi", Style("NoSuchFont"));
+    const TextRenderResult missing = _renderer.Render("hi", Style("NoSuchFont"));
     EXPECT_FALSE(missing);
     EXPECT_FALSE(missing.Error.empty());
 }
