@@ -2,8 +2,19 @@
 
 namespace game {
 
+void RegisterGameComponents() {
+    RegisterRoundComponents();
+    RegisterPlayerComponents();
+    RegisterNpcComponents();
+    RegisterCandyComponents();
+    RegisterPresentationComponents();
+    RegisterLeaderboardComponents();
+    RegisterDataComponents();
+}
+
 engine::GameHooks Hooks() {
     engine::GameHooks hooks;
+    hooks.RegisterComponents = RegisterGameComponents;
     return hooks;
 }
 

@@ -8,4 +8,14 @@ namespace game {
 // How the program runs this game (components to register, extra options).
 engine::GameHooks Hooks();
 
+// Registers every game component; each room registers its own.
+void RegisterGameComponents();
+void RegisterRoundComponents();
+void RegisterPlayerComponents();
+void RegisterNpcComponents();
+void RegisterCandyComponents();
+void RegisterPresentationComponents();
+void RegisterLeaderboardComponents();
+void RegisterDataComponents();
+
 } // namespace game

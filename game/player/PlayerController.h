@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/math/Color.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/npc/NPC.h"
 
 #include <string_view>
@@ -17,7 +18,6 @@ class Collider2D;
 class Joystick;
 class RadialProgress;
 class Rigidbody2D;
-class SpriteRenderer;
 } // namespace engine
 
 namespace game {
@@ -47,7 +47,8 @@ public:
     bool IsHiding() const { return _isHiding; }
     bool IsMoving() const { return _isMoving; }
     bool IsRunning() const { return _isRunning; }
-    bool IsFacingRight() const;
+    // The art faces left; the main sprite is mirrored exactly while facing right.
+    bool IsFacingRight() const { return _spriteRenderer && _spriteRenderer->FlipX; }
     bool IsNearTree = false;
     bool IsNearBrekko = false;
     engine::Handle<engine::GameObject> NearbyTree;
