@@ -9,7 +9,7 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
     libbox2d-dev nlohmann-json3-dev
     librsvg2-bin
-    fonts-noto-cjk fonts-dejavu-core
+    fonts-noto-cjk fonts-dejavu-core fonts-cabinsketch
     xvfb xauth
 )
 
