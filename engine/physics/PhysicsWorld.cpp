@@ -394,9 +394,22 @@ void PhysicsWorld::Attach(Collider2D& collider) {
     }
 }
 
+namespace {
+// Bodies resting on a fixture would sleep on in mid-air once it is gone.
+void WakeBodiesTouching(b2Fixture* fixture) {
+    for (b2ContactEdge* edge = fixture->GetBody()->GetContactList(); edge; edge = edge->next) {
+        b2Contact* c = edge->contact;
+        if (c->GetFixtureA() == fixture || c->GetFixtureB() == fixture) {
+            edge->other->SetAwake(true);
+        }
+    }
+}
+} // namespace
+
 void PhysicsWorld::Detach(Collider2D& collider) {
     Rigidbody2D* owner = collider._attached;
     if (collider._fixture) {
+        WakeBodiesTouching(collider._fixture);
         collider._fixture->GetBody()->DestroyFixture(collider._fixture);
         collider._fixture = nullptr;
     }
