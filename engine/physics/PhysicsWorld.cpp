@@ -368,8 +368,8 @@ void PhysicsWorld::Attach(Collider2D& collider) {
         collider._ownStaticBody = body;
         bodyFrame = Affine2D::TRS(p, degrees, Vector2::One());
     }
-    const std::unique_ptr<b2Shape> shape = collider.MakeShape(bodyFrame.Inverse() *
-                                                              t.LocalToWorld());
+    const std::unique_ptr<b2Shape> shape =
+        collider.MakeShape(bodyFrame.Inverse() * t.LocalToWorld());
     b2FixtureDef def;
     def.shape = shape.get();
     def.isSensor = collider._isTrigger;
@@ -387,8 +387,8 @@ void PhysicsWorld::Attach(Collider2D& collider) {
     collider._builtLayer = ValidLayer(collider.GetGameObject().Layer);
     collider._builtScale = t.LossyScale();
     const bool isOnChild = owner && &owner->GetGameObject() != &collider.GetGameObject();
-    collider._builtVersion = isOnChild ? t.Version() - owner->GetTransform().Version()
-                                       : t.Version();
+    collider._builtVersion =
+        isOnChild ? t.Version() - owner->GetTransform().Version() : t.Version();
     if (owner) {
         owner->ApplyMass();
     }

@@ -20,7 +20,8 @@ protected:
         candyBox = &Box(*candy, {0.5f, 0.5f});
         Listen(*candy);
         Steps(1);
-        ASSERT_EQ(TakeLines(), (std::vector<std::string>{"Enter Zone<-Candy", "Enter Candy<-Zone"}));
+        ASSERT_EQ(TakeLines(),
+                  (std::vector<std::string>{"Enter Zone<-Candy", "Enter Candy<-Zone"}));
     }
 
     GameObject* zone = nullptr;

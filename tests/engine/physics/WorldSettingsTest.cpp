@@ -82,9 +82,9 @@ struct EffectorCase {
 };
 
 TEST_F(PhysicsTest, AreaEffectorPushesDynamicBodiesInsideAlongItsAngle) {
-    for (const EffectorCase& c : {EffectorCase{20.0f, 0.0f, {1.0f, 0.0f}},
-                                  EffectorCase{-20.0f, 0.0f, {-1.0f, 0.0f}},
-                                  EffectorCase{20.0f, 90.0f, {0.0f, 1.0f}}}) {
+    for (const EffectorCase& c :
+         {EffectorCase{20.0f, 0.0f, {1.0f, 0.0f}}, EffectorCase{-20.0f, 0.0f, {-1.0f, 0.0f}},
+          EffectorCase{20.0f, 90.0f, {0.0f, 1.0f}}}) {
         GameObject& wind = Object("Wind", {0.0f, 0.0f});
         Box(wind, {4.0f, 4.0f}, true);
         AreaEffector2D& effector = wind.AddComponent<AreaEffector2D>();
@@ -145,8 +145,8 @@ TEST_F(PhysicsTest, LandingOnTheGroundReportsACollisionToBothSides) {
     EXPECT_EQ(Count("Hit Ground<-Player"), 1);
     Steps(30); // resting contact: no more beginnings
     EXPECT_EQ(log.Hits.size(), 1u);
-    EXPECT_TRUE(player.GetComponent<BoxCollider2D>()->IsTouching(
-        *ground.GetComponent<BoxCollider2D>()));
+    EXPECT_TRUE(
+        player.GetComponent<BoxCollider2D>()->IsTouching(*ground.GetComponent<BoxCollider2D>()));
 }
 
 TEST_F(PhysicsTest, KinematicWalkerPushesACandyButTheyReportNoTimeOfImpactWork) {
@@ -203,7 +203,8 @@ TEST(PhysicsSceneTest, UnknownBodyTypeNamesFailTheLoadWithAMessage) {
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     for (const char* value : {R"("Floating")", "7", "1.5"}) {
         const std::string text = std::string(R"({"objects": [{"name": "M", "components": [
-            {"type": "Rigidbody2D", "BodyType": )") + value + "}]}]}";
+            {"type": "Rigidbody2D", "BodyType": )") +
+                                 value + "}]}]}";
         std::string error;
         auto description = SceneLoader::ReadText(text, "bad.scene.json", error);
         const bool isLoaded =
