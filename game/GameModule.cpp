@@ -2,6 +2,20 @@
 
 namespace game {
 
-const char* GameTitle() { return "Candy Ambush"; }
+void RegisterGameComponents() {
+    RegisterRoundComponents();
+    RegisterPlayerComponents();
+    RegisterNpcComponents();
+    RegisterCandyComponents();
+    RegisterPresentationComponents();
+    RegisterLeaderboardComponents();
+    RegisterDataComponents();
+}
+
+engine::GameHooks Hooks() {
+    engine::GameHooks hooks;
+    hooks.RegisterComponents = RegisterGameComponents;
+    return hooks;
+}
 
 } // namespace game

@@ -1,9 +1,21 @@
 #pragma once
-// The game's entry into the engine: registers every game component so that
-// scenes and templates can name them.
+// The game's entry into the engine: its components, options and start-up.
+
+#include "engine/app/GameApp.h"
 
 namespace game {
 
-const char* GameTitle();
+// How the program runs this game (components to register, extra options).
+engine::GameHooks Hooks();
+
+// Registers every game component; each room registers its own.
+void RegisterGameComponents();
+void RegisterRoundComponents();
+void RegisterPlayerComponents();
+void RegisterNpcComponents();
+void RegisterCandyComponents();
+void RegisterPresentationComponents();
+void RegisterLeaderboardComponents();
+void RegisterDataComponents();
 
 } // namespace game

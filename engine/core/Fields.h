@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -89,6 +90,11 @@ public:
     void Field(std::string_view name, Color& v) { OnColor(name, v); }
     void Field(std::string_view name, TemplateRef& v) { OnTemplate(name, v); }
 
+    // A number that scenes may also give by name: names[i] stands for i.
+    void Field(std::string_view name, int& v, std::span<const std::string_view> names) {
+        OnNamedInt(name, v, names);
+    }
+
     template <class E>
     requires std::is_enum_v<E>
     void Field(std::string_view name, E& e) {
@@ -108,6 +114,11 @@ public:
 protected:
     virtual void OnBool(std::string_view name, bool& v) = 0;
     virtual void OnInt(std::string_view name, int& v) = 0;
+    // Visitors that know no names treat the value as a plain number.
+    virtual void OnNamedInt(std::string_view name, int& v,
+                            std::span<const std::string_view> /*names*/) {
+        OnInt(name, v);
+    }
     virtual void OnFloat(std::string_view name, float& v) = 0;
     virtual void OnString(std::string_view name, std::string& v) = 0;
     virtual void OnVector(std::string_view name, float* components, int count) = 0;

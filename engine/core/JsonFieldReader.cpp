@@ -60,6 +60,36 @@ void JsonFieldReader::OnInt(std::string_view name, int& v) {
     }
 }
 
+void JsonFieldReader::OnNamedInt(std::string_view name, int& v,
+                                 std::span<const std::string_view> names) {
+    const json* j = Take(name);
+    if (!j) {
+        return;
+    }
+    std::string choices;
+    for (size_t i = 0; i < names.size(); ++i) {
+        choices += (i ? ", " : "") + std::string(names[i]);
+    }
+    if (j->is_string()) {
+        const std::string text = j->get<std::string>();
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == text) {
+                v = static_cast<int>(i);
+                return;
+            }
+        }
+        Fail(name, "expected one of " + choices + ", got " + Describe(*j));
+        return;
+    }
+    if (j->is_number_integer() && j->get<long long>() >= 0 &&
+        j->get<long long>() < static_cast<long long>(names.size())) {
+        v = j->get<int>();
+        return;
+    }
+    Fail(name, "expected 0.." + std::to_string(names.size() - 1) + " or one of " + choices +
+                   ", got " + Describe(*j));
+}
+
 void JsonFieldReader::OnFloat(std::string_view name, float& v) {
     if (const json* j = Take(name)) {
         if (j->is_number()) {

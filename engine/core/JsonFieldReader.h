@@ -32,6 +32,8 @@ public:
 protected:
     void OnBool(std::string_view name, bool& v) override;
     void OnInt(std::string_view name, int& v) override;
+    void OnNamedInt(std::string_view name, int& v,
+                    std::span<const std::string_view> names) override;
     void OnFloat(std::string_view name, float& v) override;
     void OnString(std::string_view name, std::string& v) override;
     void OnVector(std::string_view name, float* components, int count) override;

@@ -51,6 +51,14 @@ bool Input::HandleEvent(const SDL_Event& event) {
     if (!translated) {
         return false;
     }
+    const bool hasPosition = translated->Kind == InputEvent::Type::PointerMove ||
+                             translated->Kind == InputEvent::Type::FingerDown ||
+                             translated->Kind == InputEvent::Type::FingerMove ||
+                             translated->Kind == InputEvent::Type::FingerUp ||
+                             translated->Button.Source == InputButton::Device::Mouse;
+    if (_pointerMapping && hasPosition) {
+        translated->Position = _pointerMapping(translated->Position);
+    }
     Apply(*translated);
     return true;
 }

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -85,6 +86,11 @@ public:
 
     // Used to turn touch coordinates into pixels when SDL cannot name the touched window.
     void SetWindowSize(Vector2 size) { _windowSize = size; }
+    // Maps pointer positions of SDL events (window points) into the game's pointer space
+    // (the app maps them to canvas pixels, origin bottom-left, y up) before they apply.
+    void SetPointerMapping(std::function<Vector2(Vector2)> mapping) {
+        _pointerMapping = std::move(mapping);
+    }
     Vector2 WindowSize() const { return _windowSize; }
 
     std::vector<std::int64_t> ConnectedGamepads() const;
@@ -140,6 +146,7 @@ private:
 
     Vector2 _pointerPosition;
     std::vector<Touch> _touches;
+    std::function<Vector2(Vector2)> _pointerMapping;
     int _pointerPresses = 0;
     int _pointerReleases = 0;
     Vector2 _windowSize;

@@ -41,7 +41,8 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    // Adds or replaces a named font. Fonts already opened under that name stay valid.
+    // Adds or replaces a named font. Sizes already opened under that name keep their file
+    // (pointers handed out must stay valid); new sizes use the new definition.
     void Register(std::string name, FontDefinition definition);
     bool Has(std::string_view name) const;
 

@@ -2,6 +2,7 @@
 // A small least-recently-used map: lookups refresh an entry, inserts past the capacity drop
 // the entry untouched for longest.
 
+#include <cstddef>
 #include <list>
 #include <unordered_map>
 #include <utility>

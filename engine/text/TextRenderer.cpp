@@ -110,7 +110,7 @@ RenderedText TextRenderer::Draw(const TextLayoutResult& layout, Color color) {
     return out;
 }
 
-RenderResult TextRenderer::Render(std::string_view text, const TextStyle& style, Color color) {
+TextRenderResult TextRenderer::Render(std::string_view text, const TextStyle& style, Color color) {
     const FontLookup font = _layout.Fonts().Find(style.FontName, style.PixelSize);
     if (!font) {
         return {nullptr, font.Error};

@@ -31,7 +31,7 @@ struct RenderedText {
     int LineCount = 0;
 };
 
-struct RenderResult {
+struct TextRenderResult {
     std::shared_ptr<const RenderedText> Text; // empty on error
     std::string Error;
 
@@ -46,7 +46,7 @@ public:
 
     // Lays out and draws `text`, or returns the image drawn last time for the same text,
     // style, colour and font face (a language switch picks another face and so redraws).
-    RenderResult Render(std::string_view text, const TextStyle& style,
+    TextRenderResult Render(std::string_view text, const TextStyle& style,
                         Color color = Color::White());
 
     // Draws an existing layout without touching the string cache.

@@ -1,7 +1,5 @@
 #include "engine/text/Utf8.h"
 
-#include <cstdint>
-
 namespace engine {
 namespace {
 

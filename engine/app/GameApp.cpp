@@ -1,0 +1,278 @@
+#include "engine/app/GameApp.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/RecordingRenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/storage/PlayerPrefs.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#ifndef CANDY_BUILD_ASSETS
+#define CANDY_BUILD_ASSETS ""
+#endif
+#ifndef CANDY_SOURCE_ASSETS
+#define CANDY_SOURCE_ASSETS ""
+#endif
+
+namespace engine {
+namespace {
+
+constexpr double FIXED_FRAME = 1.0 / 60.0;
+
+struct SdlSession {
+    bool Ok = false;
+    explicit SdlSession(Uint32 flags) { Ok = SDL_Init(flags) == 0; }
+    ~SdlSession() { SDL_Quit(); }
+};
+
+bool LoadBindings(InputBindings& out, std::string& error) {
+    const std::string path = Engine::Current().ResolveAssetPath("input/bindings.json");
+    if (path.empty()) {
+        error = "input/bindings.json not found in the asset folders";
+        return false;
+    }
+    InputBindings::LoadResult result = InputBindings::LoadFile(path);
+    if (!result.Bindings) {
+        error = result.Error;
+        return false;
+    }
+    out = std::move(*result.Bindings);
+    return true;
+}
+
+std::string TimestampedName(const char* prefix) {
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", std::gmtime(&now));
+    return std::string(prefix) + stamp + ".png";
+}
+
+std::filesystem::path ScreenshotFolder() {
+    const char* home = std::getenv("HOME");
+    std::filesystem::path pictures = home ? std::filesystem::path(home) / "Pictures" : "";
+    std::error_code ec;
+    if (!pictures.empty() && std::filesystem::is_directory(pictures, ec)) {
+        return pictures;
+    }
+    return std::filesystem::current_path(ec);
+}
+
+bool SaveScreenshot(RenderDevice& device, const std::string& path) {
+    RenderResult<> saved = SavePng(device.ReadPixels(), path);
+    if (!saved.IsOk()) {
+        Log::Error("Screenshot failed: " + saved.Error());
+        return false;
+    }
+    Log::Info("Screenshot saved to " + path);
+    return true;
+}
+
+class Runner {
+public:
+    Runner(const CommandLine& options, const GameHooks& hooks) : _options(options), _hooks(hooks) {}
+
+    int Run() {
+        const bool wantsWindow = !_options.Headless;
+        SdlSession sdl(wantsWindow ? SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER
+                                   : SDL_INIT_EVENTS);
+        if (!sdl.Ok) {
+            std::fprintf(stderr, "candy-ambush: SDL could not start: %s\n", SDL_GetError());
+            return 1;
+        }
+        EngineSettings settings;
+        settings.AssetFolders = DefaultAssetFolders();
+        Engine engine(settings);
+        Random::InitState(_options.Seed.value_or(static_cast<std::uint32_t>(
+            std::chrono::system_clock::now().time_since_epoch().count())));
+
+        std::string error;
+        InputBindings bindings;
+        if (!LoadBindings(bindings, error)) {
+            std::fprintf(stderr, "candy-ambush: cannot start: %s\n", error.c_str());
+            return 1;
+        }
+        Input& input = engine.AddSystem(std::make_unique<InputSystem>(std::move(bindings))).State();
+        engine.AddSystem(std::make_unique<AnimationSystem>());
+        const bool silent = _options.Headless || _options.Screenshot.has_value();
+        engine.AddSystem(std::make_unique<AudioSystem>(silent ? AudioEngine::Backend::Null
+                                                              : AudioEngine::Backend::Device));
+
+        std::unique_ptr<Window> window;
+        std::unique_ptr<RecordingRenderDevice> recorder;
+        RenderSystem* render = nullptr;
+        if (wantsWindow) {
+            Window::Settings ws;
+            ws.bSoftware = _options.Screenshot.has_value();
+            ws.bVsync = !_options.Screenshot.has_value();
+            auto created = Window::Create(ws);
+            if (!created.IsOk()) {
+                std::fprintf(stderr, "candy-ambush: cannot open a window: %s\n",
+                             created.Error().c_str());
+                return 1;
+            }
+            window = std::move(created.Value());
+            Window* w = window.get();
+            render = &engine.AddSystem(
+                std::make_unique<RenderSystem>(w->Device(), [w] { return w->Viewport(); }));
+            input.SetPointerMapping([w](Vector2 p) {
+                const Vector2 canvas = w->WindowPointToReference(p);
+                return Vector2{canvas.x, static_cast<float>(Window::REFERENCE_HEIGHT) - canvas.y};
+            });
+        } else {
+            recorder = std::make_unique<RecordingRenderDevice>();
+            render = &engine.AddSystem(std::make_unique<RenderSystem>(*recorder, [] {
+                return ScreenRect{0, 0, 1920, 1080};
+            }));
+            render->SetDrawing(false);
+        }
+        RegisterAnimationComponents();
+        RegisterRenderComponents();
+        RegisterAudioComponents();
+        if (_hooks.RegisterComponents) {
+            _hooks.RegisterComponents();
+        }
+        if (_hooks.OnStart && !_hooks.OnStart(engine, _options, error)) {
+            std::fprintf(stderr, "candy-ambush: cannot start: %s\n", error.c_str());
+            return 1;
+        }
+        if (!engine.LoadSceneNow(_options.Scene, error)) {
+            std::fprintf(stderr, "candy-ambush: cannot start: %s\n", error.c_str());
+            return 1;
+        }
+        const int code = Loop(engine, input, window.get(), *render);
+        PlayerPrefs::Save(); // nothing the player changed is lost at exit
+        return code;
+    }
+
+private:
+    int Loop(Engine& engine, Input& input, Window* window, RenderSystem& render) {
+        const bool fixedFrames = !window || _options.Screenshot.has_value();
+        const long screenshotFrame =
+            _options.Screenshot ? static_cast<long>(std::llround(_options.ScreenshotAfter * 60.0))
+                                : -1;
+        Uint64 last = SDL_GetPerformanceCounter();
+        for (long frame = 0; !engine.IsQuitRequested(); ++frame) {
+            if (_options.Frames && frame >= *_options.Frames) {
+                break;
+            }
+            const bool fed = _hooks.FeedInput && _hooks.FeedInput(engine);
+            if (!fed) {
+                input.BeginFrame();
+            }
+            PumpEvents(engine, input, window, render, !fed);
+
+            const Uint64 now = SDL_GetPerformanceCounter();
+            double dt = fixedFrames ? FIXED_FRAME
+                                    : static_cast<double>(now - last) /
+                                          static_cast<double>(SDL_GetPerformanceFrequency());
+            last = now;
+            if (_hooks.FrameTime) {
+                const double chosen = _hooks.FrameTime(engine, dt);
+                if (chosen >= 0.0) {
+                    dt = chosen;
+                }
+            }
+            if (frame == screenshotFrame) {
+                render.SetDrawing(false); // this frame is drawn once, below, and kept
+                engine.Tick(dt);
+                render.DrawFrame();
+                const bool ok = SaveScreenshot(render.Device(), *_options.Screenshot);
+                return ok ? 0 : 1;
+            }
+            engine.Tick(dt);
+            if (_hooks.OnFrameEnd) {
+                _hooks.OnFrameEnd(engine);
+            }
+            if (PlayerPrefs::IsDirty()) {
+                PlayerPrefs::Save();
+            }
+        }
+        return 0;
+    }
+
+    void PumpEvents(Engine& engine, Input& input, Window* window, RenderSystem& render,
+                    bool bFeedInput) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) {
+                engine.Quit();
+                continue;
+            }
+            if (window && event.type == SDL_KEYDOWN && !event.key.repeat) {
+                if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
+                    window->SetFullscreen(!window->IsFullscreen());
+                    continue;
+                }
+                if (event.key.keysym.scancode == SDL_SCANCODE_F12) {
+                    render.DrawFrame();
+                    SaveScreenshot(
+                        render.Device(),
+                        (ScreenshotFolder() / TimestampedName("candy-ambush-")).string());
+                    continue;
+                }
+            }
+            if (bFeedInput) {
+                input.HandleEvent(event);
+            }
+        }
+    }
+
+    const CommandLine& _options;
+    const GameHooks& _hooks;
+};
+
+} // namespace
+
+std::vector<std::string> DefaultAssetFolders() {
+    std::vector<std::string> folders;
+    std::error_code ec;
+    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec) {
+        folders.push_back((exe.parent_path() / "assets").string());
+        folders.push_back((exe.parent_path().parent_path() / "assets").string());
+    }
+    if (*CANDY_BUILD_ASSETS) {
+        folders.push_back(CANDY_BUILD_ASSETS);
+    }
+    if (*CANDY_SOURCE_ASSETS) {
+        folders.push_back(CANDY_SOURCE_ASSETS);
+    }
+    return folders;
+}
+
+int RunGame(int argc, char** argv, const GameHooks& hooks) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const CommandLineResult parsed =
+        ParseCommandLine(args, hooks.ExtraOptionsWithValue, hooks.ExtraFlags);
+    if (!parsed.Error.empty()) {
+        std::fprintf(stderr, "candy-ambush: %s\n", parsed.Error.c_str());
+        return 2;
+    }
+    if (parsed.Options.ShowHelp) {
+        std::fputs(CommandLine::USAGE, stdout);
+        std::fputs(hooks.ExtraUsage.c_str(), stdout);
+        return 0;
+    }
+    if (parsed.Options.ShowVersion) {
+        std::printf("Candy Ambush %s\n", CANDY_VERSION);
+        return 0;
+    }
+    Runner runner(parsed.Options, hooks);
+    return runner.Run();
+}
+
+} // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Runs a game on the engine: makes the window (or none), the systems, loads the first
+// scene and drives frames until the game quits.
+//
+//   windowed   real frame times, vsync, F11 full screen, F12 screenshot
+//   headless   no window, sound or display; fixed 1/60 s frames
+//   screenshot fixed 1/60 s frames in a window (also SDL_VIDEODRIVER=dummy); writes the
+//              frame shown after --after seconds to a PNG and quits
+
+#include "engine/app/CommandLine.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+struct GameHooks {
+    // Options the game reads itself (each followed by a value), and flags.
+    std::vector<std::string> ExtraOptionsWithValue;
+    std::vector<std::string> ExtraFlags;
+    std::string ExtraUsage;
+    // Registers the game's components (called once, before any scene loads).
+    std::function<void()> RegisterComponents;
+    // After the engine and its systems exist, before the first scene loads. Return
+    // false (with a message) to stop with exit code 1.
+    std::function<bool(Engine&, const CommandLine&, std::string& error)> OnStart;
+    // After every frame (the headless runner's reports, bots, recorders).
+    std::function<void(Engine&)> OnFrameEnd;
+    // Before each frame's input is read: scripted or replayed input goes in here.
+    // Return true when it fed the input frame itself (SDL events are then ignored).
+    std::function<bool(Engine&)> FeedInput;
+    // The real frame time to use (replays), or a negative value for the loop's own.
+    std::function<double(Engine&, double measured)> FrameTime;
+};
+
+// The whole program: parses the command line, runs, and returns the exit code.
+int RunGame(int argc, char** argv, const GameHooks& hooks);
+
+// Folders searched for assets: next to the executable, then the build and source trees.
+std::vector<std::string> DefaultAssetFolders();
+
+} // namespace engine

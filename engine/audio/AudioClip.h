@@ -1,0 +1,52 @@
+#pragma once
+// A sound held in memory, ready for the mixer: interleaved stereo float samples at the mixer's
+// rate, so the audio thread never converts anything while it plays.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip {
+public:
+    static constexpr int SAMPLE_RATE = 48000;
+    static constexpr int CHANNELS = 2;
+
+    // What a load gives: a clip, or an empty pointer and a message naming the file and the cause.
+    struct LoadResult {
+        std::shared_ptr<const AudioClip> Clip;
+        std::string Error;
+        bool IsOk() const { return Clip != nullptr; }
+    };
+
+    // Any WAV file SDL reads (PCM 8/16/32-bit, float, ADPCM...), converted to stereo float at
+    // SAMPLE_RATE. Mono sources are copied to both channels.
+    static LoadResult LoadWav(const std::string& path);
+    static LoadResult LoadWavFromMemory(std::span<const std::uint8_t> bytes,
+                                        const std::string& name);
+
+    // Interleaved left/right pairs already at SAMPLE_RATE; an odd trailing sample is dropped.
+    static std::shared_ptr<const AudioClip> FromStereo(std::vector<float> interleaved,
+                                                       std::string name = {});
+    // One channel at SAMPLE_RATE, played the same on both sides.
+    static std::shared_ptr<const AudioClip> FromMono(std::span<const float> samples,
+                                                     std::string name = {});
+
+    const std::string& Name() const { return _name; }
+    std::size_t FrameCount() const { return _samples.size() / CHANNELS; }
+    double LengthSeconds() const { return static_cast<double>(FrameCount()) / SAMPLE_RATE; }
+    // Interleaved stereo: frame i is [2i] (left) and [2i + 1] (right).
+    std::span<const float> Samples() const { return _samples; }
+
+    AudioClip(std::vector<float> interleaved, std::string name);
+
+private:
+    std::vector<float> _samples;
+    std::string _name;
+};
+
+} // namespace engine

@@ -1,0 +1,824 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/AreaEffector2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+PhysicsWorld* g_current = nullptr;
+
+Collider2D* ColliderOf(b2Fixture* fixture) {
+    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+}
+
+int ValidLayer(int layer) {
+    return (layer >= 0 && layer < PhysicsWorld::LAYER_COUNT) ? layer : 0;
+}
+
+bool IsFinite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// The object that also hears a collider's contacts: its body's, when that is another one.
+Handle<GameObject> BodyObjectOf(const Collider2D& collider) {
+    const Rigidbody2D* body = collider.GetAttachedRigidbody();
+    if (body && &body->GetGameObject() != &collider.GetGameObject()) {
+        return Handle<GameObject>(&body->GetGameObject());
+    }
+    return {};
+}
+
+bool CanReceive(const GameObject* object) {
+    return object && !object->IsDestroying() && object->ActiveInHierarchy();
+}
+
+} // namespace
+
+// Box2D's hooks: a filter that keeps trigger fixtures and ignored layers apart, and a
+// listener that only writes down beginnings of solid contacts for later dispatch.
+class PhysicsWorld::Callbacks final : public b2ContactListener, public b2ContactFilter {
+public:
+    explicit Callbacks(PhysicsWorld& world) : _owner(world) {}
+
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        const Collider2D* ca = ColliderOf(a);
+        const Collider2D* cb = ColliderOf(b);
+        if (!ca || !cb || ca->_isTrigger || cb->_isTrigger) {
+            return false;
+        }
+        return _owner.LayersCollide(ca->_builtLayer, cb->_builtLayer);
+    }
+
+    void BeginContact(b2Contact* contact) override {
+        Collider2D* a = ColliderOf(contact->GetFixtureA());
+        Collider2D* b = ColliderOf(contact->GetFixtureB());
+        if (!a || !b) {
+            return;
+        }
+        b2WorldManifold manifold;
+        contact->GetWorldManifold(&manifold);
+        CollisionRecord record;
+        record.A = a;
+        record.B = b;
+        const b2Vec2 va = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
+        const b2Vec2 vb = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
+        record.VelocityA = {va.x, va.y};
+        record.VelocityB = {vb.x, vb.y};
+        record.NormalAToB = {manifold.normal.x, manifold.normal.y};
+        const int count = contact->GetManifold()->pointCount;
+        for (int i = 0; i < count; ++i) {
+            record.Points.push_back({manifold.points[i].x, manifold.points[i].y});
+        }
+        Buffer.push_back(std::move(record));
+    }
+
+    std::vector<CollisionRecord> Buffer;
+
+private:
+    PhysicsWorld& _owner;
+};
+
+PhysicsWorld::PhysicsWorld(Vector2 gravity)
+    : _world(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
+      _callbacks(std::make_unique<Callbacks>(*this)) {
+    _layerMask.fill(0xFFFFFFFFu);
+    _world->SetContactListener(_callbacks.get());
+    _world->SetContactFilter(_callbacks.get());
+    _world->SetContinuousPhysics(false);
+    SetGravity(gravity);
+    g_current = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components may outlive the world: they forget their Box2D parts, which go with it.
+    for (Rigidbody2D* body : _bodies) {
+        body->_body = nullptr;
+        body->_world = nullptr;
+    }
+    for (Collider2D* collider : _colliders) {
+        collider->_fixture = nullptr;
+        collider->_ownStaticBody = nullptr;
+        collider->_attached = nullptr;
+        collider->_world = nullptr;
+    }
+    _world->SetContactListener(nullptr);
+    _world->SetContactFilter(nullptr);
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    return g_current;
+}
+
+PhysicsWorld* PhysicsWorld::CurrentForComponents() {
+    static bool isReported = false;
+    if (!g_current && !isReported) {
+        isReported = true;
+        Log::Error("Physics components need a PhysicsWorld: add one to the engine before "
+                   "creating bodies and colliders");
+    }
+    return g_current;
+}
+
+Vector2 PhysicsWorld::Gravity() const {
+    const b2Vec2 g = _world->GetGravity();
+    return {g.x, g.y};
+}
+
+void PhysicsWorld::SetGravity(Vector2 gravity) {
+    if (!IsFinite(gravity)) {
+        Log::Error("PhysicsWorld: ignored a gravity that is not a finite vector");
+        return;
+    }
+    _world->SetGravity({gravity.x, gravity.y});
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool bIgnore) {
+    if (layerA < 0 || layerA >= LAYER_COUNT || layerB < 0 || layerB >= LAYER_COUNT) {
+        Log::Error("IgnoreLayerCollision: layers must be 0.." + std::to_string(LAYER_COUNT - 1) +
+                   ", got " + std::to_string(layerA) + " and " + std::to_string(layerB));
+        return;
+    }
+    const auto set = [bIgnore](std::uint32_t& mask, int bit) {
+        mask = bIgnore ? (mask & ~(1u << bit)) : (mask | (1u << bit));
+    };
+    set(_layerMask[layerA], layerB);
+    set(_layerMask[layerB], layerA);
+    for (Collider2D* collider : _colliders) {
+        if (collider->_fixture) {
+            collider->_fixture->Refilter();
+        }
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    return !LayersCollide(layerA, layerB);
+}
+
+bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
+    return (_layerMask[ValidLayer(layerA)] >> ValidLayer(layerB)) & 1u;
+}
+
+void PhysicsWorld::SetContinuousCollision(bool bEnabled) {
+    _isContinuousRequested = bEnabled;
+    UpdateContinuous();
+}
+
+void PhysicsWorld::UpdateContinuous() {
+    size_t bullets = 0;
+    for (const Rigidbody2D* body : _bodies) {
+        bullets += body->_isBullet ? 1 : 0;
+    }
+    _bulletCount = bullets;
+    // Off by default: with kinematic walkers pushing dynamic bodies, time-of-impact
+    // solving costs more than the rest of the step.
+    _world->SetContinuousPhysics(_isContinuousRequested || _bulletCount > 0);
+}
+
+// ---- registration -------------------------------------------------------------
+
+namespace {
+template <class T>
+void InsertById(std::vector<T*>& list, T* item) {
+    auto at = std::lower_bound(list.begin(), list.end(), item, [](const T* a, const T* b) {
+        return a->InstanceId() < b->InstanceId();
+    });
+    if (at == list.end() || *at != item) {
+        list.insert(at, item);
+    }
+}
+template <class T>
+void EraseItem(std::vector<T*>& list, const T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+b2BodyType ToBox2D(Rigidbody2D::BodyType type) {
+    switch (type) {
+    case Rigidbody2D::BodyType::Kinematic:
+        return b2_kinematicBody;
+    case Rigidbody2D::BodyType::Static:
+        return b2_staticBody;
+    default:
+        return b2_dynamicBody;
+    }
+}
+} // namespace
+
+void PhysicsWorld::AddBody(Rigidbody2D& body) {
+    if (body._body) {
+        return;
+    }
+    Transform& t = body.GetTransform();
+    const Vector3 p = t.Position();
+    const float angle = t.Rotation() * Mathf::DEG_TO_RAD;
+    b2BodyDef def;
+    def.type = ToBox2D(body._bodyType);
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(angle)) {
+        def.position.Set(p.x, p.y);
+        def.angle = angle;
+    } else {
+        Log::Error("Rigidbody2D on '" + body.GetGameObject().Name +
+                   "': its position is not finite; the body starts at the origin");
+    }
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&body);
+    body._body = _world->CreateBody(&def);
+    body._world = this;
+    body._syncedX = def.position.x;
+    body._syncedY = def.position.y;
+    body._syncedAngle = def.angle;
+    body._syncedVersion = t.Version();
+    InsertById(_bodies, &body);
+    body.ApplySettings();
+    UpdateContinuous();
+    RefreshAttachments();
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D& body, bool bReattach) {
+    if (!body._body) {
+        EraseItem(_bodies, &body);
+        return;
+    }
+    for (Collider2D* collider : _colliders) {
+        if (collider->_attached == &body) {
+            Detach(*collider);
+        }
+    }
+    _world->DestroyBody(body._body);
+    body._body = nullptr;
+    body._world = nullptr;
+    EraseItem(_bodies, &body);
+    UpdateContinuous();
+    if (bReattach) {
+        RefreshAttachments();
+    }
+}
+
+void PhysicsWorld::AddCollider(Collider2D& collider) {
+    collider._world = this;
+    InsertById(_colliders, &collider);
+    if (!collider._fixture) {
+        Attach(collider);
+    }
+}
+
+void PhysicsWorld::RemoveCollider(Collider2D& collider, bool bQuiet) {
+    for (const Pair& pair : _pairs) {
+        if (bQuiet || !pair.IsEnterDelivered ||
+            (pair.ColliderA != &collider && pair.ColliderB != &collider)) {
+            continue;
+        }
+        Event exit;
+        exit.Kind = EventKind::TriggerExit;
+        exit.IdA = pair.A;
+        exit.IdB = pair.B;
+        exit.A.Reset(pair.ColliderA);
+        exit.B.Reset(pair.ColliderB);
+        exit.BodyA = BodyObjectOf(*pair.ColliderA);
+        exit.BodyB = BodyObjectOf(*pair.ColliderB);
+        _pendingExits.push_back(std::move(exit));
+    }
+    ErasePairsOf(collider);
+    Detach(collider);
+    EraseItem(_colliders, &collider);
+    collider._world = nullptr;
+}
+
+void PhysicsWorld::RebuildCollider(Collider2D& collider) {
+    if (collider._world != this) {
+        return;
+    }
+    Detach(collider);
+    Attach(collider);
+}
+
+void PhysicsWorld::DeliverExitsNow(Collider2D& collider) {
+    const std::uint64_t id = collider.InstanceId();
+    std::vector<Event> mine;
+    auto keep = std::stable_partition(_pendingExits.begin(), _pendingExits.end(),
+                                      [id](const Event& e) { return e.IdA != id && e.IdB != id; });
+    std::move(keep, _pendingExits.end(), std::back_inserter(mine));
+    _pendingExits.erase(keep, _pendingExits.end());
+    if (Component::IsSceneUnloading()) {
+        return;
+    }
+    for (const Event& e : mine) {
+        Deliver(e);
+    }
+}
+
+void PhysicsWorld::AddEffector(AreaEffector2D& effector) {
+    InsertById(_effectors, &effector);
+}
+
+void PhysicsWorld::RemoveEffector(AreaEffector2D& effector) {
+    EraseItem(_effectors, &effector);
+}
+
+// ---- fixtures -----------------------------------------------------------------
+
+Rigidbody2D* PhysicsWorld::FindBodyFor(const Collider2D& collider) const {
+    for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
+        for (const auto& component : t->GetGameObject().Components()) {
+            auto* body = dynamic_cast<Rigidbody2D*>(component.get());
+            if (body && body->_body && body->_world == this) {
+                return body;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Attach(Collider2D& collider) {
+    Transform& t = collider.GetTransform();
+    Rigidbody2D* owner = FindBodyFor(collider);
+    b2Body* body = nullptr;
+    Affine2D bodyFrame;
+    if (owner) {
+        const Transform& bt = owner->GetTransform();
+        bodyFrame = Affine2D::TRS(bt.Position().XY(), bt.Rotation(), Vector2::One());
+        body = owner->_body;
+    } else {
+        Vector2 p = t.Position().XY();
+        float degrees = t.Rotation();
+        if (!IsFinite(p) || !std::isfinite(degrees)) {
+            Log::Error("Collider2D on '" + collider.GetGameObject().Name +
+                       "': its position is not finite; placed at the origin");
+            p = {};
+            degrees = 0.0f;
+        }
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position.Set(p.x, p.y);
+        def.angle = degrees * Mathf::DEG_TO_RAD;
+        body = _world->CreateBody(&def);
+        collider._ownStaticBody = body;
+        bodyFrame = Affine2D::TRS(p, degrees, Vector2::One());
+    }
+    const std::unique_ptr<b2Shape> shape =
+        collider.MakeShape(bodyFrame.Inverse() * t.LocalToWorld());
+    b2FixtureDef def;
+    def.shape = shape.get();
+    def.isSensor = collider._isTrigger;
+    // Triggers weigh nothing and never pair inside Box2D: their overlaps are found here.
+    def.density = collider._isTrigger ? 0.0f : collider._density;
+    def.friction = collider._friction;
+    def.restitution = collider._bounciness;
+    if (collider._isTrigger) {
+        def.filter.categoryBits = 0;
+        def.filter.maskBits = 0;
+    }
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
+    collider._fixture = body->CreateFixture(&def);
+    collider._attached = owner;
+    collider._builtLayer = ValidLayer(collider.GetGameObject().Layer);
+    collider._builtScale = t.LossyScale();
+    const bool isOnChild = owner && &owner->GetGameObject() != &collider.GetGameObject();
+    collider._builtVersion =
+        isOnChild ? t.Version() - owner->GetTransform().Version() : t.Version();
+    if (owner) {
+        owner->ApplyMass();
+    }
+}
+
+namespace {
+// Bodies resting on a fixture would sleep on in mid-air once it is gone.
+void WakeBodiesTouching(b2Fixture* fixture) {
+    for (b2ContactEdge* edge = fixture->GetBody()->GetContactList(); edge; edge = edge->next) {
+        b2Contact* c = edge->contact;
+        if (c->GetFixtureA() == fixture || c->GetFixtureB() == fixture) {
+            edge->other->SetAwake(true);
+        }
+    }
+}
+} // namespace
+
+void PhysicsWorld::Detach(Collider2D& collider) {
+    Rigidbody2D* owner = collider._attached;
+    if (collider._fixture) {
+        WakeBodiesTouching(collider._fixture);
+        collider._fixture->GetBody()->DestroyFixture(collider._fixture);
+        collider._fixture = nullptr;
+    }
+    if (collider._ownStaticBody) {
+        _world->DestroyBody(collider._ownStaticBody);
+        collider._ownStaticBody = nullptr;
+    }
+    collider._attached = nullptr;
+    if (owner && owner->_body) {
+        owner->ApplyMass();
+    }
+}
+
+void PhysicsWorld::RefreshAttachments() {
+    for (Collider2D* collider : _colliders) {
+        const GameObject& object = collider->GetGameObject();
+        if (object.IsDestroying() || !collider->IsActiveAndEnabled()) {
+            continue; // about to be removed
+        }
+        Rigidbody2D* owner = FindBodyFor(*collider);
+        if (!collider->_fixture || owner != collider->_attached) {
+            Detach(*collider);
+            Attach(*collider);
+        }
+    }
+}
+
+// ---- the step -----------------------------------------------------------------
+
+void PhysicsWorld::OnFixedStep() {
+    Step(static_cast<float>(Clock::FIXED_DELTA_TIME));
+}
+
+void PhysicsWorld::OnSceneUnloaded() {
+    _pairs.clear();
+    _pendingExits.clear();
+    _events.clear();
+    _collisions.clear();
+}
+
+void PhysicsWorld::Step(float seconds) {
+    if (!(seconds > 0.0f) || !std::isfinite(seconds) || _isDispatching) {
+        return;
+    }
+    SyncTransformsToBodies();
+    SyncColliders();
+    ApplyEffectors();
+    _callbacks->Buffer.clear();
+    _world->Step(seconds, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    WriteBodiesToTransforms();
+    SyncTransformsToBodies(); // bodies carried by a parent that just moved
+    FindTriggerPairs(_scratchPairs);
+    DiffTriggerPairs(_scratchPairs);
+    QueueCollisions();
+    Dispatch();
+}
+
+void PhysicsWorld::SyncTransformsToBodies() {
+    for (Rigidbody2D* body : _bodies) {
+        Transform& t = body->GetTransform();
+        const unsigned version = t.Version();
+        if (version == body->_syncedVersion) {
+            continue;
+        }
+        body->_syncedVersion = version;
+        const Vector3 p = t.Position();
+        const float angle = t.Rotation() * Mathf::DEG_TO_RAD;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
+            Log::Error("Rigidbody2D on '" + body->GetGameObject().Name +
+                       "': ignored a move to a position that is not finite");
+            continue;
+        }
+        body->_body->SetTransform({p.x, p.y}, angle);
+        if (body->_body->GetType() != b2_staticBody) {
+            body->_body->SetAwake(true);
+        }
+        body->_syncedX = p.x;
+        body->_syncedY = p.y;
+        body->_syncedAngle = angle;
+    }
+}
+
+void PhysicsWorld::SyncColliders() {
+    for (Collider2D* collider : _colliders) {
+        if (!collider->_fixture) {
+            continue;
+        }
+        const Transform& t = collider->GetTransform();
+        const Rigidbody2D* owner = collider->_attached;
+        bool isStale = false;
+        if (!owner) {
+            isStale = t.Version() != collider->_builtVersion; // moved, or re-parented
+        } else if (&owner->GetGameObject() == &collider->GetGameObject()) {
+            isStale = t.LossyScale() != collider->_builtScale;
+        } else {
+            isStale = t.Version() - owner->GetTransform().Version() != collider->_builtVersion ||
+                      t.LossyScale() != collider->_builtScale;
+        }
+        if (isStale) {
+            Detach(*collider);
+            Attach(*collider);
+            continue;
+        }
+        const int layer = ValidLayer(collider->GetGameObject().Layer);
+        if (layer != collider->_builtLayer) {
+            collider->_builtLayer = layer;
+            collider->_fixture->Refilter();
+        }
+    }
+}
+
+void PhysicsWorld::ApplyEffectors() {
+    std::vector<b2Body*> pushed;
+    for (AreaEffector2D* effector : _effectors) {
+        if (!effector->IsActiveAndEnabled() || effector->GetGameObject().IsDestroying()) {
+            continue;
+        }
+        const Vector2 force = effector->ForceVector();
+        if (force == Vector2::Zero() || !IsFinite(force)) {
+            continue;
+        }
+        const int layer = effector->GetGameObject().Layer;
+        pushed.clear();
+        for (Collider2D* area : effector->GetGameObject().GetComponents<Collider2D>()) {
+            if (!area->_fixture || !area->_isTrigger) {
+                continue;
+            }
+            for (const Pair& pair : _pairs) {
+                Collider2D* other = pair.ColliderA == area   ? pair.ColliderB
+                                    : pair.ColliderB == area ? pair.ColliderA
+                                                             : nullptr;
+                Rigidbody2D* body = other ? other->_attached : nullptr;
+                if (!body || !body->_body || body->_body->GetType() != b2_dynamicBody ||
+                    !LayersCollide(layer, body->GetGameObject().Layer) ||
+                    std::find(pushed.begin(), pushed.end(), body->_body) != pushed.end()) {
+                    continue;
+                }
+                pushed.push_back(body->_body);
+                body->_body->ApplyForceToCenter({force.x, force.y}, true);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::WriteBodiesToTransforms() {
+    for (Rigidbody2D* body : _bodies) {
+        const b2Body* b = body->_body;
+        if (b->GetType() == b2_staticBody || !b->IsAwake()) {
+            continue;
+        }
+        const b2Vec2 p = b->GetPosition();
+        const float angle = b->GetAngle();
+        if (p.x == body->_syncedX && p.y == body->_syncedY && angle == body->_syncedAngle) {
+            continue;
+        }
+        Transform& t = body->GetTransform();
+        t.SetPosition({p.x, p.y, t.Position().z});
+        if (angle != body->_syncedAngle) {
+            t.SetRotation(angle * Mathf::RAD_TO_DEG);
+        }
+        body->_syncedX = p.x;
+        body->_syncedY = p.y;
+        body->_syncedAngle = angle;
+        body->_syncedVersion = t.Version();
+    }
+}
+
+// ---- triggers -----------------------------------------------------------------
+
+namespace {
+class FixtureCollector final : public b2QueryCallback {
+public:
+    std::vector<b2Fixture*> Found;
+    bool ReportFixture(b2Fixture* fixture) override {
+        Found.push_back(fixture);
+        return true;
+    }
+};
+} // namespace
+
+void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) const {
+    out.clear();
+    FixtureCollector query;
+    for (Collider2D* trigger : _colliders) {
+        if (!trigger->_fixture || !trigger->_isTrigger) {
+            continue;
+        }
+        const b2Body* triggerBody = trigger->_fixture->GetBody();
+        const b2Transform& triggerXf = triggerBody->GetTransform();
+        const b2Shape* triggerShape = trigger->_fixture->GetShape();
+        b2AABB box;
+        triggerShape->ComputeAABB(&box, triggerXf, 0);
+        query.Found.clear();
+        _world->QueryAABB(&query, box);
+        for (b2Fixture* fixture : query.Found) {
+            Collider2D* other = ColliderOf(fixture);
+            const b2Body* otherBody = fixture->GetBody();
+            if (!other || other == trigger || otherBody == triggerBody ||
+                (triggerBody->GetType() == b2_staticBody &&
+                 otherBody->GetType() == b2_staticBody) ||
+                (other->_isTrigger && other->InstanceId() < trigger->InstanceId()) ||
+                !LayersCollide(trigger->_builtLayer, other->_builtLayer)) {
+                continue; // two triggers: the older one's query finds the pair
+            }
+            if (!b2TestOverlap(triggerShape, 0, fixture->GetShape(), 0, triggerXf,
+                               otherBody->GetTransform())) {
+                continue;
+            }
+            Pair pair;
+            const bool isTriggerFirst = trigger->InstanceId() < other->InstanceId();
+            pair.ColliderA = isTriggerFirst ? trigger : other;
+            pair.ColliderB = isTriggerFirst ? other : trigger;
+            pair.A = pair.ColliderA->InstanceId();
+            pair.B = pair.ColliderB->InstanceId();
+            out.push_back(pair);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const Pair& x, const Pair& y) { return x.A == y.A && x.B == y.B; }),
+              out.end());
+}
+
+void PhysicsWorld::DiffTriggerPairs(std::vector<Pair>& current) {
+    std::vector<Pair> merged;
+    merged.reserve(current.size());
+    const auto event = [this](EventKind kind, const Pair& pair) {
+        Event e;
+        e.Kind = kind;
+        e.IdA = pair.A;
+        e.IdB = pair.B;
+        e.A.Reset(pair.ColliderA);
+        e.B.Reset(pair.ColliderB);
+        e.BodyA = BodyObjectOf(*pair.ColliderA);
+        e.BodyB = BodyObjectOf(*pair.ColliderB);
+        _events.push_back(std::move(e));
+    };
+    size_t i = 0;
+    size_t j = 0;
+    while (i < _pairs.size() || j < current.size()) {
+        if (j == current.size() || (i < _pairs.size() && _pairs[i] < current[j])) {
+            if (_pairs[i].IsEnterDelivered) {
+                event(EventKind::TriggerExit, _pairs[i]);
+            }
+            ++i;
+        } else if (i == _pairs.size() || current[j] < _pairs[i]) {
+            merged.push_back(current[j]);
+            event(EventKind::TriggerEnter, current[j]);
+            ++j;
+        } else {
+            merged.push_back(_pairs[i]);
+            event(_pairs[i].IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter,
+                  _pairs[i]);
+            ++i;
+            ++j;
+        }
+    }
+    _pairs.swap(merged);
+}
+
+void PhysicsWorld::QueueCollisions() {
+    _collisions.swap(_callbacks->Buffer);
+    _callbacks->Buffer.clear();
+    for (size_t i = 0; i < _collisions.size(); ++i) {
+        const CollisionRecord& record = _collisions[i];
+        Event e;
+        e.Kind = EventKind::CollisionEnter;
+        e.IdA = record.A->InstanceId();
+        e.IdB = record.B->InstanceId();
+        e.A.Reset(record.A);
+        e.B.Reset(record.B);
+        e.BodyA = BodyObjectOf(*record.A);
+        e.BodyB = BodyObjectOf(*record.B);
+        e.Collision = i;
+        _events.push_back(std::move(e));
+    }
+}
+
+PhysicsWorld::Pair* PhysicsWorld::FindPair(std::uint64_t a, std::uint64_t b) {
+    Pair key;
+    key.A = std::min(a, b);
+    key.B = std::max(a, b);
+    auto it = std::lower_bound(_pairs.begin(), _pairs.end(), key);
+    return (it != _pairs.end() && it->A == key.A && it->B == key.B) ? &*it : nullptr;
+}
+
+const PhysicsWorld::Pair* PhysicsWorld::FindPair(std::uint64_t a, std::uint64_t b) const {
+    return const_cast<PhysicsWorld*>(this)->FindPair(a, b);
+}
+
+bool PhysicsWorld::IsOverlapping(const Collider2D& a, const Collider2D& b) const {
+    return FindPair(a.InstanceId(), b.InstanceId()) != nullptr;
+}
+
+void PhysicsWorld::ErasePairsOf(const Collider2D& collider) {
+    _pairs.erase(std::remove_if(_pairs.begin(), _pairs.end(),
+                                [&collider](const Pair& p) {
+                                    return p.ColliderA == &collider || p.ColliderB == &collider;
+                                }),
+                 _pairs.end());
+}
+
+// ---- dispatch -----------------------------------------------------------------
+
+void PhysicsWorld::Dispatch() {
+    std::vector<Event> events;
+    events.swap(_pendingExits);
+    events.insert(events.end(), std::make_move_iterator(_events.begin()),
+                  std::make_move_iterator(_events.end()));
+    _events.clear();
+    if (Component::IsSceneUnloading()) {
+        return;
+    }
+    _isDispatching = true;
+    for (const Event& e : events) {
+        Deliver(e);
+    }
+    _isDispatching = false;
+    _collisions.clear();
+}
+
+void PhysicsWorld::Deliver(const Event& e) {
+    Collider2D* a = e.A.Get();
+    Collider2D* b = e.B.Get();
+    if (!a || !b) {
+        return; // one side is gone: nothing to name as the other collider
+    }
+    switch (e.Kind) {
+    case EventKind::TriggerEnter: {
+        Pair* pair = FindPair(e.IdA, e.IdB);
+        if (!pair || pair->IsEnterDelivered) {
+            return; // a collider was switched off earlier in this dispatch
+        }
+        pair->IsEnterDelivered = true;
+        break;
+    }
+    case EventKind::TriggerStay: {
+        const Pair* pair = FindPair(e.IdA, e.IdB);
+        if (!pair || !pair->IsEnterDelivered) {
+            return;
+        }
+        break;
+    }
+    case EventKind::CollisionEnter:
+        if (!a->_fixture || !b->_fixture) {
+            return;
+        }
+        break;
+    case EventKind::TriggerExit:
+        break;
+    }
+    if (e.Kind != EventKind::CollisionEnter) {
+        DeliverTo(*a, e.BodyA, *b, e.Kind, nullptr);
+        if (e.A.Get() && e.B.Get()) {
+            DeliverTo(*b, e.BodyB, *a, e.Kind, nullptr);
+        }
+        return;
+    }
+    const CollisionRecord& record = _collisions[e.Collision];
+    Collision2D forA;
+    forA.Collider = b;
+    forA.Rigidbody = b->GetAttachedRigidbody();
+    forA.OwnCollider = a;
+    forA.RelativeVelocity = record.VelocityA - record.VelocityB;
+    forA.Normal = -record.NormalAToB;
+    forA.ContactPoints = record.Points;
+    Collision2D forB = forA;
+    forB.Collider = a;
+    forB.Rigidbody = a->GetAttachedRigidbody();
+    forB.OwnCollider = b;
+    forB.RelativeVelocity = record.VelocityB - record.VelocityA;
+    forB.Normal = record.NormalAToB;
+    DeliverTo(*a, e.BodyA, *b, e.Kind, &forA);
+    if (e.A.Get() && e.B.Get()) {
+        DeliverTo(*b, e.BodyB, *a, e.Kind, &forB);
+    }
+}
+
+void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject,
+                             Collider2D& other, EventKind kind, const Collision2D* collision) {
+    GameObject* targets[2] = {&receiver.GetGameObject(), bodyObject.Get()};
+    const Handle<Collider2D> otherAlive(&other);
+    for (GameObject* target : targets) {
+        if (!CanReceive(target)) {
+            continue;
+        }
+        const auto& components = target->Components();
+        const size_t count = components.size();
+        for (size_t i = 0; i < count && i < components.size(); ++i) {
+            if (!CanReceive(target) || !otherAlive) {
+                break;
+            }
+            Component& c = *components[i];
+            switch (kind) {
+            case EventKind::TriggerEnter:
+                c.OnTriggerEnter2D(other);
+                break;
+            case EventKind::TriggerStay:
+                c.OnTriggerStay2D(other);
+                break;
+            case EventKind::TriggerExit:
+                c.OnTriggerExit2D(other);
+                break;
+            case EventKind::CollisionEnter:
+                c.OnCollisionEnter2D(*collision);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace engine

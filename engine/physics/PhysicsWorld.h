@@ -1,0 +1,164 @@
+#pragma once
+// The 2D physics world, on Box2D. Add it to the engine before creating bodies:
+//   engine.AddSystem(std::make_unique<PhysicsWorld>());
+//
+// Each fixed step (Step):
+//   1. bodies and colliders catch up with transforms moved by game code
+//   2. area effectors push the bodies inside them
+//   3. Box2D steps (8 velocity, 3 position iterations)
+//   4. bodies write their pose to their objects; bodies carried by a moved parent follow
+//   5. trigger overlaps are found and compared with the last step's
+//   6. the contacts of this step are dispatched (never inside Box2D or while it is locked)
+//
+// Box2D only pairs fixtures when one body is dynamic and only updates awake ones, so
+// trigger overlaps are found here instead: every enabled trigger queries the broadphase
+// and tests exact overlap with colliders of other bodies (at least one not static, on
+// layers that collide). Trigger fixtures never make Box2D contacts; solid contacts come
+// from Box2D and only their beginnings are reported.
+//
+// Contacts go to the components of the collider's object and, when the collider moves
+// with a body on another object, of that body's object too. Objects that are inactive
+// or being destroyed get none. Everything iterates in creation order, never by address.
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/math/Vector.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class b2World;
+class b2Body;
+
+namespace engine {
+
+class AreaEffector2D;
+class Collider2D;
+class Rigidbody2D;
+struct Collision2D;
+
+class PhysicsWorld final : public EngineSystem {
+public:
+    static constexpr int VELOCITY_ITERATIONS = 8;
+    static constexpr int POSITION_ITERATIONS = 3;
+    static constexpr int LAYER_COUNT = 32;
+
+    explicit PhysicsWorld(Vector2 gravity = {0.0f, -9.81f});
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The newest world still alive, or nullptr.
+    static PhysicsWorld* Current();
+
+    Vector2 Gravity() const;
+    void SetGravity(Vector2 gravity);
+
+    // The layer collision matrix (symmetric; every pair collides at first).
+    void IgnoreLayerCollision(int layerA, int layerB, bool bIgnore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    bool LayersCollide(int layerA, int layerB) const;
+
+    // Continuous collision for every body (bullets turn it on by themselves).
+    void SetContinuousCollision(bool bEnabled);
+
+    // One physics step of seconds; the engine calls it each fixed step.
+    void Step(float seconds);
+    void OnFixedStep() override;
+    void OnSceneUnloaded() override;
+
+    size_t BodyCount() const { return _bodies.size(); }
+    size_t ColliderCount() const { return _colliders.size(); }
+    b2World& Box2DWorld() { return *_world; } // for tools and measurements
+
+private:
+    friend class Rigidbody2D;
+    friend class Collider2D;
+    friend class AreaEffector2D;
+    class Callbacks;
+
+    struct Pair {
+        std::uint64_t A = 0; // smaller collider id
+        std::uint64_t B = 0;
+        Collider2D* ColliderA = nullptr;
+        Collider2D* ColliderB = nullptr;
+        bool IsEnterDelivered = false;
+        bool operator<(const Pair& o) const { return A != o.A ? A < o.A : B < o.B; }
+    };
+    enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+    struct Event {
+        EventKind Kind = EventKind::TriggerEnter;
+        std::uint64_t IdA = 0;
+        std::uint64_t IdB = 0;
+        Handle<Collider2D> A;
+        Handle<Collider2D> B;
+        Handle<GameObject> BodyA; // the body's object, when not the collider's own
+        Handle<GameObject> BodyB;
+        size_t Collision = 0; // index into _collisions for CollisionEnter
+    };
+    struct CollisionRecord {
+        Collider2D* A = nullptr;
+        Collider2D* B = nullptr;
+        Vector2 VelocityA;
+        Vector2 VelocityB;
+        Vector2 NormalAToB;
+        std::vector<Vector2> Points;
+    };
+
+    // The current world; without one, says once that components need it.
+    static PhysicsWorld* CurrentForComponents();
+    // Registration, called by the components.
+    void AddBody(Rigidbody2D& body);
+    void RemoveBody(Rigidbody2D& body, bool bReattach);
+    void AddCollider(Collider2D& collider);
+    void RemoveCollider(Collider2D& collider, bool bQuiet = false);
+    void RebuildCollider(Collider2D& collider);
+    void DeliverExitsNow(Collider2D& collider);
+    void AddEffector(AreaEffector2D& effector);
+    void RemoveEffector(AreaEffector2D& effector);
+    bool IsOverlapping(const Collider2D& a, const Collider2D& b) const;
+
+    // Collider fixtures.
+    void Attach(Collider2D& collider);
+    void Detach(Collider2D& collider);
+    Rigidbody2D* FindBodyFor(const Collider2D& collider) const;
+    void RefreshAttachments();
+    void UpdateContinuous();
+
+    // Step stages.
+    void SyncTransformsToBodies();
+    void SyncColliders();
+    void ApplyEffectors();
+    void WriteBodiesToTransforms();
+    void FindTriggerPairs(std::vector<Pair>& out) const;
+    void DiffTriggerPairs(std::vector<Pair>& current);
+    void QueueCollisions();
+    void Dispatch();
+    void Deliver(const Event& event);
+    void DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject, Collider2D& other,
+                   EventKind kind, const Collision2D* collision);
+    Pair* FindPair(std::uint64_t a, std::uint64_t b);
+    const Pair* FindPair(std::uint64_t a, std::uint64_t b) const;
+    void ErasePairsOf(const Collider2D& collider);
+
+    std::unique_ptr<b2World> _world;
+    std::unique_ptr<Callbacks> _callbacks;
+    std::array<std::uint32_t, LAYER_COUNT> _layerMask;
+    bool _isContinuousRequested = false;
+    size_t _bulletCount = 0;
+    std::uint64_t _nextId = 1;
+    std::vector<Rigidbody2D*> _bodies;       // creation order
+    std::vector<Collider2D*> _colliders;     // creation order
+    std::vector<AreaEffector2D*> _effectors; // creation order
+    std::vector<Pair> _pairs;                // sorted by ids
+    std::vector<Event> _pendingExits;        // from removed colliders
+    std::vector<Event> _events;              // this step's
+    std::vector<CollisionRecord> _collisions;
+    std::vector<Pair> _scratchPairs;
+    bool _isDispatching = false;
+};
+
+} // namespace engine

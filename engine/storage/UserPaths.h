@@ -1,0 +1,26 @@
+#pragma once
+// Where the game keeps the player's files, following the freedesktop conventions so saves
+// land where Linux users (and their backup tools) expect them.
+
+#include <filesystem>
+
+namespace engine {
+
+class UserPaths {
+public:
+    // The game's own folder for preferences and saves: $XDG_DATA_HOME/candy-ambush when that
+    // is an absolute path, else ~/.local/share/candy-ambush, else (no HOME at all)
+    // ./.candy-ambush. Created on first use; a failure to create it is logged and the path
+    // is still returned, so the write that follows reports the real problem.
+    static std::filesystem::path DataDir();
+
+    // Where screenshots go: the user's configured pictures folder (XDG_PICTURES_DIR in
+    // user-dirs.dirs), else ~/Pictures if it exists, else DataDir()/screenshots.
+    static std::filesystem::path PicturesDir();
+
+    // Makes DataDir() return this folder instead (tests keep away from the real one).
+    // An empty path goes back to the normal lookup.
+    static void SetDataDirOverride(const std::filesystem::path& path);
+};
+
+} // namespace engine

@@ -1,0 +1,8 @@
+#include "game/GameModule.h"
+
+namespace game {
+
+// Registers the components of this room so scenes can name them.
+void RegisterDataComponents() {}
+
+} // namespace game

@@ -1,0 +1,107 @@
+#pragma once
+// Owns a round: prepares the street when the scene starts, shows the title, runs a
+// 180-second round with its countdown and counters, pauses and resumes, ends the
+// round with the result panel and the high score, and returns to the title by
+// reloading the scene. It also holds the scene's references and templates that
+// characters and candies need.
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "game/npc/NPC.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Animator;
+class UIText;
+} // namespace engine
+
+namespace game {
+
+class PlayerController;
+class StatPanel;
+class TitlePanel;
+
+class StageManager : public engine::Component {
+public:
+    static constexpr float GAME_DURATION = 180.0f;
+    static constexpr float NPC_SPAWN_DELAY = 3.75f;
+    static constexpr int FEYRICK_APPEAR_CANDY_COUNT = 150;
+    static constexpr float FEYRICK_RESPAWN_DELAY = 20.0f;
+
+    static engine::Handle<StageManager> Instance;
+
+    void VisitFields(engine::FieldVisitor& v) override;
+    std::function<void()> FindMethod(std::string_view name) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    // Scene references others reach through the stage.
+    engine::Handle<PlayerController> PlayerController;
+    engine::Handle<engine::GameObject> Brekko; // the cannon merchant's object, when the stage has one
+    engine::TemplateRef CandyParticle;
+    engine::TemplateRef StarTemplate;
+    engine::TemplateRef CannonballTemplate;
+    engine::TemplateRef WebTemplate;
+    engine::TemplateRef MouseTemplate;
+    engine::TemplateRef GlimsaCandyTemplate;
+    const engine::TemplateRef& GetRandomCandyTemplate() const;
+
+    // Round state.
+    bool IsPlaying = false;
+    bool IsPaused = false;
+    int SurpriseCount = 0;
+    int HitCount = 0;
+    int CollectedCandyCount = 0;
+    int HobbrinSize = 0;
+    std::set<NPC::EID> SpawnedUniqueNPCSet;
+    std::vector<engine::Handle<NPC>> NPCInstances;
+    int RemainingSecond() const;
+
+    void StartGame();
+    void PauseGame(bool bPause);
+    void EndGame();
+    void ToTitle();
+    void QuitGame();
+    bool AddCandyCount(int amount, NPC::EID creator = NPC::EID::None);
+    bool UpdateHobbrinSize(int size);
+    void ApplyPlayerPrefSettings();
+
+private:
+    engine::Routine E_Simulate();
+    void SetCandyCountFont(const std::string& font);
+
+    engine::Handle<engine::UIText> _remainingTimeText;
+    engine::Handle<engine::UIText> _candyCountText;
+    engine::Handle<TitlePanel> _titlePanel;
+    engine::Handle<StatPanel> _pausePanel;
+    engine::Handle<StatPanel> _resultPanel;
+    engine::Handle<engine::Animator> _loadingPanelAnimator;
+    std::vector<engine::Handle<engine::GameObject>> _spawnPoints;
+    std::vector<engine::Handle<engine::GameObject>> _plumkinSpawnPoints;
+    std::vector<engine::Handle<engine::GameObject>> _objectsToDisactive;
+    engine::Handle<engine::GameObject> _touchControlsParent;
+    std::vector<engine::TemplateRef> _npcTemplates;
+    std::vector<engine::TemplateRef> _candyTemplates;
+    engine::TemplateRef _feyrickTemplate;
+    std::string _halloweenFontAsset = "Halloween";
+    std::string _normalFontAsset = "Normal";
+
+    std::map<NPC::EID, int> _frequencies;
+    engine::Handle<engine::Animator> _candyCountTextAnimator;
+    float _roundEndTime = -1.0f;
+    int _lastRemainingSecond = -1;
+    bool _isFeyrickSpawned = false;
+    float _feyrickSpawnTime = -1.0f;
+    bool _isReversed = false;
+    float _reverseEndTime = -1.0f;
+    bool _isTimeStopped = false;
+    float _timeStopEndTime = -1.0f;
+};
+
+} // namespace game

@@ -1,0 +1,108 @@
+#include "engine/audio/AudioClip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using engine::AudioClip;
+
+namespace {
+
+void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+// A 16-bit PCM WAV in memory.
+std::vector<std::uint8_t> Wav16(int channels, int rate, const std::vector<std::int16_t>& samples) {
+    std::vector<std::uint8_t> out;
+    std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
+    for (char c : std::string("RIFF"))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Put(out, 36 + data, 4);
+    for (char c : std::string("WAVEfmt "))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Put(out, 16, 4);
+    Put(out, 1, 2);
+    Put(out, static_cast<std::uint32_t>(channels), 2);
+    Put(out, static_cast<std::uint32_t>(rate), 4);
+    Put(out, static_cast<std::uint32_t>(rate * channels * 2), 4);
+    Put(out, static_cast<std::uint32_t>(channels * 2), 2);
+    Put(out, 16, 2);
+    for (char c : std::string("data"))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Put(out, data, 4);
+    for (std::int16_t s : samples) {
+        Put(out, static_cast<std::uint16_t>(s), 2);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(AudioClip, LoadsASynthesizedSoundAsStereoAtTheMixerRate) {
+    AudioClip::LoadResult loaded = AudioClip::LoadWav(CANDY_BUILD_ASSETS "/sounds/candy.wav");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+    const AudioClip& clip = *loaded.Clip;
+    EXPECT_NEAR(clip.LengthSeconds(), 0.32, 1e-3);
+    float peak = 0.0f;
+    bool channelsMatch = true;
+    for (std::size_t i = 0; i < clip.FrameCount(); ++i) {
+        channelsMatch = channelsMatch && clip.Samples()[2 * i] == clip.Samples()[2 * i + 1];
+        peak = std::max(peak, std::abs(clip.Samples()[2 * i]));
+    }
+    EXPECT_TRUE(channelsMatch) << "a mono file plays the same on both sides";
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_LE(peak, 1.0f);
+}
+
+TEST(AudioClip, ConvertsOtherRatesAndLayouts) {
+    // 0.1 s of a constant half-scale tone at 24 kHz, mono.
+    std::vector<std::int16_t> samples(2400, 16384);
+    AudioClip::LoadResult loaded = AudioClip::LoadWavFromMemory(Wav16(1, 24000, samples), "low");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+    EXPECT_NEAR(loaded.Clip->LengthSeconds(), 0.1, 0.002);
+    std::size_t middle = loaded.Clip->FrameCount() / 2;
+    EXPECT_NEAR(loaded.Clip->Samples()[2 * middle], 0.5f, 0.01f);
+    EXPECT_NEAR(loaded.Clip->Samples()[2 * middle + 1], 0.5f, 0.01f);
+}
+
+TEST(AudioClip, BadFilesGiveAnErrorNamingTheFile) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "candy_audio_test";
+    std::filesystem::create_directories(dir);
+    const std::string corrupt = (dir / "corrupt.wav").string();
+    {
+        std::vector<std::uint8_t> wav = Wav16(2, 48000, std::vector<std::int16_t>(200, 1000));
+        wav[20] = 0x77; // an unknown encoding in the format chunk
+        std::ofstream(corrupt, std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()), static_cast<long>(wav.size()));
+    }
+    const std::string garbage = (dir / "garbage.wav").string();
+    std::ofstream(garbage, std::ios::binary) << "this is not a sound at all, just text";
+
+    for (const std::string& path : {corrupt, garbage, (dir / "missing.wav").string()}) {
+        AudioClip::LoadResult loaded = AudioClip::LoadWav(path);
+        EXPECT_FALSE(loaded.IsOk()) << path;
+        EXPECT_NE(loaded.Error.find(path), std::string::npos) << loaded.Error;
+    }
+    std::vector<std::uint8_t> truncated = Wav16(1, 48000, std::vector<std::int16_t>(100, 1));
+    truncated.resize(30);
+    EXPECT_FALSE(AudioClip::LoadWavFromMemory(truncated, "truncated").IsOk());
+    EXPECT_FALSE(AudioClip::LoadWavFromMemory({}, "empty").IsOk());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AudioClip, SamplesMadeInCodeKeepTheirFrames) {
+    auto mono = AudioClip::FromMono(std::vector<float>{0.1f, -0.2f, 0.3f});
+    ASSERT_EQ(mono->FrameCount(), 3u);
+    EXPECT_EQ(mono->Samples()[2], -0.2f);
+    EXPECT_EQ(mono->Samples()[3], -0.2f);
+    auto odd = AudioClip::FromStereo({0.1f, 0.2f, 0.3f});
+    EXPECT_EQ(odd->FrameCount(), 1u) << "a lone trailing sample is not a frame";
+    EXPECT_DOUBLE_EQ(AudioClip::FromStereo(std::vector<float>(96000))->LengthSeconds(), 1.0);
+}

@@ -1,0 +1,224 @@
+#include "engine/storage/PreferenceStore.h"
+
+#include "StorageTestSupport.h"
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using engine::Log;
+using engine::PreferenceStore;
+using storage_test::QuietLog;
+using storage_test::TempFolder;
+
+namespace {
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    std::filesystem::path File() const { return _folder / "prefs.json"; }
+
+    // The names of moved-aside copies in the folder.
+    std::vector<std::string> AsideCopies() const {
+        std::vector<std::string> copies;
+        for (const std::string& name : _folder.Listing()) {
+            if (name.starts_with("prefs.json.corrupt-")) {
+                copies.push_back(name);
+            }
+        }
+        return copies;
+    }
+
+    TempFolder _folder;
+};
+
+} // namespace
+
+TEST_F(PreferenceStoreTest, EveryTypeRoundTripsThroughTheFile) {
+    const std::string text = "Näsch \"quoted\" 夜\n\\";
+    {
+        PreferenceStore store(File());
+        EXPECT_EQ(store.Count(), 0u);
+        store.SetInt("HighScore1.2", 150);
+        store.SetInt("Lowest", INT32_MIN);
+        store.SetFloat("Volume", 0.1f);
+        store.SetFloat("Tiny", FLT_TRUE_MIN);
+        store.SetFloat("NegZero", -0.0f);
+        store.SetString("Name", text);
+        store.SetString("キー with spaces", "");
+        ASSERT_TRUE(store.Save());
+    }
+    PreferenceStore back(File());
+    EXPECT_EQ(back.GetInt("HighScore1.2"), 150);
+    EXPECT_EQ(back.GetInt("Lowest"), INT32_MIN);
+    EXPECT_EQ(back.GetFloat("Volume"), 0.1f);
+    EXPECT_EQ(back.GetFloat("Tiny"), FLT_TRUE_MIN);
+    EXPECT_TRUE(std::signbit(back.GetFloat("NegZero")));
+    EXPECT_EQ(back.GetString("Name"), text);
+    EXPECT_TRUE(back.HasKey("キー with spaces"));
+    EXPECT_EQ(back.Count(), 7u);
+    EXPECT_FALSE(back.IsDirty());
+    EXPECT_EQ(_folder.Listing(), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(PreferenceStoreTest, ReadingAsAnotherTypeGivesTheDefault) {
+    PreferenceStore store(File());
+    store.SetInt("i", 7);
+    store.SetFloat("f", 2.5f);
+    store.SetString("s", "12");
+
+    EXPECT_EQ(store.GetInt("f", -1), -1);
+    EXPECT_EQ(store.GetInt("s", -1), -1);
+    EXPECT_EQ(store.GetFloat("i", -1.0f), -1.0f);
+    EXPECT_EQ(store.GetFloat("s"), 0.0f);
+    EXPECT_EQ(store.GetString("i", "d"), "d");
+    EXPECT_EQ(store.GetString("f"), "");
+    EXPECT_EQ(store.GetInt("absent", 42), 42);
+    EXPECT_EQ(store.GetInt("i", -1), 7);
+
+    store.SetFloat("i", 1.5f); // a new type replaces the old entry
+    EXPECT_EQ(store.GetInt("i", -1), -1);
+    EXPECT_EQ(store.GetFloat("i"), 1.5f);
+}
+
+TEST_F(PreferenceStoreTest, DeleteAndHasKeyAndTheDirtyFlag) {
+    PreferenceStore store(File());
+    EXPECT_FALSE(store.IsDirty());
+    store.DeleteKey("absent");
+    store.DeleteAll();
+    EXPECT_FALSE(store.IsDirty()) << "removing nothing changes nothing";
+
+    store.SetInt("a", 1);
+    store.SetInt("b", 2);
+    EXPECT_TRUE(store.IsDirty());
+    ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(store.IsDirty());
+
+    store.SetInt("a", 1);
+    EXPECT_FALSE(store.IsDirty()) << "setting the same value is no change";
+    store.DeleteKey("a");
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_TRUE(store.HasKey("b"));
+    EXPECT_TRUE(store.IsDirty());
+    ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(PreferenceStore(File()).HasKey("a"));
+
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("b"));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(PreferenceStore(File()).Count(), 0u);
+}
+
+TEST_F(PreferenceStoreTest, SetOnlyMarksDirtyAndSaveWritesOnce) {
+    PreferenceStore store(File());
+    store.SetInt("a", 1);
+    EXPECT_FALSE(std::filesystem::exists(File())) << "Set must not touch the disk";
+    ASSERT_TRUE(store.Save());
+    auto written = std::filesystem::last_write_time(File());
+    std::filesystem::last_write_time(File(), written - std::chrono::hours(1));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(std::filesystem::last_write_time(File()), written - std::chrono::hours(1))
+        << "a clean store must not rewrite the file";
+}
+
+TEST_F(PreferenceStoreTest, UnstorableValuesAreRefusedAndLogged) {
+    QuietLog log;
+    PreferenceStore store(File());
+    store.SetFloat("nan", std::nanf(""));
+    store.SetFloat("inf", INFINITY);
+    store.SetString("bad text", "\xff\xfe");
+    store.SetInt("bad key \xc3", 1);
+    EXPECT_EQ(log.ErrorCount(), 4);
+    EXPECT_EQ(store.Count(), 0u);
+    EXPECT_FALSE(store.IsDirty());
+}
+
+TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideLoggedAndReplacedByAGoodOne) {
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+    };
+    const Case cases[] = {
+        {"garbage bytes", std::string("\x00\xff\x13garbage", 10)},
+        {"valid JSON of the wrong shape", R"({"HighScore": 150})"},
+        {"an entry with a wrong type tag",
+         R"({"version":1,"entries":{"Good":{"type":"int","value":1},)"
+         R"("Bad":{"type":"integer","value":2}}})"},
+        {"an empty file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        const std::filesystem::path file = folder / "prefs.json";
+        storage_test::WriteRaw(file, c.Bytes);
+
+        QuietLog log;
+        PreferenceStore store(file);
+        EXPECT_EQ(log.ErrorCount(), 1);
+        EXPECT_TRUE(Log::Contains(file.string())) << "the line names the file";
+        EXPECT_EQ(store.Count(), 0u);
+        EXPECT_EQ(store.GetInt("Good", -1), -1);
+
+        std::vector<std::string> listing = folder.Listing();
+        ASSERT_EQ(listing.size(), 1u);
+        EXPECT_TRUE(listing[0].starts_with("prefs.json.corrupt-")) << listing[0];
+        EXPECT_EQ(storage_test::ReadRaw(folder / listing[0]), c.Bytes) << "kept as it was";
+
+        EXPECT_TRUE(store.IsDirty());
+        ASSERT_TRUE(store.Save());
+        QuietLog again;
+        PreferenceStore reopened(file);
+        EXPECT_EQ(again.ErrorCount(), 0) << "the new file must be good";
+        EXPECT_EQ(folder.Listing().size(), 2u);
+    }
+}
+
+TEST_F(PreferenceStoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
+    QuietLog log;
+    storage_test::WriteRaw(File(), "first");
+    PreferenceStore one(File());
+    storage_test::WriteRaw(File(), "second");
+    PreferenceStore two(File());
+    std::vector<std::string> copies = AsideCopies();
+    ASSERT_EQ(copies.size(), 2u);
+    std::vector<std::string> contents = {storage_test::ReadRaw(_folder / copies[0]),
+                                         storage_test::ReadRaw(_folder / copies[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(PreferenceStoreTest, UnreadablePathIsMovedAside) {
+    QuietLog log;
+    std::filesystem::create_directories(File() / "inside");
+    PreferenceStore store(File());
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_EQ(AsideCopies().size(), 1u);
+    EXPECT_TRUE(store.Save());
+}
+
+TEST_F(PreferenceStoreTest, FailedWriteKeepsEverythingAndRetries) {
+    storage_test::WriteRaw(_folder / "blocker", "a regular file, not a folder");
+    const std::filesystem::path file = _folder / "blocker" / "prefs.json";
+    QuietLog log;
+    PreferenceStore store(file);
+    EXPECT_EQ(log.ErrorCount(), 0) << "a missing folder is just an empty store";
+    store.SetInt("Score", 99);
+    store.SetString("Name", "Mo");
+
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(Log::Contains("prefs.json"));
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log.ErrorCount(), 1) << "one line per run of failures, not one per frame";
+    EXPECT_TRUE(store.IsDirty());
+    EXPECT_EQ(store.GetInt("Score"), 99);
+    EXPECT_EQ(store.GetString("Name"), "Mo");
+
+    std::filesystem::remove(_folder / "blocker");
+    std::filesystem::create_directory(_folder / "blocker");
+    EXPECT_TRUE(store.Save());
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_EQ(PreferenceStore(file).GetInt("Score"), 99);
+    EXPECT_EQ(std::filesystem::directory_iterator(_folder / "blocker")->path().filename(),
+              "prefs.json");
+}
