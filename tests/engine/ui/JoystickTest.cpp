@@ -53,13 +53,13 @@ TEST_F(JoystickTest, DraggingDrivesTheInputHorizontalValueAndReleaseReturnsToZer
 
 TEST_F(JoystickTest, ASecondFingerElsewhereDoesNotDisturbTheHeldStick) {
     using Type = InputEvent::Type;
-    Frame({InputEvent::Finger(Type::FingerDown, 1, Window({250, 200}))});
-    Frame({InputEvent::Finger(Type::FingerDown, 2, Window({1500, 500})),
-           InputEvent::Finger(Type::FingerMove, 2, Window({1600, 500}))});
+    Frame({InputEvent::Finger(Type::FingerDown, 1, Mapped({250, 200}))});
+    Frame({InputEvent::Finger(Type::FingerDown, 2, Mapped({1500, 500})),
+           InputEvent::Finger(Type::FingerMove, 2, Mapped({1600, 500}))});
     EXPECT_FLOAT_EQ(Stick->Horizontal(), -0.5f);
-    Frame({InputEvent::Finger(Type::FingerUp, 2, Window({1600, 500}))});
+    Frame({InputEvent::Finger(Type::FingerUp, 2, Mapped({1600, 500}))});
     EXPECT_TRUE(Stick->IsHeld());
-    Frame({InputEvent::Finger(Type::FingerUp, 1, Window({250, 200}))});
+    Frame({InputEvent::Finger(Type::FingerUp, 1, Mapped({250, 200}))});
     EXPECT_FALSE(Stick->IsHeld());
 }
 

@@ -108,7 +108,7 @@ TEST_F(PointerRoutingTest, PointerDownButtonFiresOnceOnThePressInBindingOrder) {
     EXPECT_EQ(calls.size(), 2u) << "drag, release and click add nothing";
 
     // A touch counts as a press too.
-    Frame({InputEvent::Finger(InputEvent::Type::FingerDown, 3, Window({150, 150}))});
+    Frame({InputEvent::Finger(InputEvent::Type::FingerDown, 3, Mapped({150, 150}))});
     EXPECT_EQ(calls.size(), 4u);
 }
 

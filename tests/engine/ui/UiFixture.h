@@ -1,6 +1,7 @@
 #pragma once
 // An engine with input and UI systems, a canvas and helpers that build widgets in code and
-// play pointer, key and text input through real input frames (window = canvas size, y down).
+// play pointer, key and text input through real input frames. Pointer events carry canvas
+// pixels, as the app's pointer mapping delivers them.
 
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
@@ -23,7 +24,6 @@ protected:
         RegisterUiComponents();
         Eng().SetScene(std::make_unique<Scene>("Ui"));
         _input = &Eng().AddSystem(std::make_unique<InputSystem>()).State();
-        _input->SetWindowSize({RectTransform::CANVAS_WIDTH, RectTransform::CANVAS_HEIGHT});
         _ui = &Eng().AddSystem(std::make_unique<UiSystem>());
         CanvasObject = &GetScene().CreateObject("Canvas");
         TheCanvas = &CanvasObject->AddComponent<Canvas>();
@@ -52,16 +52,15 @@ protected:
         Step();
     }
 
-    static Vector2 Window(Vector2 canvas) {
-        return {canvas.x, RectTransform::CANVAS_HEIGHT - canvas.y};
-    }
+    // Where a finger event at a canvas point is placed (already mapped).
+    static Vector2 Mapped(Vector2 canvas) { return canvas; }
     static InputEvent Down(Vector2 canvas) {
-        return InputEvent::MouseDown(SDL_BUTTON_LEFT, Window(canvas));
+        return InputEvent::MouseDown(SDL_BUTTON_LEFT, Mapped(canvas));
     }
     static InputEvent Up(Vector2 canvas) {
-        return InputEvent::MouseUp(SDL_BUTTON_LEFT, Window(canvas));
+        return InputEvent::MouseUp(SDL_BUTTON_LEFT, Mapped(canvas));
     }
-    static InputEvent Move(Vector2 canvas) { return InputEvent::PointerMoved(Window(canvas)); }
+    static InputEvent Move(Vector2 canvas) { return InputEvent::PointerMoved(Mapped(canvas)); }
     static InputEvent Key(SDL_Scancode key) { return InputEvent::KeyDown(key); }
     static InputEvent KeyUp(SDL_Scancode key) { return InputEvent::KeyUp(key); }
 
