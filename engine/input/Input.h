@@ -70,7 +70,8 @@ public:
     bool GetKeyDown(std::string_view keyName) const;
     bool GetKeyUp(std::string_view keyName) const;
 
-    // The primary pointer: the mouse, or the latest touch. Window pixels.
+    // The primary pointer: the mouse, or the latest touch. Window pixels, or the space the
+    // pointer mapping maps them to (canvas pixels in the game).
     Vector2 PointerPosition() const { return _pointerPosition; }
     bool IsPointerDown() const;
     bool PointerWentDown() const { return _pointerPresses > 0; }

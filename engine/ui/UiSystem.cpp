@@ -120,31 +120,15 @@ void UiSystem::OnSceneUnloaded() {
     _nodes.clear();
 }
 
-Vector2 UiSystem::ToCanvas(Vector2 windowPixel, Vector2 windowSize) const {
-    ScreenRect view = _viewport.value_or(
-        ScreenRect{0, 0, static_cast<int>(windowSize.x), static_cast<int>(windowSize.y)});
-    if (view.Width <= 0 || view.Height <= 0) {
-        view = {0, 0, static_cast<int>(RectTransform::CANVAS_WIDTH),
-                static_cast<int>(RectTransform::CANVAS_HEIGHT)};
-    }
-    const float x = (windowPixel.x - static_cast<float>(view.X)) * RectTransform::CANVAS_WIDTH /
-                    static_cast<float>(view.Width);
-    const float y = (windowPixel.y - static_cast<float>(view.Y)) * RectTransform::CANVAS_HEIGHT /
-                    static_cast<float>(view.Height);
-    return {x, RectTransform::CANVAS_HEIGHT - y};
-}
-
 void UiSystem::Process(const Input& input) {
     CollectNodes();
     if (Selectable* focused = _focus.Get(); focused && !IsLive(focused)) {
         SetFocus(nullptr);
     }
-    const Vector2 windowSize = input.WindowSize();
-    RoutePointers(input, windowSize);
+    RoutePointers(input);
     RouteKeys(input);
-    const Vector2 pointer = ToCanvas(input.PointerPosition(), windowSize);
-    RouteScrolling(input, pointer);
-    UpdateTints(pointer);
+    RouteScrolling(input, input.PointerPosition());
+    UpdateTints(input.PointerPosition());
 }
 
 // ---- focus ----
@@ -218,9 +202,9 @@ void UiSystem::MoveFocusToward(Vector2 direction) {
 
 // ---- pointer ----
 
-void UiSystem::RoutePointers(const Input& input, Vector2 windowSize) {
+void UiSystem::RoutePointers(const Input& input) {
     for (const InputEvent& e : input.CurrentFrame().Events) {
-        const Vector2 p = ToCanvas(e.Position, windowSize);
+        const Vector2 p = e.Position;
         const bool isLeftMouse =
             e.Button.Source == InputButton::Device::Mouse && e.Button.Code == SDL_BUTTON_LEFT;
         switch (e.Kind) {

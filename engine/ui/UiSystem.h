@@ -1,5 +1,7 @@
 #pragma once
 // Routes input to the widgets of every active Canvas, once per frame after input is fed.
+// Pointer positions are read as canvas pixels (origin bottom-left, y up): the app maps SDL's
+// window points into that space through Input::SetPointerMapping.
 //
 // Pointer (mouse and each touch separately): a press goes to the topmost raycast target
 // under it (canvas groups without BlocksRaycasts let it through) and from there to the
@@ -16,12 +18,10 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Object.h"
-#include "engine/render/ScreenRect.h"
 #include "engine/ui/UiTree.h"
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <vector>
 
 namespace engine {
@@ -40,11 +40,6 @@ public:
     void OnSceneUnloaded() override;
     // Routes one frame of input (OnFrameBegin passes the engine's).
     void Process(const Input& input);
-
-    // The part of the window showing the canvas, in window pixels; by default the whole
-    // window as Input knows it (or 1920x1080 when it does not).
-    void SetViewport(std::optional<ScreenRect> viewport) { _viewport = viewport; }
-    Vector2 ToCanvas(Vector2 windowPixel, Vector2 windowSize) const;
 
     Selectable* Focused() const;
     void SetFocus(Selectable* selectable);
@@ -65,7 +60,7 @@ private:
     Dropdown* OpenDropdown() const;
     std::vector<Selectable*> FocusCandidates() const;
 
-    void RoutePointers(const Input& input, Vector2 windowSize);
+    void RoutePointers(const Input& input);
     void PointerDown(std::int64_t id, Vector2 p);
     void PointerMove(std::int64_t id, Vector2 p);
     void PointerUp(std::int64_t id, Vector2 p);
@@ -81,7 +76,6 @@ private:
     std::vector<UiNode> _nodes;
     std::map<std::int64_t, Pointer> _pointers;
     Handle<Selectable> _focus;
-    std::optional<ScreenRect> _viewport;
     Vector2 _lastStick;
 };
 
