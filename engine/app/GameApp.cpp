@@ -113,7 +113,7 @@ public:
             return 1;
         }
         Input& input = engine.AddSystem(std::make_unique<InputSystem>(std::move(bindings))).State();
-        UiSystem& ui = engine.AddSystem(std::make_unique<UiSystem>());
+        engine.AddSystem(std::make_unique<UiSystem>());
         engine.AddSystem(std::make_unique<PhysicsWorld>());
         engine.AddSystem(std::make_unique<AnimationSystem>());
         const bool silent = _options.Headless || _options.Screenshot.has_value();
@@ -137,21 +137,16 @@ public:
             Window* w = window.get();
             render = &engine.AddSystem(
                 std::make_unique<RenderSystem>(w->Device(), [w] { return w->Viewport(); }));
-            // SDL reports window points; the UI works in output pixels (they differ on
-            // high-DPI screens).
+            // SDL reports window points; the game's pointer space is canvas pixels
+            // (1920x1080, origin bottom-left, y up), whatever the window's size or DPI.
             input.SetPointerMapping([w](Vector2 p) {
-                int pointsW = 0, pointsH = 0;
-                SDL_GetWindowSize(w->Native(), &pointsW, &pointsH);
-                const ScreenRect out = w->OutputRect();
-                const float sx = pointsW > 0 ? static_cast<float>(out.Width) / pointsW : 1.0f;
-                const float sy = pointsH > 0 ? static_cast<float>(out.Height) / pointsH : 1.0f;
-                return Vector2{p.x * sx, p.y * sy};
+                const Vector2 canvas = w->WindowPointToReference(p);
+                return Vector2{canvas.x, static_cast<float>(Window::REFERENCE_HEIGHT) - canvas.y};
             });
-            _beforeFrame = [w, &input, &ui] {
+            _beforeFrame = [w, &input] {
                 const ScreenRect out = w->OutputRect();
                 input.SetWindowSize(
                     {static_cast<float>(out.Width), static_cast<float>(out.Height)});
-                ui.SetViewport(w->Viewport());
             };
         } else {
             recorder = std::make_unique<RecordingRenderDevice>();
@@ -159,7 +154,6 @@ public:
                 return ScreenRect{0, 0, 1920, 1080};
             }));
             render->SetDrawing(false);
-            ui.SetViewport(ScreenRect{0, 0, 1920, 1080});
             input.SetWindowSize({1920.0f, 1080.0f});
         }
         UiResources::SetDevice(&render->Device());
