@@ -203,7 +203,7 @@ def word(text, x, y, scale, fill, rotations):
 
 
 def logo():
-    w, h = 1200, 420
+    w, h = 1200, 440
     rots = [-6, 4, -3, 5, -4, 3]
     line1, end1 = word("Candy", 0, 0, 2.3, "X", rots)
     line2, end2 = word("Ambush", 0, 0, 2.3, "X", rots[::-1])
