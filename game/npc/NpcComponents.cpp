@@ -1,8 +1,13 @@
+#include "engine/core/ComponentRegistry.h"
 #include "game/GameModule.h"
+#include "game/npc/NPC.h"
 
 namespace game {
 
 // Registers the components of this room so scenes can name them.
-void RegisterNpcComponents() {}
+void RegisterNpcComponents() {
+    engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+    registry.Register<NPC>("NPC");
+}
 
 } // namespace game
