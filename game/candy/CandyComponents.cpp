@@ -1,6 +1,9 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/GameModule.h"
 #include "game/candy/Candy.h"
+#include "game/candy/CandyDropper.h"
+#include "game/candy/GlimsaCandy.h"
+#include "game/candy/Lifespan.h"
 
 namespace game {
 
@@ -8,6 +11,9 @@ namespace game {
 void RegisterCandyComponents() {
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
     registry.Register<Candy>("Candy");
+    registry.Register<CandyDropper>("CandyDropper");
+    registry.Register<Lifespan>("Lifespan");
+    registry.Register<GlimsaCandy>("GlimsaCandy");
 }
 
 } // namespace game

@@ -1,6 +1,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/GameModule.h"
 #include "game/npc/NPC.h"
+#include "game/npc/NPCAttacker.h"
+#include "game/npc/NPCRunner.h"
 
 namespace game {
 
@@ -8,6 +10,8 @@ namespace game {
 void RegisterNpcComponents() {
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
     registry.Register<NPC>("NPC");
+    registry.Register<NPCRunner>("NPCRunner");
+    registry.Register<NPCAttacker>("NPCAttacker");
 }
 
 } // namespace game
