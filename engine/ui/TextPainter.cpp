@@ -56,7 +56,7 @@ void TextPainter::Draw(UiDrawContext& ctx, const UiRect& rect, Color color) {
         return;
     }
     if (_isImageDirty || !_rendered) {
-        RenderResult result = UiResources::Text().Render(_text, _style);
+        TextRenderResult result = UiResources::Text().Render(_text, _style);
         if (!result) {
             Report(result.Error);
             _rendered.reset();
