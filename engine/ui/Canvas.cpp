@@ -9,9 +9,22 @@ void Canvas::VisitFields(FieldVisitor& v) {
     v.Field("SortOrder", SortOrder);
 }
 
+bool Canvas::IsNested() const {
+    for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
+        for (const Canvas* outer : t->GetGameObject().GetComponents<Canvas>()) {
+            if (outer->IsEnabled()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 const std::vector<UiNode>& Canvas::CollectNodes() {
     _nodes.clear();
-    UiTree::Collect(GetGameObject(), _nodes);
+    if (!IsNested()) {
+        UiTree::Collect(GetGameObject(), _nodes);
+    }
     return _nodes;
 }
 

@@ -2,6 +2,7 @@
 // The root of a piece of UI: draws its object and everything below it onto the 1920x1080
 // canvas in hierarchy order (later siblings on top), then overlays such as open dropdown
 // lists. Canvases with a higher SortOrder draw over lower ones and get the pointer first.
+// A canvas below another canvas is simply part of the outer one (drawn once, by it).
 
 #include "engine/render/Renderers.h"
 #include "engine/ui/UiTree.h"
@@ -18,6 +19,8 @@ public:
     void AppendScreen(DrawList& list) override;
     int ScreenOrder() const override { return SortOrder; }
 
+    // True when an enabled canvas above this one already draws it.
+    bool IsNested() const;
     // The canvas's elements in drawing order (rebuilt on every call).
     const std::vector<UiNode>& CollectNodes();
 

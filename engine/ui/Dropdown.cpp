@@ -42,7 +42,7 @@ int Dropdown::Clamp(int index) const {
 
 void Dropdown::SetValue(int index) {
     const int clamped = Clamp(index);
-    if (clamped != _value) {
+    if (clamped != Value()) {
         _value = clamped;
         OnValueChanged.Invoke(_value);
     }
@@ -54,7 +54,7 @@ void Dropdown::SetValueWithoutNotify(int index) {
 
 void Dropdown::SetOptions(std::vector<std::string> options) {
     Options = std::move(options);
-    _value = Clamp(_value);
+    _value = Clamp(std::max(0, _value));
     _highlighted = std::max(0, Clamp(_highlighted));
 }
 

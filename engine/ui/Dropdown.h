@@ -25,9 +25,9 @@ public:
     Event<int> OnValueChanged;
 
     void VisitFields(FieldVisitor& v) override;
-    void Awake() override { _value = Clamp(_value); }
 
-    int Value() const { return _value; }
+    // The chosen index, within the options (-1 when there are none).
+    int Value() const { return Clamp(_value); }
     void SetValue(int index);
     // Clamped to the options; -1 when there are none.
     void SetValueWithoutNotify(int index);

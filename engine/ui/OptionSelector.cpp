@@ -26,7 +26,7 @@ int OptionSelector::Clamp(int index) const {
 
 void OptionSelector::SetValue(int index) {
     const int clamped = Clamp(index);
-    if (clamped != _value) {
+    if (clamped != Value()) {
         _value = clamped;
         OnValueChanged.Invoke(_value);
     }
@@ -37,7 +37,7 @@ void OptionSelector::Step(int delta) {
     if (count == 0) {
         return;
     }
-    int next = _value + delta;
+    int next = Value() + delta;
     if (IsWrapping) {
         next = ((next % count) + count) % count;
     }
