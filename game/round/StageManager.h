@@ -42,8 +42,9 @@ public:
     void FixedUpdate() override;
 
     // Scene references others reach through the stage.
-    engine::Handle<PlayerController> PlayerController;
-    engine::Handle<engine::GameObject> Brekko; // the cannon merchant's object, when the stage has one
+    engine::Handle<game::PlayerController> PlayerController;
+    engine::Handle<engine::GameObject>
+        Brekko; // the cannon merchant's object, when the stage has one
     engine::TemplateRef CandyParticle;
     engine::TemplateRef StarTemplate;
     engine::TemplateRef CannonballTemplate;

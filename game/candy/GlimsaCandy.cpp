@@ -1,0 +1,26 @@
+#include "game/candy/GlimsaCandy.h"
+
+#include "engine/physics/Rigidbody2D.h"
+
+namespace game {
+
+void GlimsaCandy::VisitFields(engine::FieldVisitor& v) {
+    Candy::VisitFields(v);
+    v.Field("InvincibleTime", _invincibleTime);
+    v.Field("_posZ", _posZ);
+    v.Field("_rigidbody", _rigidbody);
+}
+
+void GlimsaCandy::Start() {
+    engine::Transform& transform = GetTransform();
+    const engine::Vector3 position = transform.LocalPosition();
+    transform.SetLocalPosition({position.x, position.y, _posZ});
+}
+
+void GlimsaCandy::SetVelocity(engine::Vector2 velocity) {
+    if (engine::Rigidbody2D* body = _rigidbody.Get()) {
+        body->SetVelocity(velocity);
+    }
+}
+
+} // namespace game
