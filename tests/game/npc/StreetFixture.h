@@ -12,6 +12,7 @@
 #include "game/GameModule.h"
 #include "game/candy/Candy.h"
 #include "game/npc/NPC.h"
+#include "game/player/PlayerController.h"
 #include "game/round/StageManager.h"
 #include "support/EngineFixture.h"
 
@@ -32,6 +33,11 @@ protected:
         game::RegisterRoundComponents();
         if (!engine::ComponentRegistry::Global().Has("StageManager")) {
             engine::ComponentRegistry::Global().Register<game::StageManager>("StageManager");
+        }
+        game::RegisterPlayerComponents();
+        if (!engine::ComponentRegistry::Global().Has("PlayerController")) {
+            engine::ComponentRegistry::Global().Register<game::PlayerController>(
+                "PlayerController");
         }
         game::RegisterNpcComponents();
         game::RegisterCandyComponents();
