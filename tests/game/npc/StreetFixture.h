@@ -31,9 +31,6 @@ protected:
         engine::RegisterRenderComponents();
         engine::RegisterAnimationComponents();
         game::RegisterRoundComponents();
-        if (!engine::ComponentRegistry::Global().Has("StageManager")) {
-            engine::ComponentRegistry::Global().Register<game::StageManager>("StageManager");
-        }
         game::RegisterPlayerComponents();
         if (!engine::ComponentRegistry::Global().Has("PlayerController")) {
             engine::ComponentRegistry::Global().Register<game::PlayerController>(
@@ -59,6 +56,9 @@ protected:
             "Puff": {"name": "Puff", "components": []}},
           "objects": [)" +
                       objects + "]}");
+        // The stage's own round flow (preparation, countdown) stays out of these tests:
+        // only its lists, templates and round flag are used.
+        Stage().SetEnabled(false);
         Stage().IsPlaying = true;
     }
 
