@@ -17,6 +17,10 @@ public:
     void Start() override;
     void Update() override;
 
+    // A running burst reads the count before each candy, so a change reaches it too.
+    int CandyDropCount() const { return _candyDropCount; }
+    void SetCandyDropCount(int count) { _candyDropCount = count; }
+
 private:
     engine::Routine E_DropBurst();
     void DropOne();

@@ -11,6 +11,14 @@ void GlimsaCandy::VisitFields(engine::FieldVisitor& v) {
     v.Field("_rigidbody", _rigidbody);
 }
 
+void GlimsaCandy::Awake() {
+    Candy::Awake();
+    // A template that names no body uses the candy's own.
+    if (!_rigidbody) {
+        _rigidbody.Reset(GetComponent<engine::Rigidbody2D>());
+    }
+}
+
 void GlimsaCandy::Start() {
     engine::Transform& transform = GetTransform();
     const engine::Vector3 position = transform.LocalPosition();

@@ -14,6 +14,7 @@ namespace game {
 class GlimsaCandy : public Candy {
 public:
     void VisitFields(engine::FieldVisitor& v) override;
+    void Awake() override;
     void Start() override;
 
     float InvincibleTime() const { return _invincibleTime; }
