@@ -5,6 +5,7 @@
 #include "game/candy/GlimsaCandy.h"
 #include "game/npc/StreetFixture.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -62,7 +63,8 @@ TEST_P(CandyPickupTest, PickupAfterATimedEndRemovesItATenthOfASecondLater) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CandyPickupTest,
-                         ::testing::Values(PickupCase{0.5f, true}, PickupCase{0.0f, false}));
+                         ::testing::Values(PickupCase{0.5f, true}, PickupCase{0.0f, false}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(CandyTest, TimedEndShrinksJustBeforeTheRemoval) {
     LoadStreet("", 0.5f);

@@ -6,6 +6,7 @@
 #include "game/npc/StreetFixture.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -125,7 +126,8 @@ TEST_P(NPCAttackerTest, LungesTowardThePlayerThenReturnsToItsWalk) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NPCAttackerTest,
                          ::testing::Values(LungeCase{true, true}, LungeCase{false, true},
-                                           LungeCase{true, false}));
+                                           LungeCase{true, false}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(NPCArchetypeTest, SecondSurpriseDuringALungeStartsAFreshOne) {
     LoadStreet(Character("Attacker", 0.0f, "NPCAttacker",

@@ -7,6 +7,7 @@
 #include "game/player/PlayerController.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NPCBorderTest,
                                            BorderCase{130.0f, 1, false, true, DirectionX::Left},
                                            BorderCase{111.0f, 2, true, true, DirectionX::Left},
                                            BorderCase{-111.0f, 1, true, true, DirectionX::Right},
-                                           BorderCase{110.0f, 2, true, true, DirectionX::Right}));
+                                           BorderCase{110.0f, 2, true, true, DirectionX::Right}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(NPCTest, DestructionForAnyReasonLeavesTheStageLists) {
     LoadWith(R"("UniqueID": 22)");
@@ -157,7 +159,8 @@ TEST_P(NPCRecoveryTest, RecoversAtTheFirstFixedStepAtOrAfterItsTime) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NPCRecoveryTest,
                          ::testing::Values(RecoveryCase{true, NPC::EState::Walking},
-                                           RecoveryCase{false, NPC::EState::Idle}));
+                                           RecoveryCase{false, NPC::EState::Idle}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(NPCTest, SuccessfulSurpriseStopsAndSignals) {
     LoadWith(R"("_speed": 4, "_candyCount": 0)");
