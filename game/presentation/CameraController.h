@@ -22,10 +22,26 @@ public:
     void Awake() override;
     void LateUpdate() override;
 
+    static constexpr float STREET_LIMIT_X = 95.0f;
+    static constexpr float CAMERA_Y = 0.0f;
+    static constexpr float CAMERA_Z = -10.0f;
+
+    // Mirrors the picture now (ramping into it) and unmirrors it duration game seconds
+    // later; a second call while mirrored moves the end.
     void FlipHorizontally(float duration);
+
+    bool IsFlipped() const { return _isFlipped; }
+    engine::Vector3 ProjectionFlipVector() const { return _projectionFlipVector; }
+
+    // Follows a plain object instead of the player, facing right while the object's
+    // sprite is mirrored as the player's is (for tests without a player).
+    void FollowForTests(engine::GameObject& object) { _testTarget.Reset(&object); }
 
 private:
     engine::Routine E_SetHorizontalFlip(bool bFlip);
+    void Follow(engine::Vector3 targetPosition, bool bFacingRight);
+    void SetProjectionFlip(engine::Vector3 flip);
+    void StartFlipRamp(bool bFlip);
 
     engine::Handle<PlayerController> _target;
     float _smoothSpeed = 1.0f;
@@ -33,7 +49,8 @@ private:
     engine::Vector3 _offset;
     float _flipDuration = 0.5f;
     engine::Vector3 _velocity;
-    engine::Camera* _camera = nullptr;
+    engine::Handle<engine::Camera> _camera;
+    engine::Handle<engine::GameObject> _testTarget;
     bool _isFlipped = false;
     float _flipEndTime = -1.0f;
     engine::Matrix4x4 _originalProjectionMatrix;

@@ -4,7 +4,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Fields.h"
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace game {
 
@@ -19,6 +21,15 @@ struct Sound {
         Result = 6,
     };
 
+    static constexpr int SOUND_COUNT = 7;
+    // Scene files may name a sound ("Candy") instead of giving its number.
+    static constexpr std::array<std::string_view, SOUND_COUNT> SOUND_NAMES = {
+        "Candy", "Surprise", "Hide", "Damage", "ClockTick", "HitWeb", "Result"};
+    static std::string_view NameOf(ESound sound) {
+        const int index = static_cast<int>(sound);
+        return index >= 0 && index < SOUND_COUNT ? SOUND_NAMES[index] : "unknown";
+    }
+
     ESound Name = ESound::Candy;
     engine::AssetRef<engine::AudioClip> AudioClip;
     float Volume = 0.5f;
@@ -26,7 +37,9 @@ struct Sound {
     float panStereo = 0.0f;
 
     void VisitFields(engine::FieldVisitor& v) {
-        v.Field("Name", Name);
+        int name = static_cast<int>(Name);
+        v.Field("Name", name, SOUND_NAMES);
+        Name = static_cast<ESound>(name);
         v.Field("AudioClip", AudioClip);
         v.Field("Volume", Volume);
         v.Field("Pitch", Pitch);
