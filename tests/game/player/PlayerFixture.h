@@ -117,7 +117,8 @@ protected:
                 {"type": "CircleCollider2D", "Radius": 0.2},
                 {"type": "Candy", "_animator": {"ref": ""}}, {"type": "Animator"}]},
             "Puff": {"name": "Puff", "components": []}},
-          "objects": [)" + objects + "]}",
+          "objects": [)" + objects +
+                          "]}",
                       std::string(CANDY_SOURCE_ASSETS) + "/scenes/player-test.scene.json");
         GetScene().Instantiate(*GetScene().FindTemplate("SoundManager"), {});
         for (const char* child : {"Sprite", "Web Sprite"}) {
@@ -161,7 +162,9 @@ protected:
     game::StageManager& Stage() { return *game::StageManager::Instance; }
     engine::GameObject& PlayerObject() { return *GetScene().Find("Player"); }
     engine::GameObject& EmoteObject() { return *PlayerObject().FindChild("Emote"); }
-    game::PlayerController& Player() { return *PlayerObject().GetComponent<game::PlayerController>(); }
+    game::PlayerController& Player() {
+        return *PlayerObject().GetComponent<game::PlayerController>();
+    }
     game::PlayerHitBox& HitBox() {
         return *PlayerObject().FindChild("HitBox")->GetComponent<game::PlayerHitBox>();
     }
