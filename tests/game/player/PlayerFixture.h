@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -128,6 +129,13 @@ protected:
         EmoteObject().GetComponent<engine::Animator>()->SetController(Controller(EMOTE_PARAMETERS));
         GetScene().Find("Bubble")->GetComponent<engine::Animator>()->SetController(
             Controller(R"({"name": "Shout", "type": "trigger"})"));
+        // The stage first fills the street at high speed; let that pass.
+        Frame();
+        for (int i = 0; i < 500 && engine::Time::TimeScale() != 1.0f; ++i) {
+            Frame();
+        }
+        Frame();
+        engine::Log::SetEnabled(true);
         Stage().IsPlaying = true;
         Stage().CollectedCandyCount = 20;
     }
@@ -153,6 +161,11 @@ protected:
             }
             _pending.clear();
             Step(1, STEP);
+        }
+    }
+    void StepUntilFrames(double gameTime) {
+        while (Now() < gameTime - 1e-9) {
+            Frame();
         }
     }
     void SetStick(float value) { input->SetVirtualJoystick(value, true); }
