@@ -136,8 +136,7 @@ protected:
         }
         Frame();
         engine::Log::SetEnabled(true);
-        Stage().IsPlaying = true;
-        Stage().CollectedCandyCount = 20;
+        Stage().StartGame(); // 20 candies, counters at 0
     }
 
     // A character at x with the given settings, its body collider tagged "NPC".
