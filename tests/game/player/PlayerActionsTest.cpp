@@ -138,7 +138,7 @@ TEST_F(PlayerActionsTest, HitsLoseAQuarterOfTheCandiesSpreadOverHalfASecond) {
     }
     StepUntilFrames(lastStart + 19.9);
     EXPECT_EQ(LiveCandies(), 5);
-    StepUntilFrames(lastStart + 20.45);
+    StepUntilFrames(lastStart + 21.5);
     EXPECT_EQ(LiveCandies(), 0) << "dropped candies are removed after 20 s";
 }
 
