@@ -8,6 +8,7 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/candy/Candy.h"
+#include "game/candy/GlimsaCandy.h"
 #include "game/data/DataManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/round/C.h"
@@ -81,9 +82,14 @@ void PlayerHitBox::OnTriggerExit2D(engine::Collider2D& other) {
 }
 
 void PlayerHitBox::PickUpCandy(engine::Collider2D& candyCollider) {
+    // Contacts of one step are all delivered, even after the first switched the candy's
+    // collider off; an already taken candy must not count again.
+    if (!candyCollider.IsEnabled()) {
+        return;
+    }
     candyCollider.SetEnabled(false);
     Candy* candy = candyCollider.GetGameObject().GetComponent<Candy>();
-    if (!candy) {
+    if (!candy || !candy->IsAlive()) {
         return;
     }
     candy->Destroy(CANDY_KILL_DELAY, true);
@@ -96,6 +102,9 @@ void PlayerHitBox::PickUpCandy(engine::Collider2D& candyCollider) {
     }
     if (candy->Creator == NPC::EID::Tubrik) {
         DataManager::AddArchievementProgress(ArchievementInfo::EID::BorrowedCandies, 1);
+    }
+    if (const auto* gift = dynamic_cast<const GlimsaCandy*>(candy); gift && _playerController) {
+        _playerController->SetInvincible(gift->InvincibleTime());
     }
 }
 
