@@ -101,7 +101,9 @@ void PlayerController::SetCanBeControlled(bool bValue) {
 }
 
 float PlayerController::HorizontalInput() const {
-    if (_joystick) {
+    // The on-screen stick while it is dragged; otherwise the keyboard, a gamepad or a
+    // scripted stick, which all feed the input's horizontal value.
+    if (_joystick && _joystick->IsHeld()) {
         return _joystick->Horizontal();
     }
     return engine::GetInput().HorizontalValue();

@@ -87,7 +87,8 @@ protected:
     }
 
     // The street with the player at x, plus extra objects (JSON, comma-separated).
-    void LoadStreet(const std::string& extraObjects = "", float playerX = 0.0f) {
+    void LoadStreet(const std::string& extraObjects = "", float playerX = 0.0f,
+                    const std::string& hidingCollider = "Player/HitBox") {
         std::string objects = R"(
           {"name": "Stage", "components": [{"type": "StageManager",
              "_candyTemplates": [{"template": "Candy"}], "CandyParticle": {"template": "Puff"}}]},
@@ -101,7 +102,8 @@ protected:
              {"type": "BoxCollider2D", "Size": [1, 2]},
              {"type": "BoxCollider2D", "IsTrigger": true, "Size": [40, 4]},
              {"type": "PlayerController", "_sprintSpeed": 10, "_sneakSpeed": 4,
-              "moveBorder": [-20, 20], "_hitbox": {"ref": "Player/HitBox"},
+              "moveBorder": [-20, 20], "_hitbox": {"ref": ")" +
+                              hidingCollider + R"("},
               "_radialBar": {"ref": "Bar"}, "_speechBubble": {"ref": "Bubble"}}],
            "children": [
              {"name": "Sprite", "components": [{"type": "SpriteRenderer"}, {"type": "Animator"}]},

@@ -28,12 +28,13 @@ protected:
     void SwitchOn(const std::string& name) { GetScene().Find(name)->SetActive(true); }
 };
 
-TEST_F(PlayerHitBoxTest, DISABLED_KnockBackPushesAwayFromTheAttackHarderWhenItIsFast) {
+TEST_F(PlayerHitBoxTest, KnockBackPushesAwayFromTheAttackHarderWhenItIsFast) {
     const struct {
         float AttackX;
         float AttackSpeed;
         float Strength;
-    } cases[] = {{0.6f, 3.0f, 300.0f}, {-0.6f, -3.0f, 300.0f}, {0.6f, 10.0f, 500.0f}};
+    } cases[] = {{0.3f, 3.0f, 300.0f}, {-0.3f, -3.0f, 300.0f}, {0.3f, 10.0f, 500.0f}};
+    // Contacts are found after each step, so even the fast attack must still overlap then.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.AttackX * c.AttackSpeed);
         LoadStreet(Attack("Claw", "Damage", c.AttackX, c.AttackSpeed));
@@ -55,12 +56,15 @@ TEST_F(PlayerHitBoxTest, DISABLED_KnockBackPushesAwayFromTheAttackHarderWhenItIs
     }
 }
 
-TEST_F(PlayerHitBoxTest, DISABLED_KnockBackEndsOnLandingOnTheGround) {
-    LoadStreet(Attack("Claw", "Damage", 0.6f, 0.0f));
+TEST_F(PlayerHitBoxTest, KnockBackEndsOnLandingOnTheGround) {
+    LoadStreet(Attack("Claw", "Damage", 0.3f, 0.0f));
     PlayerObject().GetTransform().SetPosition({0.0f, -4.5f, 0.0f});
     engine::PhysicsWorld::Current()->SetGravity({0.0f, -20.0f});
     Player().SetCanBeControlled(true);
     Frame(10);
+    // The attack meets the player where it stands on the ground.
+    GetScene().Find("Claw")->GetTransform().SetPosition(PlayerObject().GetTransform().Position() +
+                                                        engine::Vector3{0.3f, 0.0f, 0.0f});
     SwitchOn("Claw");
     Frame();
     ASSERT_TRUE(Player().IsBeingDamaged);
@@ -73,11 +77,12 @@ TEST_F(PlayerHitBoxTest, DISABLED_KnockBackEndsOnLandingOnTheGround) {
     EXPECT_GT(Now(), hit + 0.2) << "the player flew before landing";
 }
 
-TEST_F(PlayerHitBoxTest, DISABLED_PlainAttacksMissAHiddenPlayerButEvenHideOnesPullItOut) {
+TEST_F(PlayerHitBoxTest, PlainAttacksMissAHiddenPlayerButEvenHideOnesPullItOut) {
     LoadStreet(R"({"name": "Tree", "tag": "Tree", "position": [0, 0, 5], "components": [
                     {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]},)" +
-               Attack("Claw", "Damage", 0.6f, 0.0f) + "," +
-               Attack("Slam", "DamageEvenHide", 0.6f, 0.0f));
+                   Attack("Claw", "Damage", 0.6f, 0.0f) + "," +
+                   Attack("Slam", "DamageEvenHide", 0.6f, 0.0f),
+               0.0f, "Player");
     // Hiding switches off the body collider here, so the hit box still feels contacts.
     Player().SetCanBeControlled(true);
     Frame();
@@ -131,8 +136,11 @@ TEST_F(PlayerHitBoxTest, LeavingAnyTreeForgetsTheNearbyTree) {
     EXPECT_FALSE(Player().NearbyTree);
 }
 
-TEST_F(PlayerHitBoxTest, DISABLED_ACandyCountsOnceEvenWithTwoContactsInOneStep) {
+TEST_F(PlayerHitBoxTest, ACandyCountsOnceEvenWithTwoContactsInOneStep) {
     LoadStreet();
+    // Only the hit box may touch the candy: a solid body would push it away.
+    PlayerObject().GetComponent<engine::BoxCollider2D>()->SetEnabled(false);
+    Body().SetGravityScale(0.0f);
     // A second trigger on the hit box gives two contacts with the candy in one step.
     auto& second = PlayerObject().FindChild("HitBox")->AddComponent<engine::BoxCollider2D>();
     second.SetIsTrigger(true);
@@ -141,7 +149,7 @@ TEST_F(PlayerHitBoxTest, DISABLED_ACandyCountsOnceEvenWithTwoContactsInOneStep) 
         GetScene().Instantiate(*GetScene().FindTemplate("Candy"), {0.2f, 0.0f, 0.0f});
     candy.GetComponent<game::Candy>()->IsWithMouse = true;
     const int before = Stage().CollectedCandyCount;
-    Frame(16); // activates after 0.3 s
+    Frame(18); // collectable after 0.3 s, found at the next step
     EXPECT_EQ(Stage().CollectedCandyCount, before + 1);
     EXPECT_TRUE(IsSoundPlaying(Sound::ESound::Candy));
     EXPECT_EQ(
