@@ -11,6 +11,8 @@ void RegisterPresentationComponents() {
     auto& registry = engine::ComponentRegistry::Global();
     registry.Register<SoundManager>("SoundManager");
     registry.Register<BGMManager>("BGMManager");
+    registry.Register<CameraController>("CameraController");
+    registry.Register<Parallax>("Parallax");
     registry.Register<SpeechBubble>("SpeechBubble");
 }
 
