@@ -26,6 +26,8 @@ void Input::BeginFrame() {
     clear(_padButtons);
     _pointerPresses = 0;
     _pointerReleases = 0;
+    _wheel = 0.0f;
+    _typedText.clear();
     for (int axis = 0; axis < SDL_CONTROLLER_AXIS_MAX; ++axis) {
         const float now = std::fabs(GetGamepadAxis(static_cast<SDL_GameControllerAxis>(axis)));
         _axisAtFrameStart[axis] = now;
@@ -84,6 +86,18 @@ void Input::Apply(const InputEvent& event) {
         break;
     case Type::GamepadAxis:
         MoveGamepadAxis(event);
+        break;
+    case Type::TextInput:
+        _typedText += event.Text;
+        _composition.clear();
+        break;
+    case Type::TextComposition:
+        _composition = event.Text;
+        break;
+    case Type::MouseWheel:
+        if (std::isfinite(event.Value)) {
+            _wheel += event.Value;
+        }
         break;
     }
 }

@@ -70,12 +70,20 @@ public:
     bool GetKeyDown(std::string_view keyName) const;
     bool GetKeyUp(std::string_view keyName) const;
 
-    // The primary pointer: the mouse, or the latest touch. Window pixels.
+    // The primary pointer: the mouse, or the latest touch. Window pixels, or the space the
+    // pointer mapping maps them to (canvas pixels in the game).
     Vector2 PointerPosition() const { return _pointerPosition; }
     bool IsPointerDown() const;
     bool PointerWentDown() const { return _pointerPresses > 0; }
     bool PointerWentUp() const { return _pointerReleases > 0; }
     const std::vector<Touch>& Touches() const { return _touches; }
+    // Mouse wheel steps this frame (positive: away from the player).
+    float WheelDelta() const { return _wheel; }
+
+    // Text typed this frame (UTF-8, possibly several characters), for text fields. The
+    // composition is the IME's unfinished text, kept until the IME changes or ends it.
+    const std::string& TypedText() const { return _typedText; }
+    const std::string& CompositionText() const { return _composition; }
 
     // Used to turn touch coordinates into pixels when SDL cannot name the touched window.
     void SetWindowSize(Vector2 size) { _windowSize = size; }
@@ -84,6 +92,7 @@ public:
     void SetPointerMapping(std::function<Vector2(Vector2)> mapping) {
         _pointerMapping = std::move(mapping);
     }
+    Vector2 WindowSize() const { return _windowSize; }
 
     std::vector<std::int64_t> ConnectedGamepads() const;
     // The strongest deflection of this axis over all connected gamepads, raw (no dead zone).
@@ -142,6 +151,9 @@ private:
     int _pointerPresses = 0;
     int _pointerReleases = 0;
     Vector2 _windowSize;
+    float _wheel = 0.0f;
+    std::string _typedText;
+    std::string _composition;
 
     mutable std::set<std::string, std::less<>> _reported;
 };

@@ -7,6 +7,8 @@
 #include "engine/math/Vector.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace engine {
 
@@ -20,7 +22,10 @@ struct InputEvent {
         FingerUp,     // Device: finger id, Position
         GamepadAdded, // Device: gamepad instance id
         GamepadRemoved,
-        GamepadAxis, // Device, Axis, Value in [-1, 1] (triggers [0, 1])
+        GamepadAxis,     // Device, Axis, Value in [-1, 1] (triggers [0, 1])
+        TextInput,       // Text: UTF-8 the player typed (a finished IME composition too)
+        TextComposition, // Text: the IME's unfinished composition ("" when it ends)
+        MouseWheel,      // Value: wheel steps, positive away from the player
     };
 
     Type Kind = Type::ButtonDown;
@@ -29,6 +34,7 @@ struct InputEvent {
     Vector2 Position;
     SDL_GameControllerAxis Axis = SDL_CONTROLLER_AXIS_INVALID;
     float Value = 0.0f;
+    std::string Text;
 
     bool operator==(const InputEvent&) const = default;
 
@@ -58,7 +64,22 @@ struct InputEvent {
         return event;
     }
 
+    static InputEvent Typed(std::string text) { return WithText(Type::TextInput, std::move(text)); }
+    static InputEvent Composing(std::string text) {
+        return WithText(Type::TextComposition, std::move(text));
+    }
+    static InputEvent Wheel(float steps) {
+        InputEvent event = With(Type::MouseWheel, {}, 0);
+        event.Value = steps;
+        return event;
+    }
+
 private:
+    static InputEvent WithText(Type kind, std::string text) {
+        InputEvent event = With(kind, {}, 0);
+        event.Text = std::move(text);
+        return event;
+    }
     static constexpr InputButton::Device KEYBOARD = InputButton::Device::Keyboard;
     static InputEvent With(Type kind, InputButton button, std::int64_t device, Vector2 at = {}) {
         InputEvent event;

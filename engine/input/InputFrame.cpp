@@ -12,7 +12,7 @@ namespace {
 using Json = nlohmann::json;
 using Type = InputEvent::Type;
 
-constexpr std::array<std::pair<Type, const char*>, 9> TYPE_NAMES = {{
+constexpr std::array<std::pair<Type, const char*>, 12> TYPE_NAMES = {{
     {Type::ButtonDown, "ButtonDown"},
     {Type::ButtonUp, "ButtonUp"},
     {Type::PointerMove, "PointerMove"},
@@ -22,6 +22,9 @@ constexpr std::array<std::pair<Type, const char*>, 9> TYPE_NAMES = {{
     {Type::GamepadAdded, "GamepadAdded"},
     {Type::GamepadRemoved, "GamepadRemoved"},
     {Type::GamepadAxis, "GamepadAxis"},
+    {Type::TextInput, "TextInput"},
+    {Type::TextComposition, "TextComposition"},
+    {Type::MouseWheel, "MouseWheel"},
 }};
 
 const char* TypeName(Type type) {
@@ -52,7 +55,13 @@ bool HasPosition(const InputEvent& e) {
     return IsFinger(e.Kind) || e.Kind == Type::PointerMove ||
            (IsButton(e.Kind) && e.Button.Source == InputButton::Device::Mouse);
 }
+bool HasText(Type type) {
+    return type == Type::TextInput || type == Type::TextComposition;
+}
 bool HasDevice(const InputEvent& e) {
+    if (HasText(e.Kind) || e.Kind == Type::MouseWheel) {
+        return false;
+    }
     return !IsButton(e.Kind) ? e.Kind != Type::PointerMove
                              : e.Button.Source == InputButton::Device::Gamepad;
 }
@@ -71,6 +80,12 @@ Json EventToJson(const InputEvent& e) {
     }
     if (e.Kind == Type::GamepadAxis) {
         out["axis"] = std::string(KeyNames::NameOfGamepadAxis(e.Axis));
+        out["value"] = e.Value;
+    }
+    if (HasText(e.Kind)) {
+        out["text"] = e.Text;
+    }
+    if (e.Kind == Type::MouseWheel) {
         out["value"] = e.Value;
     }
     return out;
@@ -121,6 +136,15 @@ std::string ReadAxis(const Json& in, InputEvent& e) {
     return ReadNumber(in, "value", e.Value);
 }
 
+std::string ReadText(const Json& in, InputEvent& e) {
+    auto found = in.find("text");
+    if (found == in.end() || !found->is_string()) {
+        return "needs a \"text\" string";
+    }
+    e.Text = found->get<std::string>();
+    return {};
+}
+
 std::string ReadEvent(const Json& in, InputEvent& e) {
     auto type = in.find("type");
     if (!in.is_object() || type == in.end() || !type->is_string()) {
@@ -147,6 +171,12 @@ std::string ReadEvent(const Json& in, InputEvent& e) {
     if (error.empty() && e.Kind == Type::GamepadAxis) {
         error = ReadAxis(in, e);
     }
+    if (error.empty() && HasText(e.Kind)) {
+        error = ReadText(in, e);
+    }
+    if (error.empty() && e.Kind == Type::MouseWheel) {
+        error = ReadNumber(in, "value", e.Value);
+    }
     return error;
 }
 
@@ -159,7 +189,9 @@ std::string InputFrame::ToText() const {
     }
     Json out = {{"joystick", {{"value", JoystickValue}, {"active", IsJoystickActive}}},
                 {"events", std::move(events)}};
-    return out.dump();
+    // Typed text from a replay file may not be UTF-8: such bytes are written as U+FFFD
+    // rather than making the dump throw.
+    return out.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 InputFrame::ParseResult InputFrame::FromText(std::string_view text) {

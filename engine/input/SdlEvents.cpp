@@ -93,6 +93,14 @@ std::optional<InputEvent> Translate(const SDL_Event& event, Vector2 fallbackWind
         return FromPadAxis(event.caxis);
     case SDL_CONTROLLERDEVICEREMOVED:
         return InputEvent::PadRemoved(event.cdevice.which);
+    case SDL_TEXTINPUT:
+        return InputEvent::Typed(event.text.text);
+    case SDL_TEXTEDITING:
+        return InputEvent::Composing(event.edit.text);
+    case SDL_MOUSEWHEEL:
+        return InputEvent::Wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                                     ? -event.wheel.preciseY
+                                     : event.wheel.preciseY);
     default:
         return std::nullopt;
     }

@@ -368,8 +368,8 @@ void PhysicsWorld::Attach(Collider2D& collider) {
         collider._ownStaticBody = body;
         bodyFrame = Affine2D::TRS(p, degrees, Vector2::One());
     }
-    const std::unique_ptr<b2Shape> shape = collider.MakeShape(bodyFrame.Inverse() *
-                                                              t.LocalToWorld());
+    const std::unique_ptr<b2Shape> shape =
+        collider.MakeShape(bodyFrame.Inverse() * t.LocalToWorld());
     b2FixtureDef def;
     def.shape = shape.get();
     def.isSensor = collider._isTrigger;
@@ -387,16 +387,29 @@ void PhysicsWorld::Attach(Collider2D& collider) {
     collider._builtLayer = ValidLayer(collider.GetGameObject().Layer);
     collider._builtScale = t.LossyScale();
     const bool isOnChild = owner && &owner->GetGameObject() != &collider.GetGameObject();
-    collider._builtVersion = isOnChild ? t.Version() - owner->GetTransform().Version()
-                                       : t.Version();
+    collider._builtVersion =
+        isOnChild ? t.Version() - owner->GetTransform().Version() : t.Version();
     if (owner) {
         owner->ApplyMass();
     }
 }
 
+namespace {
+// Bodies resting on a fixture would sleep on in mid-air once it is gone.
+void WakeBodiesTouching(b2Fixture* fixture) {
+    for (b2ContactEdge* edge = fixture->GetBody()->GetContactList(); edge; edge = edge->next) {
+        b2Contact* c = edge->contact;
+        if (c->GetFixtureA() == fixture || c->GetFixtureB() == fixture) {
+            edge->other->SetAwake(true);
+        }
+    }
+}
+} // namespace
+
 void PhysicsWorld::Detach(Collider2D& collider) {
     Rigidbody2D* owner = collider._attached;
     if (collider._fixture) {
+        WakeBodiesTouching(collider._fixture);
         collider._fixture->GetBody()->DestroyFixture(collider._fixture);
         collider._fixture = nullptr;
     }

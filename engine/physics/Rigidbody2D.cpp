@@ -134,8 +134,9 @@ Vector2 Rigidbody2D::Velocity() const {
 
 void Rigidbody2D::SetVelocity(Vector2 velocity) {
     if (!IsFinite(velocity)) {
-        Log::Error("Rigidbody2D on '" + GetGameObject().Name + "': ignored a velocity that is "
-                                                               "not finite");
+        Log::Error("Rigidbody2D on '" + GetGameObject().Name +
+                   "': ignored a velocity that is "
+                   "not finite");
         return;
     }
     _velocity = velocity;
@@ -160,8 +161,9 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode mode) {
     if (!IsFinite(force)) {
-        Log::Error("Rigidbody2D on '" + GetGameObject().Name + "': ignored a force that is not "
-                                                               "finite");
+        Log::Error("Rigidbody2D on '" + GetGameObject().Name +
+                   "': ignored a force that is not "
+                   "finite");
         return;
     }
     if (!_body || _body->GetType() != b2_dynamicBody) {
@@ -195,8 +197,9 @@ Vector2 Rigidbody2D::Position() const {
 
 void Rigidbody2D::SetPosition(Vector2 position) {
     if (!IsFinite(position)) {
-        Log::Error("Rigidbody2D on '" + GetGameObject().Name + "': ignored a position that is "
-                                                               "not finite");
+        Log::Error("Rigidbody2D on '" + GetGameObject().Name +
+                   "': ignored a position that is "
+                   "not finite");
         return;
     }
     Transform& t = GetTransform();

@@ -87,7 +87,7 @@ private:
     float _linearDrag = 0.0f;
     float _angularDrag = 0.05f;
     bool _isBullet = false;
-    Vector2 _velocity;            // kept while there is no body
+    Vector2 _velocity;             // kept while there is no body
     float _angularVelocity = 0.0f; // degrees per second, kept while there is no body
 
     PhysicsWorld* _world = nullptr;

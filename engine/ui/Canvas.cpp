@@ -1,0 +1,47 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/Fields.h"
+#include "engine/ui/UiGraphic.h"
+
+namespace engine {
+
+void Canvas::VisitFields(FieldVisitor& v) {
+    v.Field("SortOrder", SortOrder);
+}
+
+bool Canvas::IsNested() const {
+    for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
+        for (const Canvas* outer : t->GetGameObject().GetComponents<Canvas>()) {
+            if (outer->IsEnabled()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+const std::vector<UiNode>& Canvas::CollectNodes() {
+    _nodes.clear();
+    if (!IsNested()) {
+        UiTree::Collect(GetGameObject(), _nodes);
+    }
+    return _nodes;
+}
+
+void Canvas::AppendScreen(DrawList& list) {
+    CollectNodes();
+    auto each = [&](auto draw) {
+        for (const UiNode& node : _nodes) {
+            UiDrawContext ctx{list, node.Alpha, SortOrder};
+            for (UiGraphic* graphic : node.Object->GetComponents<UiGraphic>()) {
+                if (graphic->IsEnabled() && node.Alpha > 0.0f) {
+                    draw(*graphic, ctx);
+                }
+            }
+        }
+    };
+    each([](UiGraphic& g, UiDrawContext& ctx) { g.AppendUi(ctx); });
+    each([](UiGraphic& g, UiDrawContext& ctx) { g.AppendOverlay(ctx); });
+}
+
+} // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/core/Fields.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+bool Selectable::IsInteractable() const {
+    return Interactable && CanvasGroup::AllowsInteraction(GetGameObject());
+}
+
+Selectable::State Selectable::CurrentState() const {
+    if (!IsInteractable()) {
+        return State::Disabled;
+    }
+    if (_isPressed) {
+        return State::Pressed;
+    }
+    return (_isHovered || _isFocused) ? State::Highlighted : State::Normal;
+}
+
+void Selectable::SetFocused(bool bFocused) {
+    if (_isFocused != bFocused) {
+        _isFocused = bFocused;
+        OnFocusChanged(bFocused);
+    }
+}
+
+UiGraphic* Selectable::TintTarget() {
+    for (UiGraphic* graphic : GetGameObject().GetComponents<UiGraphic>()) {
+        if (!dynamic_cast<Selectable*>(graphic)) {
+            return graphic;
+        }
+    }
+    return this;
+}
+
+void Selectable::ApplyStateTint() {
+    Color tint = NormalColor;
+    switch (CurrentState()) {
+    case State::Normal:
+        break;
+    case State::Highlighted:
+        tint = HighlightedColor;
+        break;
+    case State::Pressed:
+        tint = PressedColor;
+        break;
+    case State::Disabled:
+        tint = DisabledColor;
+        break;
+    }
+    TintTarget()->StateTint = tint;
+}
+
+void Selectable::OnDisable() {
+    _isHovered = false;
+    _isPressed = false;
+    SetFocused(false);
+}
+
+void Selectable::VisitSelectableFields(FieldVisitor& v) {
+    v.Field("Interactable", Interactable);
+    v.Field("NormalColor", NormalColor);
+    v.Field("HighlightedColor", HighlightedColor);
+    v.Field("PressedColor", PressedColor);
+    v.Field("DisabledColor", DisabledColor);
+}
+
+} // namespace engine

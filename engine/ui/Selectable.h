@@ -1,0 +1,67 @@
+#pragma once
+// The base of interactive widgets. The UI system tells a selectable about the pointer
+// (press, release, click, drag) and about keyboard or gamepad focus; the selectable answers
+// with its behaviour and shows its state by tinting its graphic: the first other graphic on
+// its object (a button's image), or itself when it draws itself.
+
+#include "engine/ui/UiGraphic.h"
+
+namespace engine {
+
+class Selectable : public UiGraphic {
+public:
+    enum class State { Normal, Highlighted, Pressed, Disabled };
+
+    bool Interactable = true;
+    Color NormalColor = Color::White();
+    Color HighlightedColor{0.88f, 0.88f, 0.88f, 1.0f};
+    Color PressedColor{0.7f, 0.7f, 0.7f, 1.0f};
+    Color DisabledColor{0.6f, 0.6f, 0.6f, 0.5f};
+
+    // Its own switch and every canvas group above it.
+    bool IsInteractable() const;
+    State CurrentState() const;
+    bool IsHovered() const { return _isHovered; }
+    bool IsPressed() const { return _isPressed; }
+    bool IsFocused() const { return _isFocused; }
+
+    // Pointer positions are canvas pixels.
+    virtual void OnPointerDown(Vector2) {}
+    virtual void OnPointerUp(Vector2) {}
+    virtual void OnClick(Vector2) {}
+    virtual void OnDrag(Vector2) {}
+    // True: keeps the pointer while it is dragged (sliders, sticks, lists). Otherwise a drag
+    // past a few pixels hands the pointer to the nearest dragging container (a scroll list).
+    virtual bool WantsDrag() const { return false; }
+    // Enter / Space / gamepad A while focused.
+    virtual void OnSubmit() {}
+    // Escape / gamepad B while focused; true when it was used (closing a list).
+    virtual bool OnCancel() { return false; }
+    // Arrow keys / d-pad while focused; true when the widget used the direction itself.
+    virtual bool OnMove(Vector2) { return false; }
+    // Whether Tab and arrows stop here.
+    virtual bool IsFocusable() const { return true; }
+    virtual void OnFocusChanged(bool) {}
+
+    // Kept up to date by the UI system.
+    void SetHovered(bool bHovered) { _isHovered = bHovered; }
+    void SetPressed(bool bPressed) { _isPressed = bPressed; }
+    void SetFocused(bool bFocused);
+    // Writes the state colour to the graphic that shows it.
+    void ApplyStateTint();
+
+    void AppendUi(UiDrawContext&) override {}
+
+protected:
+    void VisitSelectableFields(FieldVisitor& v);
+    void OnDisable() override;
+
+private:
+    UiGraphic* TintTarget();
+
+    bool _isHovered = false;
+    bool _isPressed = false;
+    bool _isFocused = false;
+};
+
+} // namespace engine
