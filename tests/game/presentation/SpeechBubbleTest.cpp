@@ -1,5 +1,6 @@
 #include "PresentationFixture.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/text/TextLabel.h"
 #include "game/presentation/SpeechBubble.h"
@@ -80,6 +81,28 @@ TEST_F(SpeechBubbleTest, ABubbleWithoutItsPartsIgnoresCalls) {
     bare.SetText("Trick AND Treat!!");
     bare.SetEnabled(false);
     SUCCEED();
+}
+
+TEST_F(SpeechBubbleTest, TheShoutAnimationShowsTheBubbleBrieflyThenHidesIt) {
+    Eng().AddSystem(std::make_unique<AnimationSystem>());
+    RegisterAnimationComponents();
+    GameObject* root = GetScene().Find("Bubble");
+    Animator& animator = root->AddComponent<Animator>();
+    auto [controller, error] =
+        Assets::Load<animation::AnimatorController>("animation/speech_bubble.controller.json");
+    ASSERT_TRUE(controller) << error;
+    animator.SetController(controller);
+    Step();
+    EXPECT_EQ(root->GetTransform().LocalScale().x, 0.0f) << "hidden until the shout";
+
+    bubble->SetText("Trick AND Treat!!");
+    animator.SetTrigger("Shout");
+    StepUntil(Now() + 0.6);
+    EXPECT_FLOAT_EQ(root->GetTransform().LocalScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(root->GetTransform().LocalScale().y, 1.0f);
+    StepUntil(Now() + 1.0);
+    EXPECT_EQ(root->GetTransform().LocalScale().x, 0.0f) << "gone again after the shout";
+    EXPECT_TRUE(animator.IsInState("Hidden"));
 }
 
 } // namespace
