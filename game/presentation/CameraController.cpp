@@ -37,9 +37,12 @@ void CameraController::Awake() {
 }
 
 void CameraController::Start() {
-    if (_target && !_targetSprite) {
-        _targetSprite.Reset(_target->GetComponent<engine::SpriteRenderer>());
+    if (!_target || _targetSprite) {
+        return;
     }
+    const engine::GameObject* spriteObject = _target->FindChild("Sprite");
+    _targetSprite.Reset(
+        (spriteObject ? spriteObject : _target.Get())->GetComponent<engine::SpriteRenderer>());
 }
 
 void CameraController::LateUpdate() {

@@ -1,6 +1,8 @@
 #pragma once
 // Keeps the side view on the player with a short look-ahead, inside the street's
-// limits, and mirrors the whole picture for the reversal effect.
+// limits, and mirrors the whole picture for the reversal effect. The player is read
+// through its object and main sprite (mirrored exactly while it faces right), so the
+// camera needs nothing else of the player.
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -40,7 +42,7 @@ private:
     void StartFlipRamp(bool bFlip);
 
     // The player's object, and the sprite that is mirrored exactly while the player
-    // faces right (the object's own sprite when left empty).
+    // faces right; left empty, its child "Sprite"'s, else the object's own sprite.
     engine::Handle<engine::GameObject> _target;
     engine::Handle<engine::SpriteRenderer> _targetSprite;
     float _smoothSpeed = 1.0f;

@@ -15,15 +15,16 @@ namespace {
 class CameraControllerTest : public presentation_test::PresentationFixture {
 protected:
     // A camera following a player-like object whose sprite child shows its facing.
-    void MakeStreet(const std::string& controllerFields = "") {
-        LoadSceneText(R"({"objects": [
+    void MakeStreet(const std::string& controllerFields = "", bool bNameSprite = true) {
+        LoadSceneText(
+            R"({"objects": [
             {"name": "Player", "position": [0, 0, 0], "children": [
                 {"name": "Sprite", "components": [{"type": "SpriteRenderer"}]}]},
             {"name": "Main Camera", "position": [0, 0, -10], "components": [
                 {"type": "Camera"},
-                {"type": "CameraController", "_target": {"ref": "Player"},
-                 "_targetSprite": {"ref": "Player/Sprite"})" +
-                      controllerFields + "}]}]}");
+                {"type": "CameraController", "_target": {"ref": "Player"})" +
+            std::string(bNameSprite ? R"(, "_targetSprite": {"ref": "Player/Sprite"})" : "") +
+            controllerFields + "}]}]}");
         player = GetScene().Find("Player");
         sprite = GetScene().Find("Player/Sprite")->GetComponent<SpriteRenderer>();
         GameObject* cameraObject = GetScene().Find("Main Camera");
@@ -62,6 +63,16 @@ TEST_F(CameraControllerTest, SettlesAheadOfThePlayerWithinTheStreet) {
         Step(30);
         EXPECT_NEAR(CameraPosition().x, c.cameraX, 1e-3) << c.playerX << " " << c.bFacingRight;
     }
+}
+
+TEST_F(CameraControllerTest, WithoutANamedSpriteTheFacingComesFromTheSpriteChild) {
+    MakeStreet("", false);
+    PlacePlayer(10.0f, true);
+    Step(30);
+    EXPECT_NEAR(CameraPosition().x, 10.5f, 1e-3);
+    PlacePlayer(10.0f, false);
+    Step(30);
+    EXPECT_NEAR(CameraPosition().x, 9.5f, 1e-3);
 }
 
 TEST_F(CameraControllerTest, CriticallyDampedGlideFromRest) {
