@@ -1,5 +1,7 @@
 #include "game/GameModule.h"
 
+#include "game/round/StageManager.h"
+
 namespace game {
 
 void RegisterGameComponents() {
@@ -15,6 +17,11 @@ void RegisterGameComponents() {
 engine::GameHooks Hooks() {
     engine::GameHooks hooks;
     hooks.RegisterComponents = RegisterGameComponents;
+    // The stage manager seeds the generator again when it is created; --seed N must win.
+    hooks.OnStart = [](engine::Engine&, const engine::CommandLine& options, std::string&) {
+        StageManager::SeedOverride = options.Seed;
+        return true;
+    };
     return hooks;
 }
 

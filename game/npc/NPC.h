@@ -53,7 +53,13 @@ public:
         Yousei1 = 1001,
         Yousei2 = 1002,
     };
-    enum class EState : std::int32_t { Idle = 0, Walking = 1, Surprised = 2, Pursuiting = 3, Attacking = 4 };
+    enum class EState : std::int32_t {
+        Idle = 0,
+        Walking = 1,
+        Surprised = 2,
+        Pursuiting = 3,
+        Attacking = 4
+    };
 
     // Settings.
     EID UniqueID = EID::None;

@@ -9,7 +9,9 @@
 #include "engine/core/Fields.h"
 #include "game/npc/NPC.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ public:
     static constexpr float FEYRICK_RESPAWN_DELAY = 20.0f;
 
     static engine::Handle<StageManager> Instance;
+    // A seed that wins over the clock's milliseconds when a stage manager is created:
+    // the program sets it from --seed N so runs repeat exactly. Empty: seed from the clock.
+    static inline std::optional<std::uint32_t> SeedOverride;
 
     void VisitFields(engine::FieldVisitor& v) override;
     std::function<void()> FindMethod(std::string_view name) override;
@@ -42,14 +47,16 @@ public:
     void FixedUpdate() override;
 
     // Scene references others reach through the stage.
-    engine::Handle<PlayerController> PlayerController;
-    engine::Handle<engine::GameObject> Brekko; // the cannon merchant's object, when the stage has one
+    engine::Handle<game::PlayerController> PlayerController;
+    engine::Handle<engine::GameObject>
+        Brekko; // the cannon merchant's object, when the stage has one
     engine::TemplateRef CandyParticle;
     engine::TemplateRef StarTemplate;
     engine::TemplateRef CannonballTemplate;
     engine::TemplateRef WebTemplate;
     engine::TemplateRef MouseTemplate;
     engine::TemplateRef GlimsaCandyTemplate;
+    // An empty template when the stage has no candy templates.
     const engine::TemplateRef& GetRandomCandyTemplate() const;
 
     // Round state.
@@ -61,7 +68,10 @@ public:
     int HobbrinSize = 0;
     std::set<NPC::EID> SpawnedUniqueNPCSet;
     std::vector<engine::Handle<NPC>> NPCInstances;
+    // Seconds left in the round, rounded half to even; negative outside a round.
     int RemainingSecond() const;
+    // How often each kind of character was picked by the spawner.
+    const std::map<NPC::EID, int>& Frequencies() const { return _frequencies; }
 
     void StartGame();
     void PauseGame(bool bPause);
@@ -75,6 +85,14 @@ public:
 private:
     engine::Routine E_Simulate();
     void SetCandyCountFont(const std::string& font);
+    void BuildFrequencies();
+    void ResolvePlayerController();
+    void SetCanBeControlled(bool bValue);
+    void ShowCandyCount();
+    static void SetObjectActive(engine::Component* component, bool bActive);
+    static void SetObjectActive(engine::GameObject* object, bool bActive);
+
+    engine::Handle<engine::GameObject> _playerObject; // the scene's "PlayerController"
 
     engine::Handle<engine::UIText> _remainingTimeText;
     engine::Handle<engine::UIText> _candyCountText;

@@ -1,0 +1,428 @@
+#include "game/round/StageManager.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/UIText.h"
+#include "game/data/DataManager.h"
+#include "game/leaderboard/StatPanel.h"
+#include "game/platform/SystemLanguage.h"
+#include "game/player/PlayerController.h"
+#include "game/round/StageLinks.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace game {
+
+engine::Handle<StageManager> StageManager::Instance;
+
+namespace {
+
+constexpr float PREPARATION_TIME_SCALE = 50.0f;
+constexpr float PREPARATION_GAME_SECONDS = 50.0f;
+constexpr int START_CANDY_COUNT = 20;
+constexpr const char* STAGE_SCENE = "Stage";
+constexpr const char* LAST_VERSION_KEY = "LastVersion";
+constexpr const char* LANGUAGE_KEY = "Language";
+constexpr const char* SFX_VOLUME_KEY = "SFXVolume";
+constexpr const char* BGM_VOLUME_KEY = "BGMVolume";
+constexpr float DEFAULT_VOLUME_DB = 1.0f;
+
+std::uint32_t WallClockMilliseconds() {
+    using namespace std::chrono;
+    const auto sinceEpoch = system_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(sinceEpoch).count() % 1000);
+}
+
+int HighScore() {
+    return engine::PlayerPrefs::GetInt(C::HIGH_SCORE_1_2, 0);
+}
+
+std::string CountdownText(int seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+// The kind a character template carries in its root object's "UniqueID" setting.
+std::optional<NPC::EID> TemplateKind(const engine::TemplateRef& ref) {
+    if (!ref.Value || !ref.Value->Description) {
+        return std::nullopt;
+    }
+    const nlohmann::json& root = *ref.Value->Description;
+    const auto components = root.find("components");
+    if (components == root.end() || !components->is_array()) {
+        return std::nullopt;
+    }
+    for (const nlohmann::json& component : *components) {
+        const auto id = component.find("UniqueID");
+        if (id != component.end() && id->is_number_integer()) {
+            return static_cast<NPC::EID>(id->get<int>());
+        }
+    }
+    return std::nullopt;
+}
+
+void PlaySound(Sound::ESound eSound) {
+    if (const auto& play = StageLinks::Current().PlaySound) {
+        play(eSound, 1.0f);
+    }
+}
+
+void SetSFXMute(bool bMute) {
+    if (const auto& mute = StageLinks::Current().SetSFXMute) {
+        mute(bMute);
+    }
+}
+
+void Call(const std::function<void()>& link) {
+    if (link) {
+        link();
+    }
+}
+
+} // namespace
+
+void StageManager::VisitFields(engine::FieldVisitor& v) {
+    v.Field("PlayerController", _playerObject);
+    v.Field("Brekko", Brekko);
+    v.Field("_remainingTimeText", _remainingTimeText);
+    v.Field("_candyCountText", _candyCountText);
+    v.Field("_titlePanel", _titlePanel);
+    v.Field("_pausePanel", _pausePanel);
+    v.Field("_resultPanel", _resultPanel);
+    v.Field("_loadingPanelAnimator", _loadingPanelAnimator);
+    v.Field("_spawnPoints", _spawnPoints);
+    v.Field("_plumkinSpawnPoints", _plumkinSpawnPoints);
+    v.Field("_objectsToDisactive", _objectsToDisactive);
+    v.Field("_touchControlsParent", _touchControlsParent);
+    v.Field("_npcTemplates", _npcTemplates);
+    v.Field("_candyTemplates", _candyTemplates);
+    v.Field("_feyrickTemplate", _feyrickTemplate);
+    v.Field("CandyParticle", CandyParticle);
+    v.Field("StarTemplate", StarTemplate);
+    v.Field("CannonballTemplate", CannonballTemplate);
+    v.Field("WebTemplate", WebTemplate);
+    v.Field("MouseTemplate", MouseTemplate);
+    v.Field("GlimsaCandyTemplate", GlimsaCandyTemplate);
+    v.Field("_halloweenFontAsset", _halloweenFontAsset);
+    v.Field("_normalFontAsset", _normalFontAsset);
+}
+
+std::function<void()> StageManager::FindMethod(std::string_view name) {
+    if (name == "StartGame") {
+        return [this] { StartGame(); };
+    }
+    if (name == "ToTitle") {
+        return [this] { ToTitle(); };
+    }
+    if (name == "QuitGame") {
+        return [this] { QuitGame(); };
+    }
+    if (name == "Pause") {
+        return [this] { PauseGame(true); };
+    }
+    if (name == "Resume") {
+        return [this] { PauseGame(false); };
+    }
+    return {};
+}
+
+void StageManager::Awake() {
+    if (Instance) {
+        engine::Log::Error("StageManager already exists!");
+    }
+    Instance.Reset(this);
+    engine::Random::InitState(SeedOverride.value_or(WallClockMilliseconds()));
+
+    ResolvePlayerController();
+    if (_remainingTimeText) {
+        _remainingTimeText->SetText("");
+    }
+    if (_loadingPanelAnimator) {
+        SetObjectActive(_loadingPanelAnimator.Get(), true);
+    }
+    if (_candyCountText) {
+        _candyCountTextAnimator.Reset(_candyCountText->GetComponent<engine::Animator>());
+    }
+
+    SpawnedUniqueNPCSet.clear();
+    NPCInstances.clear();
+    BuildFrequencies();
+
+    for (const auto& object : _objectsToDisactive) {
+        SetObjectActive(object.Get(), true);
+        SetObjectActive(object.Get(), false);
+    }
+    SetObjectActive(_titlePanel.Get(), true);
+    SetObjectActive(_touchControlsParent.Get(), false);
+}
+
+void StageManager::Start() {
+    DataManager::Initialize();
+    ApplyPlayerPrefSettings();
+    StartRoutine(E_Simulate());
+}
+
+engine::Routine StageManager::E_Simulate() {
+    SetSFXMute(true);
+    engine::Log::SetEnabled(false);
+    engine::Time::SetTimeScale(PREPARATION_TIME_SCALE);
+    co_await engine::WaitForSeconds{PREPARATION_GAME_SECONDS};
+    engine::Time::SetTimeScale(1.0f);
+    if (_loadingPanelAnimator) {
+        _loadingPanelAnimator->SetTrigger("FadeOut");
+    }
+    SetSFXMute(false);
+}
+
+void StageManager::ApplyPlayerPrefSettings() {
+    const std::string version = engine::Application::Version();
+    if (engine::PlayerPrefs::GetString(LAST_VERSION_KEY, "") != version) {
+        engine::PlayerPrefs::SetString(LAST_VERSION_KEY, version);
+    }
+    if (!engine::PlayerPrefs::HasKey(LANGUAGE_KEY)) {
+        engine::PlayerPrefs::SetInt(LANGUAGE_KEY, static_cast<int>(platform::SystemLanguage()));
+    }
+    if (engine::AudioSystem* audio = engine::AudioSystem::Current()) {
+        audio->Mixer().SetFloat(SFX_VOLUME_KEY,
+                                engine::PlayerPrefs::GetFloat(SFX_VOLUME_KEY, DEFAULT_VOLUME_DB));
+        audio->Mixer().SetFloat(BGM_VOLUME_KEY,
+                                engine::PlayerPrefs::GetFloat(BGM_VOLUME_KEY, DEFAULT_VOLUME_DB));
+    }
+}
+
+void StageManager::Update() {
+    if (!IsPlaying) {
+        return;
+    }
+    if (engine::Time::NowPrecise() >= _roundEndTime) {
+        EndGame();
+        return;
+    }
+    const engine::Input& input = engine::GetInput();
+    if (input.GetKeyDown("P") || input.GetKeyDown("Escape")) {
+        PauseGame(!IsPaused);
+    }
+}
+
+void StageManager::FixedUpdate() {
+    if (!IsPlaying || _isTimeStopped) {
+        return;
+    }
+    const int remaining = RemainingSecond();
+    if (remaining == _lastRemainingSecond || remaining <= 0) {
+        return;
+    }
+    if (_remainingTimeText) {
+        _remainingTimeText->SetText(CountdownText(remaining));
+    }
+    if (remaining == 30 || remaining == 29) {
+        if (_remainingTimeText) {
+            _remainingTimeText->FontName = _halloweenFontAsset;
+        }
+        PlaySound(Sound::ESound::ClockTick);
+    } else if (remaining <= 10) {
+        PlaySound(Sound::ESound::ClockTick);
+    }
+    _lastRemainingSecond = remaining;
+}
+
+int StageManager::RemainingSecond() const {
+    // The clock's default rounding mode sends exact halves to the even neighbour.
+    return static_cast<int>(std::nearbyint(_roundEndTime - engine::Time::NowPrecise()));
+}
+
+const engine::TemplateRef& StageManager::GetRandomCandyTemplate() const {
+    static const engine::TemplateRef none;
+    if (_candyTemplates.empty()) {
+        return none;
+    }
+    return _candyTemplates[static_cast<size_t>(
+        engine::Random::Range(0, static_cast<int>(_candyTemplates.size())))];
+}
+
+void StageManager::StartGame() {
+    SurpriseCount = 0;
+    HitCount = 0;
+    CollectedCandyCount = START_CANDY_COUNT;
+
+    SetObjectActive(_remainingTimeText.Get(), true);
+    SetCandyCountFont(_normalFontAsset);
+    ShowCandyCount();
+    SetObjectActive(_candyCountText.Get(), true);
+    SetObjectActive(_titlePanel.Get(), false);
+    SetObjectActive(_resultPanel.Get(), false);
+
+    IsPlaying = true;
+    _roundEndTime = static_cast<float>(engine::Time::NowPrecise() + GAME_DURATION);
+
+    SetCanBeControlled(true);
+    Call(StageLinks::Current().PlayStageBGM);
+    SetObjectActive(_touchControlsParent.Get(), true);
+}
+
+void StageManager::PauseGame(bool bPause) {
+    if (bPause) {
+        IsPaused = true;
+        if (_pausePanel) {
+            SetObjectActive(_pausePanel.Get(), true);
+            _pausePanel->UpdateTexts(SurpriseCount, HitCount, CollectedCandyCount, HobbrinSize);
+        }
+        engine::Time::SetTimeScale(0.0f);
+        SetObjectActive(_touchControlsParent.Get(), false);
+    } else {
+        engine::Time::SetTimeScale(1.0f);
+        SetObjectActive(_pausePanel.Get(), false);
+        IsPaused = false;
+        SetObjectActive(_touchControlsParent.Get(), true);
+    }
+}
+
+void StageManager::EndGame() {
+    if (!IsPlaying) {
+        return;
+    }
+    IsPlaying = false;
+    SetCanBeControlled(false);
+    _roundEndTime = -1.0f;
+    if (_remainingTimeText) {
+        _remainingTimeText->SetText("");
+    }
+    SetObjectActive(_candyCountText.Get(), false);
+
+    if (_resultPanel) {
+        SetObjectActive(_resultPanel.Get(), true);
+        _resultPanel->UpdateTexts(SurpriseCount, HitCount, CollectedCandyCount, HobbrinSize);
+    }
+    PlaySound(Sound::ESound::Result);
+    Call(StageLinks::Current().PlayTitleBGM);
+
+    if (HighScore() < CollectedCandyCount) {
+        engine::PlayerPrefs::SetInt(C::HIGH_SCORE_1_2, CollectedCandyCount);
+    }
+    using A = ArchievementInfo::EID;
+    for (A id : {A::YouseiClassKarakasa, A::KarakasaClassKarakasa, A::OniClassKarakasa,
+                 A::IdolClassKarakasa}) {
+        DataManager::TryUpdateArchievementProgress(id, CollectedCandyCount, true);
+    }
+    DataManager::SaveArchievementData();
+}
+
+void StageManager::ToTitle() {
+    PauseGame(false);
+    engine::SceneManager::LoadScene(STAGE_SCENE);
+}
+
+void StageManager::QuitGame() {
+    engine::Log::Info("QuitGame()");
+    engine::Application::Quit();
+}
+
+bool StageManager::AddCandyCount(int amount, NPC::EID creator) {
+    if (!IsPlaying) {
+        return false;
+    }
+    const long long next = static_cast<long long>(CollectedCandyCount) + amount;
+    if (amount < 0 && next < 0) {
+        return false;
+    }
+    CollectedCandyCount = static_cast<int>(std::min<long long>(next, INT32_MAX));
+    if (creator == NPC::EID::Tubrik) {
+        DataManager::AddArchievementProgress(ArchievementInfo::EID::BorrowedCandies, amount, false);
+    }
+    ShowCandyCount();
+    if (_candyCountTextAnimator) {
+        _candyCountTextAnimator->SetTrigger("Trigger");
+    }
+    if (CollectedCandyCount > HighScore()) {
+        SetCandyCountFont(_halloweenFontAsset);
+    }
+    return true;
+}
+
+bool StageManager::UpdateHobbrinSize(int size) {
+    if (!IsPlaying || size < HobbrinSize) {
+        return false;
+    }
+    using A = ArchievementInfo::EID;
+    for (A id : {A::DownTheHatch, A::YumYumYummy, A::MoreMoreMoreMore}) {
+        DataManager::TryUpdateArchievementProgress(id, size, false);
+    }
+    HobbrinSize = size;
+    return true;
+}
+
+void StageManager::SetCandyCountFont(const std::string& font) {
+    if (_candyCountText) {
+        _candyCountText->FontName = font;
+    }
+}
+
+void StageManager::ShowCandyCount() {
+    if (_candyCountText) {
+        _candyCountText->SetText(std::to_string(CollectedCandyCount));
+    }
+}
+
+void StageManager::BuildFrequencies() {
+    _frequencies.clear();
+    for (const auto& npcTemplate : _npcTemplates) {
+        const NPC::EID kind = TemplateKind(npcTemplate).value_or(NPC::EID::None);
+        if (!_frequencies.emplace(kind, 0).second) {
+            engine::Log::Error("StageManager: two character templates have the kind " +
+                               std::to_string(static_cast<int>(kind)) + " ('" + npcTemplate.Name +
+                               "'); the later one is ignored");
+        }
+    }
+}
+
+// The player is found by its registered name, so the round needs none of the player's
+// own code to run without it.
+void StageManager::ResolvePlayerController() {
+    PlayerController.Reset();
+    if (!_playerObject) {
+        return;
+    }
+    const auto& registry = engine::ComponentRegistry::Global();
+    for (const auto& component : _playerObject->Components()) {
+        if (registry.NameOf(*component) == "PlayerController") {
+            PlayerController.Reset(static_cast<game::PlayerController*>(component.get()));
+            return;
+        }
+    }
+    engine::Log::Error("StageManager: object '" + _playerObject->Name +
+                       "' has no PlayerController");
+}
+
+void StageManager::SetCanBeControlled(bool bValue) {
+    const auto& link = StageLinks::Current().SetCanBeControlled;
+    if (link && PlayerController) {
+        link(*PlayerController, bValue);
+    }
+}
+
+void StageManager::SetObjectActive(engine::Component* component, bool bActive) {
+    if (component) {
+        component->GetGameObject().SetActive(bActive);
+    }
+}
+
+void StageManager::SetObjectActive(engine::GameObject* object, bool bActive) {
+    if (object) {
+        object->SetActive(bActive);
+    }
+}
+
+} // namespace game
