@@ -6,11 +6,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/RecordingRenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/Window.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiResources.h"
+#include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
 
@@ -106,6 +113,8 @@ public:
             return 1;
         }
         Input& input = engine.AddSystem(std::make_unique<InputSystem>(std::move(bindings))).State();
+        engine.AddSystem(std::make_unique<UiSystem>());
+        engine.AddSystem(std::make_unique<PhysicsWorld>());
         engine.AddSystem(std::make_unique<AnimationSystem>());
         const bool silent = _options.Headless || _options.Screenshot.has_value();
         engine.AddSystem(std::make_unique<AudioSystem>(silent ? AudioEngine::Backend::Null
@@ -128,20 +137,39 @@ public:
             Window* w = window.get();
             render = &engine.AddSystem(
                 std::make_unique<RenderSystem>(w->Device(), [w] { return w->Viewport(); }));
+            // SDL reports window points; the game's pointer space is canvas pixels
+            // (1920x1080, origin bottom-left, y up), whatever the window's size or DPI.
             input.SetPointerMapping([w](Vector2 p) {
                 const Vector2 canvas = w->WindowPointToReference(p);
                 return Vector2{canvas.x, static_cast<float>(Window::REFERENCE_HEIGHT) - canvas.y};
             });
+            _beforeFrame = [w, &input] {
+                const ScreenRect out = w->OutputRect();
+                input.SetWindowSize(
+                    {static_cast<float>(out.Width), static_cast<float>(out.Height)});
+            };
         } else {
             recorder = std::make_unique<RecordingRenderDevice>();
             render = &engine.AddSystem(std::make_unique<RenderSystem>(*recorder, [] {
                 return ScreenRect{0, 0, 1920, 1080};
             }));
             render->SetDrawing(false);
+            input.SetWindowSize({1920.0f, 1080.0f});
         }
+        UiResources::SetDevice(&render->Device());
         RegisterAnimationComponents();
         RegisterRenderComponents();
         RegisterAudioComponents();
+        RegisterPhysicsComponents();
+        RegisterUiComponents();
+        // UI images name their sprites by sheet and frame; sheets load as assets.
+        UIImage::SetSpriteSource([](const std::string& sheet, const std::string& frame) {
+            auto [atlas, error] = Assets::Load<SpriteAtlas>(sheet);
+            if (!atlas) {
+                return static_cast<const Sprite*>(nullptr);
+            }
+            return atlas->Find(frame);
+        });
         if (_hooks.RegisterComponents) {
             _hooks.RegisterComponents();
         }
@@ -155,6 +183,8 @@ public:
         }
         const int code = Loop(engine, input, window.get(), *render);
         PlayerPrefs::Save(); // nothing the player changed is lost at exit
+        engine.SetScene(std::make_unique<Scene>("Closing")); // textures go before the device
+        UiResources::SetDevice(nullptr);
         return code;
     }
 
@@ -168,6 +198,9 @@ private:
         for (long frame = 0; !engine.IsQuitRequested(); ++frame) {
             if (_options.Frames && frame >= *_options.Frames) {
                 break;
+            }
+            if (_beforeFrame) {
+                _beforeFrame();
             }
             const bool fed = _hooks.FeedInput && _hooks.FeedInput(engine);
             if (!fed) {
@@ -233,6 +266,7 @@ private:
 
     const CommandLine& _options;
     const GameHooks& _hooks;
+    std::function<void()> _beforeFrame;
 };
 
 } // namespace

@@ -25,10 +25,10 @@ std::uint32_t DeviceGeneration();
 // A texture of image on the current device; null without a device or on failure (logged).
 TexturePtr Upload(const Image& image);
 
-// Created on first use; they live until ShutdownText (or the end of the program).
+// The program's shared font library and text renderer (TextServices).
 FontLibrary& Fonts();
 TextRenderer& Text();
-// Closes the fonts (call before SDL_ttf is shut down).
+// The fonts belong to TextServices and live for the program run; nothing to close here.
 void ShutdownText();
 
 } // namespace UiResources

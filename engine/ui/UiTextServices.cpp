@@ -1,38 +1,14 @@
-// Kept apart from UiResources.cpp: the text renderer's header and the render device's header
-// both declare a RenderResult, so they cannot meet in one file.
-#include "engine/text/TextRenderer.h"
+// UI texts use the program's one font library and text renderer, so a language switch
+// reaches every label and each string image is cached once.
+#include "engine/text/TextServices.h"
 #include "engine/ui/UiResources.h"
 
-#include <memory>
-
 namespace engine::UiResources {
-namespace {
 
-struct TextServices {
-    FontLibrary Fonts;
-    TextRenderer Renderer{Fonts};
-};
+FontLibrary& Fonts() { return TextServices::Fonts(); }
 
-std::unique_ptr<TextServices>& Services() {
-    static std::unique_ptr<TextServices> services;
-    if (!services) {
-        services = std::make_unique<TextServices>();
-    }
-    return services;
-}
+TextRenderer& Text() { return TextServices::Renderer(); }
 
-} // namespace
-
-FontLibrary& Fonts() {
-    return Services()->Fonts;
-}
-
-TextRenderer& Text() {
-    return Services()->Renderer;
-}
-
-void ShutdownText() {
-    Services().reset();
-}
+void ShutdownText() {}
 
 } // namespace engine::UiResources

@@ -16,6 +16,13 @@ namespace game {
 
 class Candy : public engine::Component {
 public:
+    // Seconds after creation before anything can touch the candy.
+    static constexpr float ACTIVATION_DELAY = 0.3f;
+    // The shrink animation ends this many seconds before the removal.
+    static constexpr float SHRINK_LEAD = 0.001f;
+    // Seconds the removal effect stays.
+    static constexpr float PARTICLE_LIFETIME = 1.0f;
+
     NPC::EID Creator = NPC::EID::None;
     bool IsWithMouse = false;
 

@@ -9,6 +9,7 @@
 #include "game/round/C.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace engine {
 class Animator;
@@ -18,6 +19,8 @@ class SpriteRenderer;
 } // namespace engine
 
 namespace game {
+
+class PlayerController;
 
 class NPC : public engine::Component {
 public:
@@ -102,6 +105,11 @@ public:
 protected:
     engine::Routine E_DropCandies();
 
+    // The stage's player, when there is a stage and a player.
+    PlayerController* FindPlayer() const;
+    void SetSpriteFloat(std::string_view name, float value);
+    void SetSpriteBool(std::string_view name, bool bValue);
+
     bool _canBeSurprised = true;
     bool _canBeSurprisedAgain = true;
     bool _shouldDetectPlayer = true;
@@ -127,6 +135,10 @@ protected:
     float _surprisedRecoveryTime = -1.0f;
 
 private:
+    bool NoticesPlayer(const PlayerController& player, float dx) const;
+    bool IsPastBorder() const;
+    void SpawnCandy(engine::Vector3 position, float maxVerticalForce);
+
     EState _state = EState::Walking;
     bool _isAwareOfPlayer = false;
 };

@@ -74,6 +74,11 @@ private:
     void Turn();
     void SetInvincible(bool bInvincible);
     void SetCaughtByWeb(bool bWebbed);
+    // The joystick widget's value, or the input's horizontal value (keyboard, gamepad)
+    // when the scene gives no widget.
+    float HorizontalInput() const;
+    void SetFacing(bool bFaceRight);
+    void DropOneCandy();
 
     // Settings.
     engine::Handle<engine::Joystick> _joystick;
@@ -118,6 +123,8 @@ public:
 private:
     void PickUpCandy(engine::Collider2D& candyCollider);
     void TakeDamage(engine::Collider2D& damageCollider);
+    // Pushes the player away from the attack, harder the faster the attack moves.
+    void KnockBack(const engine::Collider2D& damageCollider);
 
     float _hitInvincibleDuration = 3.0f;
     float _verticalForceMultiplier = 0.5f;

@@ -1,5 +1,7 @@
 #include "game/presentation/SoundManager.h"
 
+#include <map>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -71,7 +73,17 @@ engine::AudioSource* SoundManager::SourceOf(Sound::ESound eSound) const {
     return found == _audioDict.end() ? nullptr : found->second.Get();
 }
 
+namespace {
+std::map<Sound::ESound, int>& PlayCounts() {
+    static std::map<Sound::ESound, int> counts;
+    return counts;
+}
+} // namespace
+
+int SoundManager::PlayCount(Sound::ESound eSound) { return PlayCounts()[eSound]; }
+
 void SoundManager::PlaySound(Sound::ESound eSound, float pitch) {
+    ++PlayCounts()[eSound];
     engine::AudioSource* source = SourceOf(eSound);
     if (!source) {
         engine::Log::Error("SoundManager: no sound " + std::string(Sound::NameOf(eSound)) + " (" +

@@ -22,6 +22,8 @@ public:
     // Sets the sound's pitch (kept for later plays) and plays it once, overlapping any
     // earlier play still sounding. A sound missing from the table logs an error.
     void PlaySound(Sound::ESound eSound, float pitch = 1.0f);
+    // How often each sound has been played in this program run (reports and tests).
+    static int PlayCount(Sound::ESound eSound);
     // Muting saves the "SFXVolume" level; unmuting restores it only if nobody has
     // changed the level since (it is still at silence).
     void SetSFXMute(bool bMute);

@@ -70,6 +70,8 @@ public:
     std::vector<engine::Handle<NPC>> NPCInstances;
     // Seconds left in the round, rounded half to even; negative outside a round.
     int RemainingSecond() const;
+    // The countdown's label (what it shows now), for reports and tests.
+    const engine::UIText* RemainingTimeLabel() const { return _remainingTimeText.Get(); }
     // How often each kind of character was picked by the spawner.
     const std::map<NPC::EID, int>& Frequencies() const { return _frequencies; }
 

@@ -1,0 +1,93 @@
+#pragma once
+// Headless play for tests and tools: after the street has prepared, presses the title's
+// start control as a player would, plays one or more rounds with scripted input, prints a
+// JSON report of each round on its own line, and quits when the last result panel shows.
+//
+// Options (after --headless):
+//   --rounds K          play K rounds, pressing the result panel's retry control between them
+//   --script FILE       timed input (see InputScript.h)
+//   --report json       print one JSON object per round on standard output
+
+#include "engine/app/CommandLine.h"
+#include "game/platform/InputScript.h"
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Input;
+struct InputEvent;
+} // namespace engine
+
+namespace game {
+
+struct RoundReport {
+    std::uint32_t Seed = 0;
+    int Round = 0;
+    int SurpriseCount = 0;
+    int HitCount = 0;
+    int CollectedCandyCount = 0;
+    int HobbrinSize = 0;
+    int HighScore = 0;
+    double RoundGameSeconds = 0.0;
+    std::vector<std::string> CountdownTexts;
+    int ClockTicks = 0;
+
+    std::string ToJson() const;
+};
+
+class HeadlessSession {
+public:
+    static constexpr const char* START_CONTROL = "Start Button";
+    static constexpr const char* RETRY_CONTROL = "Retry Button";
+
+    // Reads the session's options; false with a message for bad ones.
+    bool Configure(const engine::CommandLine& options, std::string& error);
+    bool IsActive() const { return _isActive; }
+
+    // Feeds this frame's input (instead of SDL) and runs the script's due actions.
+    void FeedInput(engine::Engine& engine, engine::Input& input);
+    // Watches the round after every frame: start, countdown, end, report, next round.
+    void AfterFrame(engine::Engine& engine);
+
+    void SetOutput(std::function<void(const std::string&)> output) { _output = std::move(output); }
+    const std::vector<RoundReport>& Reports() const { return _reports; }
+
+private:
+    enum class EPhase { Preparing, Title, Playing, Ended, Done };
+
+    void Click(const std::string& objectName);
+    void PressAxis(engine::Input& input, const std::string& axis, double releaseAt);
+    void RunDueActions(engine::Input& input, double now);
+    void BeginRound(double now);
+    void FinishRound(double now);
+
+    bool _isActive = false;
+    int _rounds = 1;
+    bool _reportJson = false;
+    std::uint32_t _seed = 0;
+    std::vector<ScriptAction> _script;
+    size_t _nextAction = 0;
+
+    EPhase _phase = EPhase::Preparing;
+    int _settleFrames = 0;
+    std::optional<double> _firstRoundStart;
+    double _roundStart = 0.0;
+    RoundReport _current;
+    std::vector<RoundReport> _reports;
+    std::vector<std::string> _pendingClicks;
+    struct PendingRelease {
+        double Time;
+        int Scancode;
+    };
+    std::vector<PendingRelease> _releases;
+    std::vector<int> _releaseNextFrame;
+    std::function<void(const std::string&)> _output;
+};
+
+} // namespace game

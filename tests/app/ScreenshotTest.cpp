@@ -1,0 +1,67 @@
+// Runs the program itself to take screenshots, with no display and under Xvfb.
+
+#include "engine/render/ImageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+std::string Shot(const std::string& name) {
+    return (std::filesystem::path(::testing::TempDir()) / name).string();
+}
+
+int RunCommand(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+// Distinct colours in a coarse sample: a blank or single-colour picture has one or two.
+size_t DistinctColours(const engine::Image& image) {
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < image.Height; y += 7) {
+        for (int x = 0; x < image.Width; x += 7) {
+            const std::uint8_t* p = image.Pixel(x, y);
+            colours.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+        }
+    }
+    return colours.size();
+}
+
+TEST(Screenshot, TheShowcaseRendersTheSamePictureWithoutADisplay) {
+    const std::string exe = CANDY_EXECUTABLE;
+    const std::string a = Shot("showcase-a.png");
+    const std::string b = Shot("showcase-b.png");
+    for (const std::string& file : {a, b}) {
+        ASSERT_EQ(RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + exe +
+                             " --scene Showcase --seed 3 --screenshot " + file + " --after 0.5"),
+                  0);
+    }
+    auto first = engine::LoadImageFile(a);
+    auto second = engine::LoadImageFile(b);
+    ASSERT_TRUE(first.IsOk()) << first.Error();
+    ASSERT_TRUE(second.IsOk()) << second.Error();
+    EXPECT_GT(DistinctColours(first.Value()), 20u);
+    EXPECT_EQ(first.Value().Rgba, second.Value().Rgba) << "fixed frames give the same picture";
+}
+
+TEST(Screenshot, WorksInARealWindowUnderXvfb) {
+    if (RunCommand("command -v xvfb-run") != 0) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const std::string file = Shot("showcase-xvfb.png");
+    ASSERT_EQ(
+        RunCommand(
+            "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " +
+            std::string(CANDY_EXECUTABLE) + " --scene Showcase --screenshot " + file +
+            " --after 0.5"),
+        0);
+    auto image = engine::LoadImageFile(file);
+    ASSERT_TRUE(image.IsOk()) << image.Error();
+    EXPECT_GT(DistinctColours(image.Value()), 20u) << "the window's picture is not blank";
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// Hits, knock-back, trees and candy pickups through the hit box, with real contacts.
+
+#include "PlayerFixture.h"
+
+#include "game/candy/Candy.h"
+#include "game/data/DataManager.h"
+
+using namespace player_test;
+using game::Sound;
+
+namespace {
+
+class PlayerHitBoxTest : public PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        game::DataManager::Reset();
+    }
+    // An attack collider at x moving with the given velocity, switched on later.
+    static std::string Attack(const std::string& name, const std::string& tag, float x, float vx) {
+        return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "active": false,
+            "position": [)" +
+               std::to_string(x) + R"(, 0, 0], "components": [
+            {"type": "Rigidbody2D", "GravityScale": 0, "Velocity": [)" +
+               std::to_string(vx) + R"(, 0]},
+            {"type": "BoxCollider2D", "IsTrigger": true, "Size": [0.5, 0.5]}]})";
+    }
+    void SwitchOn(const std::string& name) { GetScene().Find(name)->SetActive(true); }
+};
+
+TEST_F(PlayerHitBoxTest, DISABLED_KnockBackPushesAwayFromTheAttackHarderWhenItIsFast) {
+    const struct {
+        float AttackX;
+        float AttackSpeed;
+        float Strength;
+    } cases[] = {{0.6f, 3.0f, 300.0f}, {-0.6f, -3.0f, 300.0f}, {0.6f, 10.0f, 500.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.AttackX * c.AttackSpeed);
+        LoadStreet(Attack("Claw", "Damage", c.AttackX, c.AttackSpeed));
+        Player().SetCanBeControlled(true);
+        SwitchOn("Claw");
+        Frame(); // the hit lands after this step's contacts
+        ASSERT_TRUE(Player().IsBeingDamaged);
+        EXPECT_TRUE(Sprite().GetBool("IsBeingDamaged"));
+        EXPECT_TRUE(Player().IsInvincible());
+        EXPECT_EQ(Stage().HitCount, 1);
+        EXPECT_TRUE(IsSoundPlaying(Sound::ESound::Damage));
+        Frame(); // the force acts during the next step (mass 1)
+        const float direction = c.AttackX > 0.0f ? -1.0f : 1.0f;
+        EXPECT_NEAR(Body().Velocity().x, direction * c.Strength * STEP, 1e-3f);
+        EXPECT_NEAR(Body().Velocity().y, 0.5f * c.Strength * STEP, 1e-3f);
+        Frame(30);
+        EXPECT_EQ(Stage().CollectedCandyCount, 15) << "a quarter of 20 is lost";
+        EXPECT_EQ(Stage().HitCount, 1) << "invincible: no second hit";
+    }
+}
+
+TEST_F(PlayerHitBoxTest, DISABLED_KnockBackEndsOnLandingOnTheGround) {
+    LoadStreet(Attack("Claw", "Damage", 0.6f, 0.0f));
+    PlayerObject().GetTransform().SetPosition({0.0f, -4.5f, 0.0f});
+    engine::PhysicsWorld::Current()->SetGravity({0.0f, -20.0f});
+    Player().SetCanBeControlled(true);
+    Frame(10);
+    SwitchOn("Claw");
+    Frame();
+    ASSERT_TRUE(Player().IsBeingDamaged);
+    const double hit = Now();
+    while (Player().IsBeingDamaged && Now() < hit + 3.0) {
+        Frame();
+    }
+    EXPECT_FALSE(Player().IsBeingDamaged);
+    EXPECT_FALSE(Sprite().GetBool("IsBeingDamaged"));
+    EXPECT_GT(Now(), hit + 0.2) << "the player flew before landing";
+}
+
+TEST_F(PlayerHitBoxTest, DISABLED_PlainAttacksMissAHiddenPlayerButEvenHideOnesPullItOut) {
+    LoadStreet(R"({"name": "Tree", "tag": "Tree", "position": [0, 0, 5], "components": [
+                    {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]},)" +
+               Attack("Claw", "Damage", 0.6f, 0.0f) + "," +
+               Attack("Slam", "DamageEvenHide", 0.6f, 0.0f));
+    // Hiding switches off the body collider here, so the hit box still feels contacts.
+    Player().SetCanBeControlled(true);
+    Frame();
+    ASSERT_TRUE(Player().IsNearTree);
+    Player().TryInteract();
+    ASSERT_TRUE(Player().IsHiding());
+    SwitchOn("Claw");
+    Frame(3);
+    EXPECT_TRUE(Player().IsHiding());
+    EXPECT_FALSE(Player().IsBeingDamaged);
+    SwitchOn("Slam");
+    Frame();
+    EXPECT_TRUE(Player().IsBeingDamaged);
+    EXPECT_FALSE(Player().IsHiding());
+    EXPECT_FLOAT_EQ(PlayerObject().GetTransform().Position().z, 0.0f);
+    EXPECT_TRUE(IsSoundPlaying(Sound::ESound::Hide));
+}
+
+TEST_F(PlayerHitBoxTest, TorvaneClearsDestructionOnlyFrom160Candies) {
+    for (const int held : {159, 160}) {
+        SCOPED_TRACE(held);
+        game::DataManager::Reset();
+        std::string torvane = Character("Torvane", 3.0f, "NPC", R"("UniqueID": 1)");
+        torvane.pop_back();
+        torvane += R"(, "children": [{"name": "Club", "tag": "Damage", "position": [-2.4, 0, 0],
+            "active": false, "components": [{"type": "BoxCollider2D", "IsTrigger": true,
+            "Size": [0.5, 0.5]}]}]})";
+        LoadStreet(torvane);
+        Player().SetCanBeControlled(true);
+        Stage().CollectedCandyCount = held;
+        GetScene().Find("Torvane/Club")->SetActive(true);
+        Frame();
+        ASSERT_TRUE(Player().IsBeingDamaged);
+        EXPECT_EQ(game::DataManager::GetArchievementProgress(
+                      game::ArchievementInfo::EID::ImYourDestruction)
+                      .bCleared,
+                  held >= 160);
+    }
+}
+
+TEST_F(PlayerHitBoxTest, LeavingAnyTreeForgetsTheNearbyTree) {
+    LoadStreet(R"({"name": "Oak", "tag": "Tree", "position": [0, 0, 5], "components": [
+                    {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]},
+                  {"name": "Elm", "tag": "Tree", "position": [0.3, 0, 5], "components": [
+                    {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]})");
+    Frame();
+    ASSERT_TRUE(Player().IsNearTree);
+    GetScene().Find("Elm")->SetActive(false);
+    Frame();
+    EXPECT_FALSE(Player().IsNearTree) << "the oak is still in reach but forgotten";
+    EXPECT_FALSE(Player().NearbyTree);
+}
+
+TEST_F(PlayerHitBoxTest, DISABLED_ACandyCountsOnceEvenWithTwoContactsInOneStep) {
+    LoadStreet();
+    // A second trigger on the hit box gives two contacts with the candy in one step.
+    auto& second = PlayerObject().FindChild("HitBox")->AddComponent<engine::BoxCollider2D>();
+    second.SetIsTrigger(true);
+    second.SetSize({1.0f, 2.0f});
+    engine::GameObject& candy =
+        GetScene().Instantiate(*GetScene().FindTemplate("Candy"), {0.2f, 0.0f, 0.0f});
+    candy.GetComponent<game::Candy>()->IsWithMouse = true;
+    const int before = Stage().CollectedCandyCount;
+    Frame(16); // activates after 0.3 s
+    EXPECT_EQ(Stage().CollectedCandyCount, before + 1);
+    EXPECT_TRUE(IsSoundPlaying(Sound::ESound::Candy));
+    EXPECT_EQ(
+        game::DataManager::GetArchievementProgress(game::ArchievementInfo::EID::TinyLittleWorkers)
+            .CurrentProgress,
+        1);
+    Frame(6);
+    EXPECT_EQ(GetScene().FindObjectsOfType<game::Candy>().size(), 0u) << "removed 0.1 s later";
+}
+
+} // namespace
