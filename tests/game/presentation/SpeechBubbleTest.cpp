@@ -86,23 +86,27 @@ TEST_F(SpeechBubbleTest, ABubbleWithoutItsPartsIgnoresCalls) {
 TEST_F(SpeechBubbleTest, TheShoutAnimationShowsTheBubbleBrieflyThenHidesIt) {
     Eng().AddSystem(std::make_unique<AnimationSystem>());
     RegisterAnimationComponents();
-    GameObject* root = GetScene().Find("Bubble");
-    Animator& animator = root->AddComponent<Animator>();
-    auto [controller, error] =
-        Assets::Load<animation::AnimatorController>("animation/speech_bubble.controller.json");
-    ASSERT_TRUE(controller) << error;
-    animator.SetController(controller);
+    // The player's bubble: the background and animator on the bubble, the text a child.
+    LoadSceneText(R"({"objects": [{"name": "Shout", "components": [
+        {"type": "SpriteRenderer", "DrawMode": 1},
+        {"type": "SpeechBubble", "_spriteRenderer": {"ref": "."}, "_textLabel": {"ref": "./Text"}},
+        {"type": "Animator", "Controller": "animation/speech_bubble.controller.json"}],
+      "children": [{"name": "Text", "components": [{"type": "TextLabel"}]}]}]})");
+    GameObject* root = GetScene().Find("Shout");
+    auto* shoutBackground = root->GetComponent<SpriteRenderer>();
+    auto* shoutText = root->FindChild("Text")->GetComponent<TextLabel>();
     Step();
-    EXPECT_EQ(root->GetTransform().LocalScale().x, 0.0f) << "hidden until the shout";
+    EXPECT_EQ(shoutBackground->Color.a, 0.0f) << "hidden until the shout";
+    EXPECT_EQ(shoutText->Color.a, 0.0f);
 
-    bubble->SetText("Trick AND Treat!!");
-    animator.SetTrigger("Shout");
-    StepUntil(Now() + 0.6);
-    EXPECT_FLOAT_EQ(root->GetTransform().LocalScale().x, 1.0f);
-    EXPECT_FLOAT_EQ(root->GetTransform().LocalScale().y, 1.0f);
+    root->GetComponent<SpeechBubble>()->SetText("Trick AND Treat!!");
+    root->GetComponent<Animator>()->SetTrigger("Shout");
+    StepUntil(Now() + 0.5);
+    EXPECT_FLOAT_EQ(shoutBackground->Color.a, 1.0f);
+    EXPECT_FLOAT_EQ(shoutText->Color.a, 1.0f);
     StepUntil(Now() + 1.0);
-    EXPECT_EQ(root->GetTransform().LocalScale().x, 0.0f) << "gone again after the shout";
-    EXPECT_TRUE(animator.IsInState("Hidden"));
+    EXPECT_EQ(shoutBackground->Color.a, 0.0f) << "gone again after the shout";
+    EXPECT_EQ(shoutText->Color.a, 0.0f);
 }
 
 } // namespace
