@@ -5,7 +5,6 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/player/PlayerController.h"
 #include "game/presentation/SmoothDamp.h"
 
 #include <algorithm>
@@ -16,6 +15,7 @@ engine::Handle<CameraController> CameraController::Instance;
 
 void CameraController::VisitFields(engine::FieldVisitor& v) {
     v.Field("_target", _target);
+    v.Field("_targetSprite", _targetSprite);
     v.Field("_smoothSpeed", _smoothSpeed);
     v.Field("_foreViewMultiplier", _foreViewMultiplier);
     v.Field("_offset", _offset);
@@ -36,12 +36,19 @@ void CameraController::Awake() {
     _originalProjectionMatrix = _camera->GetProjectionMatrix();
 }
 
+void CameraController::Start() {
+    if (!_target || _targetSprite) {
+        return;
+    }
+    const engine::GameObject* spriteObject = _target->FindChild("Sprite");
+    _targetSprite.Reset(
+        (spriteObject ? spriteObject : _target.Get())->GetComponent<engine::SpriteRenderer>());
+}
+
 void CameraController::LateUpdate() {
     if (_target) {
-        Follow(_target->GetTransform().Position(), _target->IsFacingRight());
-    } else if (_testTarget) {
-        const auto* sprite = _testTarget->GetComponent<engine::SpriteRenderer>();
-        Follow(_testTarget->GetTransform().Position(), sprite && sprite->FlipX);
+        // Sprites face left; the player's is mirrored exactly while it faces right.
+        Follow(_target->GetTransform().Position(), _targetSprite && _targetSprite->FlipX);
     }
     if (_isFlipped && engine::Time::Now() >= _flipEndTime) {
         _isFlipped = false;

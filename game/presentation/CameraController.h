@@ -1,6 +1,8 @@
 #pragma once
 // Keeps the side view on the player with a short look-ahead, inside the street's
-// limits, and mirrors the whole picture for the reversal effect.
+// limits, and mirrors the whole picture for the reversal effect. The player is read
+// through its object and main sprite (mirrored exactly while it faces right), so the
+// camera needs nothing else of the player.
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -8,11 +10,10 @@
 
 namespace engine {
 class Camera;
-}
+class SpriteRenderer;
+} // namespace engine
 
 namespace game {
-
-class PlayerController;
 
 class CameraController : public engine::Component {
 public:
@@ -20,6 +21,7 @@ public:
 
     void VisitFields(engine::FieldVisitor& v) override;
     void Awake() override;
+    void Start() override;
     void LateUpdate() override;
 
     static constexpr float STREET_LIMIT_X = 95.0f;
@@ -33,24 +35,22 @@ public:
     bool IsFlipped() const { return _isFlipped; }
     engine::Vector3 ProjectionFlipVector() const { return _projectionFlipVector; }
 
-    // Follows a plain object instead of the player, facing right while the object's
-    // sprite is mirrored as the player's is (for tests without a player).
-    void FollowForTests(engine::GameObject& object) { _testTarget.Reset(&object); }
-
 private:
     engine::Routine E_SetHorizontalFlip(bool bFlip);
     void Follow(engine::Vector3 targetPosition, bool bFacingRight);
     void SetProjectionFlip(engine::Vector3 flip);
     void StartFlipRamp(bool bFlip);
 
-    engine::Handle<PlayerController> _target;
+    // The player's object, and the sprite that is mirrored exactly while the player
+    // faces right; left empty, its child "Sprite"'s, else the object's own sprite.
+    engine::Handle<engine::GameObject> _target;
+    engine::Handle<engine::SpriteRenderer> _targetSprite;
     float _smoothSpeed = 1.0f;
     float _foreViewMultiplier = 0.5f;
     engine::Vector3 _offset;
     float _flipDuration = 0.5f;
     engine::Vector3 _velocity;
     engine::Handle<engine::Camera> _camera;
-    engine::Handle<engine::GameObject> _testTarget;
     bool _isFlipped = false;
     float _flipEndTime = -1.0f;
     engine::Matrix4x4 _originalProjectionMatrix;

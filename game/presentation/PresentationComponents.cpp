@@ -3,15 +3,49 @@
 #include "game/presentation/CameraController.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/SpeechBubble.h"
+#include "game/round/StageLinks.h"
 
 namespace game {
+
+namespace {
+
+// The stage manager plays sounds and music through these; with no manager in the
+// scene the calls do nothing.
+void LinkStage() {
+    StageLinks& links = StageLinks::Current();
+    links.PlaySound = [](Sound::ESound eSound, float pitch) {
+        if (SoundManager::Instance) {
+            SoundManager::Instance->PlaySound(eSound, pitch);
+        }
+    };
+    links.SetSFXMute = [](bool bMute) {
+        if (SoundManager::Instance) {
+            SoundManager::Instance->SetSFXMute(bMute);
+        }
+    };
+    links.PlayStageBGM = [] {
+        if (BGMManager::Instance) {
+            BGMManager::Instance->PlayStageBGM();
+        }
+    };
+    links.PlayTitleBGM = [] {
+        if (BGMManager::Instance) {
+            BGMManager::Instance->PlayTitleBGM();
+        }
+    };
+}
+
+} // namespace
 
 // Registers the components of this room so scenes can name them.
 void RegisterPresentationComponents() {
     auto& registry = engine::ComponentRegistry::Global();
     registry.Register<SoundManager>("SoundManager");
     registry.Register<BGMManager>("BGMManager");
+    registry.Register<CameraController>("CameraController");
+    registry.Register<Parallax>("Parallax");
     registry.Register<SpeechBubble>("SpeechBubble");
+    LinkStage();
 }
 
 } // namespace game

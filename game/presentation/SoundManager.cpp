@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -17,6 +18,17 @@ namespace {
 
 constexpr std::array<std::string_view, 3> OUTPUT_NAMES = {"Master", "SoundEffects", "Music"};
 constexpr float SILENCE_DB = engine::AudioMixer::SILENCE_DB;
+
+// A table value outside its allowed range is brought inside it, with a log line.
+float Limited(float value, float low, float high, const Sound& row, const char* field) {
+    const float limited = std::clamp(value, low, high);
+    if (limited != value) {
+        engine::Log::Error("SoundManager: " + std::string(Sound::NameOf(row.Name)) + " " + field +
+                           " " + std::to_string(value) + " is outside " + std::to_string(low) +
+                           ".." + std::to_string(high));
+    }
+    return limited;
+}
 
 engine::AudioMixer* MainMixer() {
     engine::AudioSystem* audio = engine::AudioSystem::Current();
@@ -49,9 +61,9 @@ void SoundManager::Awake() {
         auto& source = GetGameObject().AddComponent<engine::AudioSource>();
         source.Clip = row.AudioClip;
         source.Output = _sfxAudioGroup;
-        source.SetVolume(row.Volume);
-        source.SetPitch(row.Pitch);
-        source.SetPanStereo(row.panStereo);
+        source.SetVolume(Limited(row.Volume, 0.0f, 1.0f, row, "Volume"));
+        source.SetPitch(Limited(row.Pitch, 0.1f, 3.0f, row, "Pitch"));
+        source.SetPanStereo(Limited(row.panStereo, -1.0f, 1.0f, row, "panStereo"));
         _audioDict[row.Name] = engine::Handle<engine::AudioSource>(source);
     }
 }

@@ -17,7 +17,10 @@ class SpeechBubble : public engine::Component {
 public:
     void VisitFields(engine::FieldVisitor& v) override;
 
+    // Shows text with the background fitted to it at once (padding added); with
+    // setEnabled false the bubble stays hidden or shown as it was.
     void SetText(const std::string& text, bool setEnabled = true);
+    // Shows or hides the background and the text together.
     void SetEnabled(bool bEnabled);
 
 private:

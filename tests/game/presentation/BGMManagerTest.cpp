@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "game/presentation/SoundManager.h"
+#include "game/round/StageLinks.h"
 
 #include <vector>
 
@@ -153,6 +154,32 @@ TEST_F(BGMManagerTest, ASecondManagerDestroysItsOwnObjectAndAMissingTrackIsLogge
     lonely->SetReversed(true);
     Step(40, EXACT_FRAME);
     EXPECT_TRUE(Log::Contains("no music source 1"));
+}
+
+TEST_F(BGMManagerTest, TheStageReachesTheMusicAndEffectsThroughItsLinks) {
+    GameObject& effects = InstantiateTemplate("SoundManager");
+    game::StageLinks& links = game::StageLinks::Current();
+    ASSERT_TRUE(links.PlayStageBGM && links.PlayTitleBGM && links.PlaySound && links.SetSFXMute);
+    links.PlayStageBGM();
+    EXPECT_TRUE(music->StageSource()->IsPlaying());
+    links.PlayTitleBGM();
+    EXPECT_TRUE(music->TitleSource()->IsPlaying());
+
+    links.SetSFXMute(true);
+    float level = 0.0f;
+    audio->Mixer().GetFloat("SFXVolume", level);
+    EXPECT_EQ(level, -80.0f);
+    links.SetSFXMute(false);
+    links.PlaySound(game::Sound::ESound::Result, 1.0f);
+    EXPECT_TRUE(effects.GetComponent<game::SoundManager>()
+                    ->SourceOf(game::Sound::ESound::Result)
+                    ->IsPlaying());
+
+    Destroy(effects);
+    Destroy(music->GetGameObject());
+    Step();
+    links.PlaySound(game::Sound::ESound::Candy, 1.0f); // no managers left: nothing happens
+    links.PlayTitleBGM();
 }
 
 } // namespace

@@ -70,13 +70,19 @@ TEST_F(SoundManagerTest, ConfigurationErrorsAreLoggedAndNeverCrash) {
     SoundManager& manager = MakeManager(
         R"({"Name": "Candy", "AudioClip": "sounds/candy.wav", "Volume": 0.3},
            {"Name": "Candy", "AudioClip": "sounds/result.wav", "Volume": 0.9},
-           {"Name": "Result", "AudioClip": "sounds/result.wav"})");
+           {"Name": "Result", "AudioClip": "sounds/result.wav", "Volume": 1.5, "Pitch": 0,
+            "panStereo": -2})");
     EXPECT_TRUE(Log::Contains("Candy twice"));
     EXPECT_EQ(manager.GetGameObject().GetComponents<AudioSource>().size(), 2u);
     ASSERT_NE(manager.SourceOf(Sound::ESound::Candy), nullptr);
     EXPECT_FLOAT_EQ(manager.SourceOf(Sound::ESound::Candy)->GetVolume(), 0.3f)
         << "the first row of a name stays";
-    EXPECT_NE(manager.SourceOf(Sound::ESound::Result), nullptr) << "later rows still load";
+    AudioSource* result = manager.SourceOf(Sound::ESound::Result);
+    ASSERT_NE(result, nullptr) << "later rows still load";
+    EXPECT_FLOAT_EQ(result->GetVolume(), 1.0f) << "values outside their range are limited";
+    EXPECT_FLOAT_EQ(result->GetPitch(), 0.1f);
+    EXPECT_FLOAT_EQ(result->GetPanStereo(), -1.0f);
+    EXPECT_TRUE(Log::Contains("Result Pitch"));
 
     manager.PlaySound(Sound::ESound::HitWeb);
     EXPECT_TRUE(Log::Contains("no sound HitWeb"));

@@ -1,5 +1,6 @@
 #include "PresentationFixture.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/text/TextLabel.h"
 #include "game/presentation/SpeechBubble.h"
@@ -80,6 +81,32 @@ TEST_F(SpeechBubbleTest, ABubbleWithoutItsPartsIgnoresCalls) {
     bare.SetText("Trick AND Treat!!");
     bare.SetEnabled(false);
     SUCCEED();
+}
+
+TEST_F(SpeechBubbleTest, TheShoutAnimationShowsTheBubbleBrieflyThenHidesIt) {
+    Eng().AddSystem(std::make_unique<AnimationSystem>());
+    RegisterAnimationComponents();
+    // The player's bubble: the background and animator on the bubble, the text a child.
+    LoadSceneText(R"({"objects": [{"name": "Shout", "components": [
+        {"type": "SpriteRenderer", "DrawMode": 1},
+        {"type": "SpeechBubble", "_spriteRenderer": {"ref": "."}, "_textLabel": {"ref": "./Text"}},
+        {"type": "Animator", "Controller": "animation/speech_bubble.controller.json"}],
+      "children": [{"name": "Text", "components": [{"type": "TextLabel"}]}]}]})");
+    GameObject* root = GetScene().Find("Shout");
+    auto* shoutBackground = root->GetComponent<SpriteRenderer>();
+    auto* shoutText = root->FindChild("Text")->GetComponent<TextLabel>();
+    Step();
+    EXPECT_EQ(shoutBackground->Color.a, 0.0f) << "hidden until the shout";
+    EXPECT_EQ(shoutText->Color.a, 0.0f);
+
+    root->GetComponent<SpeechBubble>()->SetText("Trick AND Treat!!");
+    root->GetComponent<Animator>()->SetTrigger("Shout");
+    StepUntil(Now() + 0.5);
+    EXPECT_FLOAT_EQ(shoutBackground->Color.a, 1.0f);
+    EXPECT_FLOAT_EQ(shoutText->Color.a, 1.0f);
+    StepUntil(Now() + 1.0);
+    EXPECT_EQ(shoutBackground->Color.a, 0.0f) << "gone again after the shout";
+    EXPECT_EQ(shoutText->Color.a, 0.0f);
 }
 
 } // namespace
