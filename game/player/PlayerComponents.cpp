@@ -1,11 +1,16 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/GameModule.h"
 #include "game/player/PlayerController.h"
+#include "game/round/StageLinks.h"
 
 namespace game {
 
 // Registers the components of this room so scenes can name them.
 void RegisterPlayerComponents() {
+    // The stage switches the player's control on and off through its links.
+    StageLinks::Current().SetCanBeControlled = [](PlayerController& player, bool bValue) {
+        player.SetCanBeControlled(bValue);
+    };
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
     if (registry.Has("PlayerController")) {
         return;
