@@ -4,7 +4,9 @@
 #include "engine/input/Input.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIText.h"
+#include "engine/ui/UiSystem.h"
 #include "game/presentation/SoundManager.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
@@ -34,6 +36,9 @@ std::optional<int> FirstKeyOf(const engine::Input& input, const std::string& axi
     return std::nullopt;
 }
 
+// True when a press at the control's centre would reach it (nothing covers it).
+bool IsClickable(engine::Engine& engine, const std::string& name);
+
 std::optional<engine::Vector2> ControlCentre(engine::Engine& engine, const std::string& name) {
     for (const auto& object : engine.GetScene().Objects()) {
         if (object->Name == name && object->ActiveInHierarchy() && !object->IsDestroying()) {
@@ -43,6 +48,16 @@ std::optional<engine::Vector2> ControlCentre(engine::Engine& engine, const std::
         }
     }
     return std::nullopt;
+}
+
+bool IsClickable(engine::Engine& engine, const std::string& name) {
+    const std::optional<engine::Vector2> at = ControlCentre(engine, name);
+    engine::UiSystem* ui = engine.GetSystem<engine::UiSystem>();
+    if (!at || !ui) {
+        return false;
+    }
+    const engine::Selectable* handler = ui->HandlerAt(*at);
+    return handler && handler->GetGameObject().Name == name && handler->IsInteractable();
 }
 
 } // namespace
@@ -91,8 +106,13 @@ bool HeadlessSession::Configure(const engine::CommandLine& options, std::string&
             _reportJson = true;
         }
     }
-    if (!_isActive && (_reportJson || !_script.empty() || _rounds != 1)) {
-        error = "--rounds, --script and --report need --headless";
+    const bool hasSessionOptions = _reportJson || !_script.empty() || _rounds != 1;
+    // A screenshot run may play a scripted round too, to picture the game in play.
+    if (!_isActive && options.Screenshot && hasSessionOptions) {
+        _isActive = true;
+    }
+    if (!_isActive && hasSessionOptions) {
+        error = "--rounds, --script and --report need --headless (or --screenshot)";
         return false;
     }
     if (!_output) {
@@ -104,7 +124,9 @@ bool HeadlessSession::Configure(const engine::CommandLine& options, std::string&
     return true;
 }
 
-void HeadlessSession::Click(const std::string& objectName) { _pendingClicks.push_back(objectName); }
+void HeadlessSession::Click(const std::string& objectName) {
+    _pendingClicks.push_back(objectName);
+}
 
 void HeadlessSession::PressAxis(engine::Input& input, const std::string& axis, double releaseAt) {
     const std::optional<int> key = FirstKeyOf(input, axis);
@@ -220,10 +242,9 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
     case EPhase::Title:
         if (stage->IsPlaying) {
             BeginRound(now);
-        } else if (++_settleFrames == TITLE_SETTLE_FRAMES) {
+        } else if (++_settleFrames >= TITLE_SETTLE_FRAMES && IsClickable(engine, START_CONTROL)) {
             Click(START_CONTROL);
-        } else if (_settleFrames > TITLE_SETTLE_FRAMES * 10) {
-            _settleFrames = 0; // try again; the control may have been covered
+            _settleFrames = -TITLE_SETTLE_FRAMES; // give the press time to land
         }
         break;
     case EPhase::Playing:
@@ -245,10 +266,9 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
     case EPhase::Ended:
         if (stage->IsPlaying) {
             BeginRound(now);
-        } else if (++_settleFrames == TITLE_SETTLE_FRAMES) {
+        } else if (++_settleFrames >= TITLE_SETTLE_FRAMES && IsClickable(engine, RETRY_CONTROL)) {
             Click(RETRY_CONTROL);
-        } else if (_settleFrames > TITLE_SETTLE_FRAMES * 10) {
-            _settleFrames = 0;
+            _settleFrames = -TITLE_SETTLE_FRAMES;
         }
         break;
     case EPhase::Done:

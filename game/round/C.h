@@ -35,6 +35,12 @@ public:
     static constexpr float GROUND_Y = -5.62f; // exactly -5.619999885559082 as a float
     static constexpr float CANDY_LIFESPAN = 10.0f;
 
+    // Collision layers of the street's objects.
+    static constexpr int LAYER_CANDY = 8;
+    static constexpr int LAYER_PLAYER = 9;
+    static constexpr int LAYER_NPC = 10;
+    static constexpr int LAYER_PLAYER_HIT_BOX = 11;
+
     // Left or Right, each with probability one half, from the engine's generator.
     static DirectionX RandomDirectionX();
     // This installation's identity: the device identifier, or a random one kept in
