@@ -177,7 +177,7 @@ void HeadlessSession::FeedInput(engine::Engine& engine, engine::Input& input) {
         input.Apply(engine::InputEvent::KeyUp(static_cast<SDL_Scancode>(key)));
     }
     _releaseNextFrame.clear();
-    const double now = engine.GetClock().FrameTime();
+    const double now = engine.GetClock().RealTime();
     for (auto it = _releases.begin(); it != _releases.end();) {
         if (it->Time <= now) {
             input.Apply(engine::InputEvent::KeyUp(static_cast<SDL_Scancode>(it->Scancode)));
@@ -201,7 +201,7 @@ void HeadlessSession::BeginRound(double now) {
     _phase = EPhase::Playing;
     _roundStart = now;
     if (!_firstRoundStart) {
-        _firstRoundStart = now;
+        _firstRoundStart = engine::Engine::Current().GetClock().RealTime();
     }
     _current = {};
     _current.Seed = _seed;

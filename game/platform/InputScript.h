@@ -8,8 +8,9 @@
 //   <seconds> key <KeyName>            press and release a key by name (P, Escape, ...)
 //   <seconds> click <Object Name>      press and release the UI control on that object
 //
-// Times are game seconds since the first round started (the start control was pressed),
-// so a script means the same thing at any frame rate.
+// Times are real seconds since the first round started (the start control was pressed);
+// headless runs step a fixed 1/60 s per frame, so a script means the same thing every run,
+// and it can also resume a paused game (game time stands still while paused).
 
 #include <optional>
 #include <string>
