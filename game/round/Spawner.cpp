@@ -32,7 +32,11 @@ DirectionX TowardMiddle(float x) {
 
 } // namespace
 
+// Attempts keep to a fixed grid of game time from the routine's start, so the cadence
+// does not drift with the frame length (at fifty times speed a frame is most of a
+// second): the preparation's fifty seconds hold fourteen attempts.
 engine::Routine StageManager::E_SpawnNPC() {
+    double nextAttempt = engine::Time::NowPrecise();
     while (true) {
         if (IsFeyrickDue()) {
             engine::Log::Info("Feyrick is coming...");
@@ -41,7 +45,9 @@ engine::Routine StageManager::E_SpawnNPC() {
         } else {
             SpawnNPC(engine::TemplateRef{});
         }
-        co_await engine::WaitForSeconds{NPC_SPAWN_DELAY};
+        nextAttempt += NPC_SPAWN_DELAY;
+        co_await engine::WaitUntil{
+            [nextAttempt] { return engine::Time::NowPrecise() >= nextAttempt; }};
     }
 }
 
