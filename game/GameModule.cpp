@@ -1,13 +1,17 @@
 #include "game/GameModule.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/platform/HeadlessSession.h"
+#include "game/platform/Recording.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace game {
 namespace {
@@ -26,11 +30,83 @@ HeadlessSession& Session() {
     return session;
 }
 
+// Recording and replaying a session, windowed or headless.
+struct Playback {
+    std::optional<RecordingWriter> Writer;
+    std::optional<Replayer> Replay;
+};
+
+Playback& Tape() {
+    static Playback playback;
+    return playback;
+}
+
+std::optional<std::string> ExtraValue(const engine::CommandLine& options, const std::string& key) {
+    for (size_t i = 0; i + 1 < options.Extra.size(); ++i) {
+        if (options.Extra[i] == key) {
+            return options.Extra[i + 1];
+        }
+    }
+    return std::nullopt;
+}
+
+bool HasExtraFlag(const engine::CommandLine& options, const std::string& flag) {
+    for (const std::string& e : options.Extra) {
+        if (e == flag) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every random draw of the run follows from this seed, so it is the one a recording keeps.
+void UseSeed(std::uint32_t seed) {
+    engine::Random::InitState(seed);
+    StageManager::SeedOverride = seed;
+    Session().SetSeed(seed);
+}
+
+bool SetUpPlayback(const engine::CommandLine& options, std::string& error) {
+    const std::optional<std::string> record = ExtraValue(options, "--record");
+    const std::optional<std::string> replay = ExtraValue(options, "--replay");
+    if (replay) {
+        if (record || HasExtraFlag(options, "--autoplay") || ExtraValue(options, "--script") ||
+            options.Seed) {
+            error = "--replay plays a recording as it was: it takes no --record, --autoplay, "
+                    "--script or --seed";
+            return false;
+        }
+        RecordingResult loaded = LoadRecording(*replay);
+        if (!loaded.IsOk()) {
+            error = loaded.Error;
+            return false;
+        }
+        Tape().Replay.emplace(std::move(*loaded.Value));
+        UseSeed(Tape().Replay->Seed());
+        Session().SetWatchOnly(true);
+        return true;
+    }
+    if (record) {
+        const std::uint32_t seed = options.Seed.value_or(static_cast<std::uint32_t>(
+            std::chrono::system_clock::now().time_since_epoch().count()));
+        UseSeed(seed);
+        return Tape().Writer.emplace().Open(*record, seed, error);
+    }
+    return true;
+}
+
 constexpr const char* EXTRA_USAGE = R"(
 Headless rounds (with --headless):
   --rounds K            play K rounds, pressing the result panel's retry control between them
   --script FILE         timed input: lines "<seconds> stick|press|hold|key|click ..." (see README)
   --report json         print one JSON object per round on its own line (standard output)
+  --autoplay            a built-in bot plays the rounds (also with --screenshot)
+
+Recordings (windowed or headless):
+  --record FILE         write the seed, every frame's time and its input to FILE
+  --replay FILE         play FILE back exactly (its seed, frame times and input); with
+                        --headless --report json it prints the same reports as the
+                        recorded run
 )";
 
 } // namespace
@@ -47,25 +123,50 @@ void RegisterGameComponents() {
 
 engine::GameHooks Hooks() {
     engine::GameHooks hooks;
-    hooks.ExtraOptionsWithValue = {"--rounds", "--script", "--report"};
+    hooks.ExtraOptionsWithValue = {"--rounds", "--script", "--report", "--record", "--replay"};
+    hooks.ExtraFlags = {"--autoplay"};
     hooks.ExtraUsage = EXTRA_USAGE;
     hooks.RegisterComponents = RegisterGameComponents;
     hooks.OnStart = [](engine::Engine&, const engine::CommandLine& options, std::string& error) {
         // The stage manager seeds the generator again when it is created; --seed N must win.
         StageManager::SeedOverride = options.Seed;
         SetUpLayers();
-        return Session().Configure(options, error);
+        if (!Session().Configure(options, error)) {
+            return false;
+        }
+        return SetUpPlayback(options, error);
     };
     hooks.FeedInput = [](engine::Engine& engine) {
+        if (Tape().Replay) {
+            return Tape().Replay->FeedInput(engine::GetInput());
+        }
         if (!Session().IsActive()) {
             return false;
         }
         Session().FeedInput(engine, engine::GetInput());
         return true;
     };
+    hooks.FrameTime = [](engine::Engine&, double measured) {
+        if (Tape().Replay) {
+            return Tape().Replay->FrameSeconds();
+        }
+        if (Tape().Writer) {
+            Tape().Writer->Append(measured, engine::GetInput().CurrentFrame());
+        }
+        return -1.0;
+    };
     hooks.OnFrameEnd = [](engine::Engine& engine) {
         if (Session().IsActive()) {
             Session().AfterFrame(engine);
+        }
+        if (Tape().Replay) {
+            Tape().Replay->EndFrame();
+            if (Tape().Replay->IsDone()) {
+                engine.Quit();
+            }
+        }
+        if (engine.IsQuitRequested() && Tape().Writer) {
+            Tape().Writer->Close();
         }
     };
     return hooks;

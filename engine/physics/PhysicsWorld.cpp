@@ -1,4 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Box2DTypes.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -205,16 +206,6 @@ void InsertById(std::vector<T*>& list, T* item) {
 template <class T>
 void EraseItem(std::vector<T*>& list, const T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-b2BodyType ToBox2D(Rigidbody2D::BodyType type) {
-    switch (type) {
-    case Rigidbody2D::BodyType::Kinematic:
-        return b2_kinematicBody;
-    case Rigidbody2D::BodyType::Static:
-        return b2_staticBody;
-    default:
-        return b2_dynamicBody;
-    }
 }
 } // namespace
 

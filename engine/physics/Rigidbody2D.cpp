@@ -1,4 +1,5 @@
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/Box2DTypes.h"
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -23,17 +24,6 @@ bool IsFinite(Vector2 v) {
 
 float NonNegative(float v) {
     return (std::isfinite(v) && v > 0.0f) ? v : 0.0f;
-}
-
-b2BodyType ToBox2D(Rigidbody2D::BodyType type) {
-    switch (type) {
-    case Rigidbody2D::BodyType::Kinematic:
-        return b2_kinematicBody;
-    case Rigidbody2D::BodyType::Static:
-        return b2_staticBody;
-    default:
-        return b2_dynamicBody;
-    }
 }
 
 } // namespace

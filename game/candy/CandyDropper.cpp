@@ -1,5 +1,7 @@
 #include "game/candy/CandyDropper.h"
 
+#include "game/candy/CandyToss.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -11,7 +13,6 @@ namespace game {
 namespace {
 constexpr float DROP_FORCE_X = 5.0f;
 constexpr float DROP_TORQUE = 50.0f;
-constexpr float FULL_TURN_DEGREES = 360.0f;
 } // namespace
 
 void CandyDropper::VisitFields(engine::FieldVisitor& v) {
@@ -56,23 +57,12 @@ void CandyDropper::DropOne() {
     if (!candyTemplate) {
         return;
     }
-    // [0, 360): a full turn is the same angle as none.
-    float rotation = engine::Random::Range(0.0f, FULL_TURN_DEGREES);
-    if (rotation >= FULL_TURN_DEGREES) {
-        rotation = 0.0f;
-    }
     engine::GameObject& object =
-        engine::Instantiate(candyTemplate, GetTransform().Position(), rotation);
+        TossCandy(candyTemplate, GetTransform().Position(),
+                  {{-DROP_FORCE_X, DROP_FORCE_X}, _dropForceHorizontal, DROP_TORQUE});
     if (auto* candy = object.GetComponent<Candy>()) {
         candy->Creator = _creator;
         candy->Destroy(_candyLifespan, false);
-    }
-    const float forceX = engine::Random::Range(-DROP_FORCE_X, DROP_FORCE_X);
-    const float forceY = engine::Random::Range(_dropForceHorizontal.x, _dropForceHorizontal.y);
-    const float torque = engine::Random::Range(-DROP_TORQUE, DROP_TORQUE);
-    if (auto* body = object.GetComponent<engine::Rigidbody2D>()) {
-        body->AddForce({forceX, forceY}, engine::Rigidbody2D::ForceMode::Force);
-        body->AddTorque(torque, engine::Rigidbody2D::ForceMode::Force);
     }
 }
 

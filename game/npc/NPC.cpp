@@ -1,5 +1,7 @@
 #include "game/npc/NPC.h"
 
+#include "game/candy/CandyToss.h"
+
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -308,16 +310,10 @@ void NPC::SpawnCandy(engine::Vector3 position, float maxVerticalForce) {
     if (!candyTemplate) {
         return;
     }
-    const float rotation = engine::Random::Range(0.0f, 360.0f);
-    engine::GameObject& candy = engine::Instantiate(candyTemplate, position, rotation);
+    engine::GameObject& candy = TossCandy(
+        candyTemplate, position,
+        {{-DROP_FORCE_X, DROP_FORCE_X}, {DROP_FORCE_Y_MIN, maxVerticalForce}, DROP_TORQUE});
     engine::Destroy(candy, C::CANDY_LIFESPAN);
-    const float forceX = engine::Random::Range(-DROP_FORCE_X, DROP_FORCE_X);
-    const float forceY = engine::Random::Range(DROP_FORCE_Y_MIN, maxVerticalForce);
-    const float torque = engine::Random::Range(-DROP_TORQUE, DROP_TORQUE);
-    if (auto* body = candy.GetComponent<engine::Rigidbody2D>()) {
-        body->AddForce({forceX, forceY}, engine::Rigidbody2D::ForceMode::Force);
-        body->AddTorque(torque, engine::Rigidbody2D::ForceMode::Force);
-    }
 }
 
 void NPC::AddCandy(int amount) {

@@ -80,9 +80,18 @@ std::string RoundReport::ToJson() const {
 bool HeadlessSession::Configure(const engine::CommandLine& options, std::string& error) {
     _isActive = options.Headless;
     _seed = options.Seed.value_or(0);
-    for (size_t i = 0; i + 1 < options.Extra.size(); i += 2) {
+    for (size_t i = 0; i < options.Extra.size();) {
         const std::string& key = options.Extra[i];
+        if (key == "--autoplay") { // a flag without a value
+            _isAutoplay = true;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= options.Extra.size()) {
+            break;
+        }
         const std::string& value = options.Extra[i + 1];
+        i += 2;
         if (key == "--rounds") {
             char* end = nullptr;
             const long rounds = std::strtol(value.c_str(), &end, 10);
@@ -106,13 +115,13 @@ bool HeadlessSession::Configure(const engine::CommandLine& options, std::string&
             _reportJson = true;
         }
     }
-    const bool hasSessionOptions = _reportJson || !_script.empty() || _rounds != 1;
+    const bool hasSessionOptions = _reportJson || !_script.empty() || _rounds != 1 || _isAutoplay;
     // A screenshot run may play a scripted round too, to picture the game in play.
     if (!_isActive && options.Screenshot && hasSessionOptions) {
         _isActive = true;
     }
     if (!_isActive && hasSessionOptions) {
-        error = "--rounds, --script and --report need --headless (or --screenshot)";
+        error = "--rounds, --script, --report and --autoplay need --headless (or --screenshot)";
         return false;
     }
     if (!_output) {
@@ -178,6 +187,7 @@ void HeadlessSession::FeedInput(engine::Engine& engine, engine::Input& input) {
     }
     _releaseNextFrame.clear();
     const double now = engine.GetClock().RealTime();
+    RunBot(engine, input);
     for (auto it = _releases.begin(); it != _releases.end();) {
         if (it->Time <= now) {
             input.Apply(engine::InputEvent::KeyUp(static_cast<SDL_Scancode>(it->Scancode)));
@@ -195,6 +205,28 @@ void HeadlessSession::FeedInput(engine::Engine& engine, engine::Input& input) {
         }
     }
     _pendingClicks.clear();
+}
+
+void HeadlessSession::RunBot(engine::Engine& engine, engine::Input& input) {
+    if (!_isAutoplay) {
+        return;
+    }
+    if (_phase != EPhase::Playing) {
+        input.SetVirtualJoystick(0.0f, false);
+        return;
+    }
+    if (!_bot) {
+        _bot.emplace(_seed);
+    }
+    const BotCommand command =
+        _bot->Decide(BotView::Look(engine.GetScene()), engine.GetClock().FrameTime());
+    input.SetVirtualJoystick(command.Stick, command.Stick != 0.0f);
+    if (command.IsSurprisePressed) {
+        PressAxis(input, C::AXIS_SURPRISE, -1.0);
+    }
+    if (command.IsInteractPressed) {
+        PressAxis(input, C::AXIS_INTERACT, -1.0);
+    }
 }
 
 void HeadlessSession::BeginRound(double now) {
@@ -257,7 +289,7 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
         }
         if (!stage->IsPlaying) {
             FinishRound(now);
-            if (static_cast<int>(_reports.size()) >= _rounds) {
+            if (!_isWatchOnly && static_cast<int>(_reports.size()) >= _rounds) {
                 _phase = EPhase::Done;
                 engine.Quit();
             }

@@ -7,8 +7,10 @@
 //   --rounds K          play K rounds, pressing the result panel's retry control between them
 //   --script FILE       timed input (see InputScript.h)
 //   --report json       print one JSON object per round on standard output
+//   --autoplay          the built-in bot plays the rounds (see Bot.h)
 
 #include "engine/app/CommandLine.h"
+#include "game/platform/Bot.h"
 #include "game/platform/InputScript.h"
 
 #include <cstdint>
@@ -49,6 +51,11 @@ public:
     // Reads the session's options; false with a message for bad ones.
     bool Configure(const engine::CommandLine& options, std::string& error);
     bool IsActive() const { return _isActive; }
+    bool IsAutoplay() const { return _isAutoplay; }
+    // Replays feed the recorded input themselves: the session then only watches and
+    // reports, and the end of the recording ends the run.
+    void SetWatchOnly(bool bWatchOnly) { _isWatchOnly = bWatchOnly; }
+    void SetSeed(std::uint32_t seed) { _seed = seed; }
 
     // Feeds this frame's input (instead of SDL) and runs the script's due actions.
     void FeedInput(engine::Engine& engine, engine::Input& input);
@@ -64,12 +71,16 @@ private:
     void Click(const std::string& objectName);
     void PressAxis(engine::Input& input, const std::string& axis, double releaseAt);
     void RunDueActions(engine::Input& input, double now);
+    void RunBot(engine::Engine& engine, engine::Input& input);
     void BeginRound(double now);
     void FinishRound(double now);
 
     bool _isActive = false;
     int _rounds = 1;
     bool _reportJson = false;
+    bool _isAutoplay = false;
+    bool _isWatchOnly = false;
+    std::optional<Bot> _bot;
     std::uint32_t _seed = 0;
     std::vector<ScriptAction> _script;
     size_t _nextAction = 0;

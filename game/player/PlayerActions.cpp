@@ -2,6 +2,8 @@
 
 #include "game/player/PlayerController.h"
 
+#include "game/candy/CandyToss.h"
+
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -17,6 +19,13 @@
 #include <cmath>
 
 namespace game {
+namespace {
+// A hurt player's candies fly farther than a startled character's.
+constexpr float DROP_FORCE_X = 10.0f;
+constexpr float DROP_FORCE_Y_MIN = 5.0f;
+constexpr float DROP_FORCE_Y_MAX = 10.0f;
+constexpr float DROP_TORQUE = 50.0f;
+} // namespace
 
 namespace {
 
@@ -196,19 +205,10 @@ void PlayerController::DropOneCandy() {
         return;
     }
     stage->AddCandyCount(-1, NPC::EID::None);
-    const float rotation = engine::Random::Range(0.0f, 360.0f);
-    engine::GameObject& candy =
-        engine::Instantiate(stage->GetRandomCandyTemplate(), GetTransform().Position(), rotation);
+    engine::GameObject& candy = TossCandy(
+        stage->GetRandomCandyTemplate(), GetTransform().Position(),
+        {{-DROP_FORCE_X, DROP_FORCE_X}, {DROP_FORCE_Y_MIN, DROP_FORCE_Y_MAX}, DROP_TORQUE});
     engine::Destroy(candy, DROPPED_CANDY_LIFETIME);
-    // Drawn whether or not the candy has a body, so the generator's sequence does not
-    // depend on the template.
-    const float forceX = engine::Random::Range(-10.0f, 10.0f);
-    const float forceY = engine::Random::Range(5.0f, 10.0f);
-    const float torque = engine::Random::Range(-50.0f, 50.0f);
-    if (auto* body = candy.GetComponent<engine::Rigidbody2D>()) {
-        body->AddForce({forceX, forceY});
-        body->AddTorque(torque);
-    }
 }
 
 } // namespace game

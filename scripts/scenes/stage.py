@@ -184,7 +184,8 @@ def canvas():
              children=[obj("Candy Icon", [rect((0, 0.5), (0, 0.5), (1, 0.5), (-10, 0), (96, 96)),
                                           image(HUD, "candy_icon")]),
                        obj("Clock Icon", [rect((0, 0.5), (0, 0.5), (1, 0.5), (690, 0), (80, 80)),
-                                          image(HUD, "clock_icon")])]),
+                                          image(HUD, "clock_icon")])],
+             active=False),  # shown when a round starts
         text("Remaining Time", "", (0.5, 1), (20, -30), (260, 90), 72, align=4, pivot=(0.5, 1)),
         obj("Invincibility", [rect((0, 1), (0, 1), (0.5, 0.5), (84, -190), (90, 90)),
                               {"type": "RadialProgress", "Maximum": 3, "Thickness": 14,
@@ -207,7 +208,7 @@ def canvas():
         obj("Logo", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 230), (1080, 396)),
                      image("art/logo/sheet.json", "logo")]),
         text("High Score Label", "BEST", (0.5, 0.5), (-90, -10), (240, 70), 44, align=5, font="Bold"),
-        text("High Score", "0", (0.5, 0.5), (150, -10), (240, 70), 56, align=3, font="Halloween",
+        text("High Score", "0", (0.5, 0.5), (175, -10), (240, 70), 56, align=3, font="Halloween",
              color="#ffb347ff"),
         button("Start Button", "panel", (0.5, 0.5), (0, -170), (420, 130),
                [call("Stage Manager", "StageManager", "StartGame")], label="START"),

@@ -1,0 +1,232 @@
+#include "game/platform/Bot.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/candy/Candy.h"
+#include "game/npc/NPC.h"
+#include "game/player/PlayerController.h"
+#include "game/round/C.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+namespace {
+
+float Sign(float value) {
+    return value < 0.0f ? -1.0f : 1.0f;
+}
+
+// True when someone at fromX facing that way has toX in front.
+bool Faces(bool bFacingRight, float fromX, float toX) {
+    return bFacingRight ? toX > fromX : toX < fromX;
+}
+
+bool HasDamageChild(const engine::GameObject& object) {
+    for (const engine::Transform* child : object.GetTransform().Children()) {
+        const engine::GameObject& c = child->GetGameObject();
+        if (c.CompareTag(C::TAG_DAMAGE) || HasDamageChild(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsDrawnMirrored(const engine::GameObject& object, DirectionX fallback) {
+    for (const engine::Transform* child : object.GetTransform().Children()) {
+        const engine::GameObject& c = child->GetGameObject();
+        if (c.Name == "Sprite") {
+            if (const auto* sprite = c.GetComponent<engine::SpriteRenderer>()) {
+                return sprite->FlipX;
+            }
+        }
+    }
+    return fallback == DirectionX::Right;
+}
+
+} // namespace
+
+BotView BotView::Look(engine::Scene& scene) {
+    BotView view;
+    std::vector<Character> characters;
+    std::vector<float> candies;
+    std::vector<float> trees;
+    for (const auto& object : scene.Objects()) {
+        if (!object->ActiveInHierarchy() || object->IsDestroying()) {
+            continue;
+        }
+        const float x = object->GetTransform().Position().x;
+        if (const auto* player = object->GetComponent<PlayerController>()) {
+            view.HasPlayer = true;
+            view.PlayerX = x;
+            view.IsPlayerFacingRight = player->IsFacingRight();
+            view.IsPlayerHiding = player->IsHiding();
+        } else if (object->GetComponent<engine::Camera>()) {
+            view.CameraX = x;
+        } else if (const auto* npc = object->GetComponent<NPC>()) {
+            Character c;
+            c.X = x;
+            c.IsFacingRight = IsDrawnMirrored(*object, npc->FaceDirection);
+            c.IsAttacker = HasDamageChild(*object);
+            c.IsSurprised = npc->State() == NPC::EState::Surprised;
+            c.IsAware = npc->IsAwareOfPlayer();
+            characters.push_back(c);
+        } else if (object->GetComponent<Candy>()) {
+            candies.push_back(x);
+        } else if (object->CompareTag(C::TAG_TREE)) {
+            trees.push_back(x);
+        }
+    }
+    auto onScreen = [&view](float x) { return std::abs(x - view.CameraX) <= Bot::VIEW_HALF_WIDTH; };
+    for (const Character& c : characters) {
+        if (onScreen(c.X)) {
+            view.Characters.push_back(c);
+        }
+    }
+    std::copy_if(candies.begin(), candies.end(), std::back_inserter(view.Candies), onScreen);
+    std::copy_if(trees.begin(), trees.end(), std::back_inserter(view.Trees), onScreen);
+    return view;
+}
+
+bool Bot::IsVisible(const BotView& view, float x) const {
+    return std::abs(x - view.CameraX) <= VIEW_HALF_WIDTH;
+}
+
+const BotView::Character* Bot::Threat(const BotView& view) const {
+    const BotView::Character* nearest = nullptr;
+    for (const BotView::Character& c : view.Characters) {
+        const float distance = std::abs(c.X - view.PlayerX);
+        if (!IsVisible(view, c.X) || !c.IsAttacker || c.IsSurprised ||
+            distance >= DANGER_DISTANCE || !Faces(c.IsFacingRight, c.X, view.PlayerX)) {
+            continue;
+        }
+        if (!nearest || distance < std::abs(nearest->X - view.PlayerX)) {
+            nearest = &c;
+        }
+    }
+    return nearest;
+}
+
+const BotView::Character* Bot::SurprisableInFront(const BotView& view) const {
+    for (const BotView::Character& c : view.Characters) {
+        if (IsVisible(view, c.X) && !c.IsSurprised && !c.IsAware &&
+            Faces(view.IsPlayerFacingRight, view.PlayerX, c.X) &&
+            std::abs(c.X - view.PlayerX) < SURPRISE_REACH) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+// The character worth walking to: near, and best with its back to the player.
+const BotView::Character* Bot::NextTarget(const BotView& view) const {
+    const BotView::Character* best = nullptr;
+    float bestScore = 0.0f;
+    for (const BotView::Character& c : view.Characters) {
+        if (!IsVisible(view, c.X) || c.IsSurprised || c.IsAware) {
+            continue;
+        }
+        const bool facesPlayer = Faces(c.IsFacingRight, c.X, view.PlayerX);
+        const float score = std::abs(c.X - view.PlayerX) + (facesPlayer ? 8.0f : 0.0f);
+        if (!best || score < bestScore) {
+            best = &c;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+const float* Bot::NearestCandy(const BotView& view) const {
+    const float* nearest = nullptr;
+    for (const float& x : view.Candies) {
+        if (IsVisible(view, x) &&
+            (!nearest || std::abs(x - view.PlayerX) < std::abs(*nearest - view.PlayerX))) {
+            nearest = &x;
+        }
+    }
+    return nearest;
+}
+
+const float* Bot::NearestTree(const BotView& view, float within) const {
+    const float* nearest = nullptr;
+    for (const float& x : view.Trees) {
+        const float distance = std::abs(x - view.PlayerX);
+        if (distance <= within && (!nearest || distance < std::abs(*nearest - view.PlayerX))) {
+            nearest = &x;
+        }
+    }
+    return nearest;
+}
+
+BotCommand Bot::PressSurprise(double now) {
+    _nextSurpriseAt = now + SURPRISE_COOLDOWN;
+    BotCommand command;
+    command.IsSurprisePressed = true;
+    return command;
+}
+
+BotCommand Bot::PressInteract(double now) {
+    _nextInteractAt = now + INTERACT_COOLDOWN;
+    BotCommand command;
+    command.IsInteractPressed = true;
+    return command;
+}
+
+BotCommand Bot::Evade(const BotView& view, const BotView::Character& threat, double now) {
+    if (view.IsPlayerHiding) {
+        return {}; // stay behind the tree until it has passed or turned
+    }
+    if (const float* tree = NearestTree(view, TREE_SEARCH_DISTANCE)) {
+        const float dx = *tree - view.PlayerX;
+        if (std::abs(dx) > TREE_REACH) {
+            return {Sign(dx) * SPRINT, false, false};
+        }
+        return CanPressInteract(now) ? PressInteract(now) : BotCommand{};
+    }
+    const bool canReach = !threat.IsAware && std::abs(threat.X - view.PlayerX) < SURPRISE_REACH &&
+                          Faces(view.IsPlayerFacingRight, view.PlayerX, threat.X);
+    if (canReach && CanPressSurprise(now)) {
+        return PressSurprise(now);
+    }
+    return {-Sign(threat.X - view.PlayerX) * SPRINT, false, false};
+}
+
+BotCommand Bot::Wander(const BotView& view) {
+    if (!_hasWanderGoal || std::abs(_wanderGoal - view.PlayerX) < 1.0f) {
+        std::uniform_real_distribution<float> goal(-STREET_HALF_WIDTH, STREET_HALF_WIDTH);
+        _wanderGoal = goal(_random);
+        _hasWanderGoal = true;
+    }
+    const float speed = view.Characters.empty() ? SPRINT : SNEAK;
+    return {Sign(_wanderGoal - view.PlayerX) * speed, false, false};
+}
+
+BotCommand Bot::Decide(const BotView& view, double now) {
+    if (!view.HasPlayer) {
+        return {};
+    }
+    if (const BotView::Character* threat = Threat(view)) {
+        return Evade(view, *threat, now);
+    }
+    if (view.IsPlayerHiding) {
+        return CanPressInteract(now) ? PressInteract(now) : BotCommand{};
+    }
+    if (SurprisableInFront(view)) {
+        return CanPressSurprise(now) ? PressSurprise(now) : BotCommand{};
+    }
+    const BotView::Character* target = NextTarget(view);
+    const float* candy = NearestCandy(view);
+    if (candy &&
+        (!target || std::abs(*candy - view.PlayerX) < std::abs(target->X - view.PlayerX))) {
+        return {Sign(*candy - view.PlayerX) * SPRINT, false, false};
+    }
+    if (target) {
+        const float dx = target->X - view.PlayerX;
+        return {Sign(dx) * (std::abs(dx) > SPRINT_UNTIL ? SPRINT : SNEAK), false, false};
+    }
+    return Wander(view);
+}
+
+} // namespace game

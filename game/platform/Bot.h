@@ -1,0 +1,91 @@
+#pragma once
+// A built-in player for unattended rounds. It sees only what a player sees on screen (the
+// characters near the camera, which way they face, their emotes, candies on the ground,
+// the trees) and answers with what a player could do: push the on-screen stick and press
+// "Surprise" or "Interact". It sneaks up on characters from behind, surprises those in
+// reach in front of it, walks over candies, hides behind a tree from an attacker that is
+// close and facing it, and otherwise wanders the street. Its own choices use its own
+// generator, so the game's random sequence is the same with or without it.
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+// One look at the screen.
+struct BotView {
+    struct Character {
+        float X = 0.0f;
+        bool IsFacingRight = false;
+        bool IsAttacker = false;  // carries something that hurts ("Damage" child)
+        bool IsSurprised = false; // showing its surprised pose
+        bool IsAware = false;     // showing the exclamation mark: it has seen the player
+    };
+
+    bool HasPlayer = false;
+    float PlayerX = 0.0f;
+    bool IsPlayerFacingRight = false;
+    bool IsPlayerHiding = false;
+    float CameraX = 0.0f;
+    std::vector<Character> Characters;
+    std::vector<float> Candies;
+    std::vector<float> Trees;
+
+    // Reads the stage as drawn this frame.
+    static BotView Look(engine::Scene& scene);
+};
+
+struct BotCommand {
+    float Stick = 0.0f; // the on-screen stick's horizontal value
+    bool IsSurprisePressed = false;
+    bool IsInteractPressed = false;
+
+    bool operator==(const BotCommand&) const = default;
+};
+
+class Bot {
+public:
+    static constexpr float VIEW_HALF_WIDTH = 12.5f;
+    static constexpr float SURPRISE_REACH = 9.5f; // a little inside the surprise's reach of 10
+    static constexpr float SNEAK = 0.7f;
+    static constexpr float SPRINT = 1.0f;
+    static constexpr float SPRINT_UNTIL = 6.5f; // a sprint is heard within 5 units
+    static constexpr float DANGER_DISTANCE = 7.0f;
+    static constexpr float TREE_SEARCH_DISTANCE = 5.0f;
+    static constexpr float TREE_REACH = 0.6f;
+    static constexpr float SURPRISE_COOLDOWN = 1.1f; // a surprise lasts 1 s
+    static constexpr float INTERACT_COOLDOWN = 0.4f;
+    static constexpr float STREET_HALF_WIDTH = 90.0f;
+
+    explicit Bot(std::uint32_t seed) : _random(seed) {}
+
+    // What to do this frame; now is the game time in seconds.
+    BotCommand Decide(const BotView& view, double now);
+
+private:
+    bool IsVisible(const BotView& view, float x) const;
+    const BotView::Character* Threat(const BotView& view) const;
+    const BotView::Character* SurprisableInFront(const BotView& view) const;
+    const BotView::Character* NextTarget(const BotView& view) const;
+    const float* NearestCandy(const BotView& view) const;
+    const float* NearestTree(const BotView& view, float within) const;
+    BotCommand Evade(const BotView& view, const BotView::Character& threat, double now);
+    BotCommand Wander(const BotView& view);
+    bool CanPressSurprise(double now) const { return now >= _nextSurpriseAt; }
+    bool CanPressInteract(double now) const { return now >= _nextInteractAt; }
+    BotCommand PressSurprise(double now);
+    BotCommand PressInteract(double now);
+
+    std::mt19937 _random;
+    double _nextSurpriseAt = 0.0;
+    double _nextInteractAt = 0.0;
+    bool _hasWanderGoal = false;
+    float _wanderGoal = 0.0f;
+};
+
+} // namespace game

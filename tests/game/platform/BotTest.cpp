@@ -1,0 +1,211 @@
+// The bot's choices from what is on screen, and how it reads the screen from a street.
+
+#include "game/platform/Bot.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/npc/StreetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using game::Bot;
+using game::BotCommand;
+using game::BotView;
+
+BotView::Character Walker(float x, bool bFacingRight) {
+    BotView::Character c;
+    c.X = x;
+    c.IsFacingRight = bFacingRight;
+    return c;
+}
+
+BotView::Character Attacker(float x, bool bFacingRight) {
+    BotView::Character c = Walker(x, bFacingRight);
+    c.IsAttacker = true;
+    return c;
+}
+
+BotView Street(float playerX, bool bPlayerFacingRight, std::vector<BotView::Character> characters,
+               std::vector<float> candies = {}, std::vector<float> trees = {}) {
+    BotView view;
+    view.HasPlayer = true;
+    view.PlayerX = playerX;
+    view.IsPlayerFacingRight = bPlayerFacingRight;
+    view.CameraX = playerX;
+    view.Characters = std::move(characters);
+    view.Candies = std::move(candies);
+    view.Trees = std::move(trees);
+    return view;
+}
+
+struct DecisionCase {
+    const char* Name;
+    BotView View;
+    bool IsSurpriseExpected;
+    bool IsInteractExpected;
+    std::optional<float> ExpectedStick; // sign and size; 0 = stand; none = any (wandering)
+};
+
+class BotDecisionTest : public ::testing::TestWithParam<DecisionCase> {};
+
+TEST_P(BotDecisionTest, ChoosesWhatAPlayerWould) {
+    const DecisionCase& c = GetParam();
+    Bot bot(7);
+    const BotCommand command = bot.Decide(c.View, 10.0);
+    EXPECT_EQ(command.IsSurprisePressed, c.IsSurpriseExpected);
+    EXPECT_EQ(command.IsInteractPressed, c.IsInteractExpected);
+    if (c.ExpectedStick) {
+        EXPECT_FLOAT_EQ(command.Stick, *c.ExpectedStick);
+    }
+}
+
+BotView Hiding(BotView view) {
+    view.IsPlayerHiding = true;
+    return view;
+}
+
+BotView Aware(BotView view) {
+    view.Characters[0].IsAware = true;
+    return view;
+}
+
+BotView Surprised(BotView view) {
+    view.Characters[0].IsSurprised = true;
+    return view;
+}
+
+BotView CameraAt(BotView view, float x) {
+    view.CameraX = x;
+    return view;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BotDecisionTest,
+    ::testing::Values(
+        // Its back to the player, in reach in front: surprise.
+        DecisionCase{"BackTurnedInReach", Street(0, true, {Walker(5, true)}), true, false, 0},
+        // Facing the player but unaware, in reach in front: surprise before it looks.
+        DecisionCase{"ComingTowardInReach", Street(0, true, {Walker(9, false)}), true, false, 0},
+        // Out of reach and far: sprint closer (a sprint is heard only within 5 units).
+        DecisionCase{"OutOfReachFar", Street(0, true, {Walker(11, true)}), false, false,
+                     Bot::SPRINT},
+        // Behind the player, close: turn toward it at a sneak (no sprint to be heard).
+        DecisionCase{"BehindClose", Street(0, true, {Walker(-1, false)}), false, false,
+                     -Bot::SNEAK},
+        // It has seen the player (exclamation): a surprise would fail; walk on.
+        DecisionCase{"AwareIsLeftAlone", Aware(Street(0, true, {Walker(5, true)})), false, false,
+                     std::nullopt},
+        DecisionCase{"SurprisedIsLeftAlone", Surprised(Street(0, true, {Walker(5, true)})), false,
+                     false, std::nullopt},
+        // A candy nearer than any character: go over it at full speed.
+        DecisionCase{"CandyFirst", Street(0, true, {Walker(-11, false)}, {-3}), false, false,
+                     -Bot::SPRINT},
+        // An attacker close and facing the player, a tree near: run to the tree...
+        DecisionCase{"RunToTree", Street(0, true, {Attacker(5, false)}, {}, {-3}), false, false,
+                     -Bot::SPRINT},
+        // ...and, at the tree, hide.
+        DecisionCase{"HideAtTree", Street(0, true, {Attacker(5, false)}, {}, {0.3f}), false, true,
+                     0},
+        // Hidden while it is still close and facing: stay put.
+        DecisionCase{"StayHidden", Hiding(Street(0, true, {Attacker(5, false)}, {}, {0})), false,
+                     false, 0},
+        // Hidden with no danger: leave the tree.
+        DecisionCase{"LeaveTree", Hiding(Street(0, true, {}, {}, {0})), false, true, 0},
+        // An attacker that faces away is a target like any other.
+        DecisionCase{"AttackerFromBehind", Street(0, true, {Attacker(5, true)}), true, false, 0},
+        // No tree and an unaware attacker in reach in front: surprise it first.
+        DecisionCase{"AttackerNoTree", Street(0, true, {Attacker(5, false)}), true, false, 0},
+        // No tree, the attacker behind and facing the player: run away from it.
+        DecisionCase{"FleeAttacker", Street(0, false, {Attacker(4, false)}), false, false,
+                     -Bot::SPRINT}),
+    [](const ::testing::TestParamInfo<DecisionCase>& info) { return info.param.Name; });
+
+TEST(BotTest, OffScreenCharactersLeaveTheBotWandering) {
+    Bot bot(7);
+    const BotCommand command = bot.Decide(CameraAt(Street(0, true, {Walker(5, true)}), -20), 10.0);
+    EXPECT_FALSE(command.IsSurprisePressed);
+    EXPECT_NE(command.Stick, 0.0f) << "nothing in view: it walks the street";
+}
+
+TEST(BotTest, ASurpriseIsPressedOncePerSurpriseDuration) {
+    Bot bot(7);
+    const BotView view = Street(0, true, {Walker(5, true)});
+    EXPECT_TRUE(bot.Decide(view, 10.0).IsSurprisePressed);
+    EXPECT_FALSE(bot.Decide(view, 10.5).IsSurprisePressed) << "the first surprise still runs";
+    EXPECT_TRUE(bot.Decide(view, 10.0 + Bot::SURPRISE_COOLDOWN).IsSurprisePressed);
+}
+
+TEST(BotTest, WanderingRepeatsForASeedAndNeverTouchesTheGamesGenerator) {
+    auto walk = [](std::uint32_t seed) {
+        Bot bot(seed);
+        std::vector<float> sticks;
+        BotView view = Street(0, true, {});
+        for (int frame = 0; frame < 3000; ++frame) {
+            const float stick = bot.Decide(view, frame / 60.0).Stick;
+            sticks.push_back(stick);
+            view.PlayerX += stick * 0.2f;
+            view.CameraX = view.PlayerX;
+        }
+        return sticks;
+    };
+    engine::Random::InitState(1);
+    const int expected = engine::Random::Range(0, 1 << 30);
+    engine::Random::InitState(1);
+    EXPECT_EQ(walk(3), walk(3));
+    EXPECT_NE(walk(3), walk(4));
+    EXPECT_EQ(engine::Random::Range(0, 1 << 30), expected) << "the game's draws are untouched";
+}
+
+TEST(BotTest, NoPlayerNoInput) {
+    Bot bot(1);
+    BotView view = Street(0, true, {Walker(5, true)});
+    view.HasPlayer = false;
+    EXPECT_EQ(bot.Decide(view, 1.0), BotCommand{});
+}
+
+// Reading the screen from a real street: characters with their drawn facing, an attacker
+// recognised by what it carries, candies, trees, and nothing beyond the camera's view.
+class BotViewTest : public testing_support::StreetFixture {};
+
+TEST_F(BotViewTest, SeesWhatIsDrawnNearTheCamera) {
+    const std::string attacker = R"({"name": "Brute", "position": [-4, 0, 0], "components": [
+          {"type": "Rigidbody2D", "GravityScale": 0}, {"type": "NPC", "_shouldMove": false}],
+        "children": [{"name": "Sprite", "components": [{"type": "SpriteRenderer"}]},
+                     {"name": "Club", "tag": "Damage", "components": []}]})";
+    LoadStreet(Character("Near", 6, "NPC", R"("_shouldMove": false)") + "," +
+               Character("Far", 30, "NPC", R"("_shouldMove": false)") + "," + attacker + "," +
+               R"({"name": "Camera", "position": [1, 0, -10], "components": [{"type": "Camera"}]},
+                  {"name": "Tree A", "tag": "Tree", "position": [3, 0, 2]},
+                  {"name": "Tree B", "tag": "Tree", "position": [-40, 0, 2]})");
+    Object("Near").FindChild("Sprite")->GetComponent<engine::SpriteRenderer>()->FlipX = true;
+    engine::Instantiate(Stage().GetRandomCandyTemplate(), {2, 0, 0});
+    Step(1);
+
+    const BotView view = BotView::Look(GetScene());
+    EXPECT_FALSE(view.HasPlayer);
+    EXPECT_FLOAT_EQ(view.CameraX, 1.0f);
+    ASSERT_EQ(view.Characters.size(), 2u) << "the one at x 30 is off screen";
+    for (const BotView::Character& c : view.Characters) {
+        if (c.X > 0) {
+            EXPECT_FLOAT_EQ(c.X, 6.0f);
+            EXPECT_TRUE(c.IsFacingRight) << "drawn mirrored: faces right";
+            EXPECT_FALSE(c.IsAttacker);
+        } else {
+            EXPECT_FLOAT_EQ(c.X, -4.0f);
+            EXPECT_FALSE(c.IsFacingRight);
+            EXPECT_TRUE(c.IsAttacker) << "carries a Damage child";
+        }
+        EXPECT_FALSE(c.IsSurprised);
+        EXPECT_FALSE(c.IsAware);
+    }
+    EXPECT_EQ(view.Candies, std::vector<float>{2.0f});
+    EXPECT_EQ(view.Trees, std::vector<float>{3.0f});
+}
+
+} // namespace
