@@ -16,8 +16,7 @@
 #include "game/platform/SystemLanguage.h"
 #include "game/player/PlayerController.h"
 #include "game/round/StageLinks.h"
-
-#include <nlohmann/json.hpp>
+#include "game/round/TemplateKind.h"
 
 #include <chrono>
 #include <cmath>
@@ -53,25 +52,6 @@ std::string CountdownText(int seconds) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
     return text;
-}
-
-// The kind a character template carries in its root object's "UniqueID" setting.
-std::optional<NPC::EID> TemplateKind(const engine::TemplateRef& ref) {
-    if (!ref.Value || !ref.Value->Description) {
-        return std::nullopt;
-    }
-    const nlohmann::json& root = *ref.Value->Description;
-    const auto components = root.find("components");
-    if (components == root.end() || !components->is_array()) {
-        return std::nullopt;
-    }
-    for (const nlohmann::json& component : *components) {
-        const auto id = component.find("UniqueID");
-        if (id != component.end() && id->is_number_integer()) {
-            return static_cast<NPC::EID>(id->get<int>());
-        }
-    }
-    return std::nullopt;
 }
 
 void PlaySound(Sound::ESound eSound) {
@@ -172,6 +152,7 @@ void StageManager::Awake() {
 void StageManager::Start() {
     DataManager::Initialize();
     ApplyPlayerPrefSettings();
+    StartRoutine(E_SpawnNPC());
     StartRoutine(E_Simulate());
 }
 

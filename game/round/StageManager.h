@@ -84,8 +84,27 @@ public:
     bool UpdateHobbrinSize(int size);
     void ApplyPlayerPrefSettings();
 
+    // Creates one character on the street from the template, or, with an empty template,
+    // from a kind picked so that kinds appear evenly: one not alive now and picked least
+    // often so far (random among ties). The character stands at a random spawn point
+    // (far kinds three times as far out, the plush kind at the point on the player's
+    // side), faces the middle of the street and is told it was spawned. Returns it, or
+    // nullptr when nothing could be created (every kind alive, bad scene data).
+    NPC* SpawnNPC(const engine::TemplateRef& npc);
+    // The pursuer has left the street: it may be sent again FEYRICK_RESPAWN_DELAY
+    // seconds of game time from now. Whatever removes the pursuer calls this.
+    void OnFeyrickRemoved();
+    bool IsFeyrickSpawned() const { return _isFeyrickSpawned; }
+
 private:
     engine::Routine E_Simulate();
+    // Every NPC_SPAWN_DELAY seconds of game time, from the scene's start on, one spawn
+    // attempt: the pursuer when it is due, else a picked kind.
+    engine::Routine E_SpawnNPC();
+    bool IsFeyrickDue() const;
+    const engine::TemplateRef* PickNPCTemplate();
+    std::optional<engine::Vector3> SpawnPosition(NPC::EID kind) const;
+    std::optional<engine::Vector3> PlumkinSpawnPosition() const;
     void SetCandyCountFont(const std::string& font);
     void BuildFrequencies();
     void ResolvePlayerController();
