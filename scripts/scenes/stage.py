@@ -11,6 +11,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 GROUND_Y = -5.62
 STREET_HALF = 120          # art reaches past the characters' borders (110)
 LAYER_CANDY, LAYER_PLAYER, LAYER_HITBOX = 8, 9, 11
+# The street characters kept in templates/characters.json (written by characters.py).
+CHARACTER_TEMPLATES = ["Torvane", "Elspar", "Pellicor", "Tubrik", "Kravo", "Drumble", "Zarvin",
+                       "Lopsel", "Yousei0", "Yousei1", "Yousei2"]
 
 
 def ref(path):
@@ -244,7 +247,7 @@ def stage_manager():
         "_plumkinSpawnPoints": [ref("Spawn Points/Plush Right"), ref("Spawn Points/Plush Left")],
         "_objectsToDisactive": [ref("Canvas/Pause Panel"), ref("Canvas/Result Panel")],
         "_touchControlsParent": ref("Canvas/Touch Controls"),
-        "_npcTemplates": [],
+        "_npcTemplates": [{"template": name} for name in CHARACTER_TEMPLATES],
         "_candyTemplates": [{"template": "Candy wrapped"}, {"template": "Candy lollipop"},
                             {"template": "Candy candy_corn"}],
         "CandyParticle": {"template": "Candy Sparkle"},
@@ -280,7 +283,7 @@ def main():
                                    obj("Plush Right", position=[18, GROUND_Y, 0]),
                                    obj("Plush Left", position=[-18, GROUND_Y, 0])]),
     ]
-    scene = {"templates": templates,
+    scene = {"templateFiles": ["templates/characters.json"], "templates": templates,
              "objects": [stage_manager()] + audio_objects() + [camera] + world + [player(), canvas()]}
     out = os.path.join(ROOT, "assets/scenes/Stage.scene.json")
     with open(out, "w") as f:

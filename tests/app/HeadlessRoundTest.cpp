@@ -74,9 +74,10 @@ TEST_F(HeadlessRoundTest, AScriptedRoundReportsItsCountdownTicksAndScore) {
     const nlohmann::json& r = run.Reports[0];
     EXPECT_EQ(r["seed"], 11);
     EXPECT_EQ(r["round"], 1);
-    EXPECT_EQ(r["collectedCandyCount"], 20)
-        << "an empty street: the 20 candies a round starts with";
-    EXPECT_EQ(r["highScore"], 20);
+    // The street has characters now: what the player gains or loses depends on who passes,
+    // but the best round so far is this one.
+    EXPECT_GT(r["collectedCandyCount"].get<int>(), 0);
+    EXPECT_EQ(r["highScore"], r["collectedCandyCount"]);
     EXPECT_EQ(r["clockTicks"], 12);
     EXPECT_NEAR(r["roundGameSeconds"].get<double>(), 180.0, 0.05)
         << "the pause does not count: game time stood still";

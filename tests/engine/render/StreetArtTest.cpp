@@ -80,6 +80,11 @@ TEST_F(StreetArtTest, EveryFrameAControllerShowsExistsInEachSheetItDrives) {
     // Which sheets each controller's sprite frames are drawn from.
     const std::map<std::string, std::vector<std::string>> targets = {
         {"player_sprite.controller.json", {"player", "player_web"}},
+        {"npc_sprite.controller.json",
+         {"characters/torvane", "characters/elspar", "characters/pellicor", "characters/tubrik",
+          "characters/kravo", "characters/drumble", "characters/zarvin", "characters/lopsel",
+          "characters/yousei0", "characters/yousei1", "characters/yousei2"}},
+        {"npc_emote.controller.json", {"emotes"}},
     };
     for (const auto& entry : fs::directory_iterator(CONTROLLERS)) {
         const std::string name = entry.path().filename().string();
