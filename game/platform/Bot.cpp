@@ -110,6 +110,15 @@ const BotView::Character* Bot::Threat(const BotView& view) const {
 }
 
 const BotView::Character* Bot::SurprisableInFront(const BotView& view) const {
+    // A surprise startles everyone in reach, and a startled attacker lunges: a careful
+    // player leaves attackers alone, so it holds back while one stands in reach.
+    for (const BotView::Character& c : view.Characters) {
+        if (c.IsAttacker && IsVisible(view, c.X) &&
+            Faces(view.IsPlayerFacingRight, view.PlayerX, c.X) &&
+            std::abs(c.X - view.PlayerX) < SURPRISE_REACH + 1.0f) {
+            return nullptr;
+        }
+    }
     for (const BotView::Character& c : view.Characters) {
         if (IsVisible(view, c.X) && !c.IsSurprised && !c.IsAware &&
             Faces(view.IsPlayerFacingRight, view.PlayerX, c.X) &&
@@ -125,7 +134,7 @@ const BotView::Character* Bot::NextTarget(const BotView& view) const {
     const BotView::Character* best = nullptr;
     float bestScore = 0.0f;
     for (const BotView::Character& c : view.Characters) {
-        if (!IsVisible(view, c.X) || c.IsSurprised || c.IsAware) {
+        if (!IsVisible(view, c.X) || c.IsSurprised || c.IsAware || c.IsAttacker) {
             continue;
         }
         const bool facesPlayer = Faces(c.IsFacingRight, c.X, view.PlayerX);

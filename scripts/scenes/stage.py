@@ -148,7 +148,6 @@ def player():
         {"type": "Rigidbody2D", "BodyType": "Dynamic", "FreezeRotation": True, "GravityScale": 2.5,
          "Mass": 1, "UseAutoMass": False},
         {"type": "BoxCollider2D", "Size": [0.7, 1.4], "Offset": [0, 0.7], "Friction": 0},
-        {"type": "BoxCollider2D", "IsTrigger": True, "Size": [20, 3], "Offset": [0, 1.2]},
         {"type": "PlayerController", "_joystick": ref("Canvas/Touch Controls/Joystick"),
          "_speechBubble": ref("Player/Speech Bubble"), "_sprintSpeed": 9.0, "_sneakSpeed": 4.0,
          "moveBorder": [-105, 105], "_hitbox": ref("Player"),
@@ -173,6 +172,10 @@ def player():
              [obj("Text", [{"type": "TextLabel", "Text": "", "Font": "Halloween", "FontSize": 44,
                             "Color": "#3a1452ff", "SortingOrder": 21}], position=[0, 0.05, -0.01])],
              position=[1.6, 2.8, -0.1]),
+         # The surprise reach: a child, so characters that look for the "Player" tag see
+         # the body, not this wide zone (they would forget the player whenever it leaves).
+         obj("Reach", [{"type": "BoxCollider2D", "IsTrigger": True, "Size": [20, 3],
+                        "Offset": [0, 1.2]}]),
          obj("Hit Box", [{"type": "BoxCollider2D", "IsTrigger": True, "Size": [0.8, 1.5],
                            "Offset": [0, 0.75]},
                           {"type": "PlayerHitBox"}], tag="PlayerHitBox", layer=LAYER_HITBOX)],

@@ -117,8 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
                      false, 0},
         // Hidden with no danger: leave the tree.
         DecisionCase{"LeaveTree", Hiding(Street(0, true, {}, {}, {0})), false, true, 0},
-        // An attacker that faces away is a target like any other.
-        DecisionCase{"AttackerFromBehind", Street(0, true, {Attacker(5, true)}), true, false, 0},
+        // A startled attacker lunges: a careful player leaves one in reach alone, and holds
+        // back a surprise that would reach it together with another character.
+        DecisionCase{"AttackerFromBehind", Street(0, true, {Attacker(5, true)}), false, false,
+                     std::nullopt},
+        DecisionCase{"WalkerBesideAnAttacker",
+                     Street(0, true, {Walker(3, true), Attacker(8, true)}), false, false,
+                     std::nullopt},
         // No tree and an unaware attacker in reach in front: surprise it first.
         DecisionCase{"AttackerNoTree", Street(0, true, {Attacker(5, false)}), true, false, 0},
         // No tree, the attacker behind and facing the player: run away from it.
