@@ -88,3 +88,21 @@ TEST_F(CandyDropperTest, LifespanRemovesItsObject) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CandyDropperTest, BurstsOverlapWhenTheIntervalIsShorterThanHalfASecond) {
+    // A burst of 2 spreads over half a second; a new one starts every 0.3 s without
+    // stopping the one still running.
+    LoadDropper(R"("_candyDropCount": 2, "_candyDropInterval": 0.3, "_candyLifespan": 30)");
+    const double start = Now();
+    const std::vector<double> times = CandyTimes(start + 0.95);
+    // Bursts at 0.3 and 0.6 (and 0.9): candies at 0.3, 0.55, 0.6, 0.85, 0.9.
+    ASSERT_EQ(times.size(), 5u);
+    const double expected[] = {0.3, 0.55, 0.6, 0.85, 0.9};
+    for (size_t i = 0; i < times.size(); ++i) {
+        EXPECT_NEAR(times[i] - start, expected[i], 0.02) << "candy " << i;
+    }
+}
+
+} // namespace
