@@ -51,7 +51,12 @@ void Joystick::Update() {
     if (!IsInteractable() && _isHeld) {
         OnPointerUp({});
     }
-    GetInput().SetVirtualJoystick(_value, _isHeld);
+    // Only a dragged stick speaks (and the release that ends a drag): an idle widget
+    // leaves the value to other sources, such as a script or a bot.
+    if (_isHeld || _wasHeld) {
+        GetInput().SetVirtualJoystick(_value, _isHeld);
+    }
+    _wasHeld = _isHeld;
 }
 
 void Joystick::OnDisable() {

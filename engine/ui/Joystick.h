@@ -35,6 +35,7 @@ public:
 private:
     float _value = 0.0f;
     bool _isHeld = false;
+    bool _wasHeld = false;
 };
 
 } // namespace engine

@@ -67,8 +67,10 @@ TEST_F(BotRoundTest, ABotRoundWithASeedEndsAndReports) {
     ASSERT_EQ(run.ReportLines.size(), 1u) << run.Output;
     const nlohmann::json r = nlohmann::json::parse(run.ReportLines[0]);
     EXPECT_EQ(r["seed"], 21);
-    EXPECT_GE(r["surpriseCount"].get<int>(), 0);
-    EXPECT_GE(r["collectedCandyCount"].get<int>(), 0);
+    // A decent player on a street that fills by itself: it surprises characters, keeps
+    // clear of the attacker's lunge and ends above the 20 candies a round starts with.
+    EXPECT_GE(r["surpriseCount"].get<int>(), 10);
+    EXPECT_GT(r["collectedCandyCount"].get<int>(), 20);
     EXPECT_NEAR(r["roundGameSeconds"].get<double>(), 180.0, 0.1);
     EXPECT_EQ(Play("--autoplay --seed 21 --report json").ReportLines, run.ReportLines)
         << "a seed repeats the bot's round";

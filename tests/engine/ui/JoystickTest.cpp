@@ -51,6 +51,18 @@ TEST_F(JoystickTest, DraggingDrivesTheInputHorizontalValueAndReleaseReturnsToZer
     EXPECT_FLOAT_EQ(In().HorizontalValue(), 0.0f);
 }
 
+TEST_F(JoystickTest, AnIdleStickLeavesTheValueToOtherSources) {
+    // A script or a bot sets the virtual stick; the widget, not being dragged, keeps out.
+    In().SetVirtualJoystick(0.7f, true);
+    Frame();
+    Frame();
+    EXPECT_FLOAT_EQ(In().HorizontalValue(), 0.7f);
+    Frame({Down({350, 200})});
+    Frame({Up({350, 200})});
+    Frame();
+    EXPECT_FALSE(In().CurrentFrame().IsJoystickActive) << "the release still ends its own drag";
+}
+
 TEST_F(JoystickTest, ASecondFingerElsewhereDoesNotDisturbTheHeldStick) {
     using Type = InputEvent::Type;
     Frame({InputEvent::Finger(Type::FingerDown, 1, Mapped({250, 200}))});
