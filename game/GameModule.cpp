@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/UiSystem.h"
 #include "game/platform/HeadlessSession.h"
 #include "game/platform/Recording.h"
 #include "game/round/C.h"
@@ -127,10 +128,16 @@ engine::GameHooks Hooks() {
     hooks.ExtraFlags = {"--autoplay"};
     hooks.ExtraUsage = EXTRA_USAGE;
     hooks.RegisterComponents = RegisterGameComponents;
-    hooks.OnStart = [](engine::Engine&, const engine::CommandLine& options, std::string& error) {
+    hooks.OnStart = [](engine::Engine& engine, const engine::CommandLine& options,
+                       std::string& error) {
         // The stage manager seeds the generator again when it is created; --seed N must win.
         StageManager::SeedOverride = options.Seed;
         SetUpLayers();
+        // The arrows move the player and Space surprises: menus get them only after Tab.
+        if (auto* ui = engine.GetSystem<engine::UiSystem>()) {
+            ui->SetFocusOnPress(false);
+            ui->SetNavigationStartsFocus(false);
+        }
         if (!Session().Configure(options, error)) {
             return false;
         }

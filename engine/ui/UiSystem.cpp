@@ -253,7 +253,7 @@ void UiSystem::PointerDown(std::int64_t id, Vector2 p) {
         }
         return;
     }
-    if (handler->IsFocusable()) {
+    if (handler->IsFocusable() && (_isFocusOnPress || dynamic_cast<TextField*>(handler))) {
         SetFocus(handler);
     } else if (Selectable* focused = _focus.Get(); focused && dynamic_cast<TextField*>(focused)) {
         SetFocus(nullptr); // pressing elsewhere ends editing
@@ -377,7 +377,8 @@ void UiSystem::RouteKeys(const Input& input) {
     if (input.GetKeyDown("Tab")) {
         MoveFocusInOrder(input.GetKey("LeftShift") || input.GetKey("RightShift") ? -1 : 1);
     }
-    if (const Vector2 direction = NavigationDirection(input); direction != Vector2{}) {
+    if (const Vector2 direction = NavigationDirection(input);
+        direction != Vector2{} && (_doesNavigationStartFocus || _focus.Get())) {
         Selectable* focused = _focus.Get();
         if (!focused || !focused->IsInteractable() || !focused->OnMove(direction)) {
             MoveFocusToward(direction);

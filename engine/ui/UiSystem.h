@@ -47,7 +47,16 @@ public:
     // The widget that would get a press at a canvas point (rebuilds the element list).
     Selectable* HandlerAt(Vector2 canvasPoint);
 
+    // Games whose keys double as menu keys (arrows move, Space acts) turn these off:
+    // then a pressed button does not keep the keyboard focus (text fields still take it),
+    // and arrows or a d-pad only move a focus that Tab has already given.
+    void SetFocusOnPress(bool bFocus) { _isFocusOnPress = bFocus; }
+    void SetNavigationStartsFocus(bool bStarts) { _doesNavigationStartFocus = bStarts; }
+
 private:
+    bool _isFocusOnPress = true;
+    bool _doesNavigationStartFocus = true;
+
     struct Pointer {
         Handle<Selectable> Pressed;
         Vector2 Start;

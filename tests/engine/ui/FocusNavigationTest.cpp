@@ -124,4 +124,24 @@ TEST_F(FocusNavigationTest, ADestroyedOrHiddenFocusIsDropped) {
     EXPECT_TRUE(Clicks.empty());
 }
 
+TEST_F(FocusNavigationTest, AGameCanKeepItsMoveAndActionKeysFromTheMenus) {
+    // The game moves with the arrows and acts with Space: neither may reach a button
+    // unless the player asked for keyboard focus with Tab.
+    Ui().SetFocusOnPress(false);
+    Ui().SetNavigationStartsFocus(false);
+    Frame({Down({950, 830})});
+    Frame({Up({950, 830})});
+    ASSERT_EQ(Clicks, (std::vector<std::string>{"Play"})) << "the press still clicks";
+    EXPECT_EQ(Ui().Focused(), nullptr) << "but leaves no focus behind";
+    Tap(SDL_SCANCODE_DOWN);
+    Tap(SDL_SCANCODE_SPACE);
+    EXPECT_EQ(Ui().Focused(), nullptr);
+    EXPECT_EQ(Clicks.size(), 1u);
+
+    Tap(SDL_SCANCODE_TAB);
+    EXPECT_EQ(FocusedName(), "Play");
+    Tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(FocusedName(), "Volume") << "once focused, the arrows navigate";
+}
+
 } // namespace
