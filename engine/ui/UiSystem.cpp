@@ -376,6 +376,8 @@ void UiSystem::RouteKeys(const Input& input) {
     }
     if (input.GetKeyDown("Tab")) {
         MoveFocusInOrder(input.GetKey("LeftShift") || input.GetKey("RightShift") ? -1 : 1);
+    } else if (input.GetKeyDown("GamepadBack")) {
+        MoveFocusInOrder(1); // the gamepad's Tab, for games whose d-pad does not start focus
     }
     if (const Vector2 direction = NavigationDirection(input);
         direction != Vector2{} && (_doesNavigationStartFocus || _focus.Get())) {

@@ -10,10 +10,10 @@
 // pixels hands a press on a non-dragging widget (a button in a list) to the nearest
 // dragging container (the scroll list), and then no click follows.
 //
-// Keyboard and gamepad: Tab / Shift+Tab cycle the focus through focusable widgets in
-// hierarchy order; arrows, d-pad and left stick move it to the nearest widget that way (a
-// focused slider or selector uses Left/Right itself); Enter, Space or A activates; Escape or
-// B closes an open dropdown or ends editing. While a text field is edited, typed text,
+// Keyboard and gamepad: Tab / Shift+Tab (or a gamepad's Back) cycle the focus through
+// focusable widgets in hierarchy order; arrows, d-pad and left stick move it to the nearest widget
+// that way (a focused slider or selector uses Left/Right itself); Enter, Space or A activates;
+// Escape or B closes an open dropdown or ends editing. While a text field is edited, typed text,
 // composition and Backspace go to it and Enter / Escape end it.
 
 #include "engine/core/EngineSystem.h"
@@ -49,7 +49,7 @@ public:
 
     // Games whose keys double as menu keys (arrows move, Space acts) turn these off:
     // then a pressed button does not keep the keyboard focus (text fields still take it),
-    // and arrows or a d-pad only move a focus that Tab has already given.
+    // and arrows or a d-pad only move a focus that Tab (or Back) has already given.
     void SetFocusOnPress(bool bFocus) { _isFocusOnPress = bFocus; }
     void SetNavigationStartsFocus(bool bStarts) { _doesNavigationStartFocus = bStarts; }
 

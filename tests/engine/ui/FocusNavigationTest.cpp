@@ -142,6 +142,18 @@ TEST_F(FocusNavigationTest, AGameCanKeepItsMoveAndActionKeysFromTheMenus) {
     EXPECT_EQ(FocusedName(), "Play");
     Tap(SDL_SCANCODE_DOWN);
     EXPECT_EQ(FocusedName(), "Volume") << "once focused, the arrows navigate";
+
+    // A player with only a gamepad asks for focus with Back.
+    Ui().SetFocus(nullptr);
+    Frame({InputEvent::PadAdded(PAD)});
+    Frame({InputEvent::PadDown(PAD, SDL_CONTROLLER_BUTTON_DPAD_DOWN)});
+    EXPECT_EQ(Ui().Focused(), nullptr);
+    Frame({InputEvent::PadUp(PAD, SDL_CONTROLLER_BUTTON_DPAD_DOWN),
+           InputEvent::PadDown(PAD, SDL_CONTROLLER_BUTTON_BACK)});
+    EXPECT_EQ(FocusedName(), "Play");
+    Frame({InputEvent::PadUp(PAD, SDL_CONTROLLER_BUTTON_BACK),
+           InputEvent::PadDown(PAD, SDL_CONTROLLER_BUTTON_A)});
+    EXPECT_EQ(Clicks, (std::vector<std::string>{"Play", "Play"}));
 }
 
 } // namespace
