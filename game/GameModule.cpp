@@ -9,6 +9,7 @@
 #include "game/platform/Recording.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
+#include "game/round/StreetLayers.h"
 
 #include <chrono>
 #include <memory>
@@ -16,15 +17,6 @@
 
 namespace game {
 namespace {
-
-// The street's collision layers (objects name theirs in the scene): candies bounce on
-// the ground and are picked up by the player's hit box, but never shove the player.
-void SetUpLayers() {
-    engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
-    if (world) {
-        world->IgnoreLayerCollision(C::LAYER_CANDY, C::LAYER_PLAYER);
-    }
-}
 
 HeadlessSession& Session() {
     static HeadlessSession session;
@@ -132,7 +124,9 @@ engine::GameHooks Hooks() {
                        std::string& error) {
         // The stage manager seeds the generator again when it is created; --seed N must win.
         StageManager::SeedOverride = options.Seed;
-        SetUpLayers();
+        if (engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
+            SetUpStreetLayers(*world);
+        }
         // The arrows move the player and Space surprises: menus get them only after Tab.
         if (auto* ui = engine.GetSystem<engine::UiSystem>()) {
             ui->SetFocusOnPress(false);

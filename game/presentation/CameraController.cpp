@@ -112,7 +112,9 @@ void Parallax::Start() {
 }
 
 void Parallax::FixedUpdate() {
-    engine::Vector3 position = GetTransform().Position();
+    // Its place under its parent: a layer that rides with the camera wraps around the view,
+    // wherever on the street the camera is (for a layer without a parent this is its x).
+    engine::Vector3 position = GetTransform().LocalPosition();
     const float x = position.x;
     position.x = x + Speed;
     if (x >= _length) {
@@ -120,7 +122,7 @@ void Parallax::FixedUpdate() {
     } else if (x <= -_length) {
         position.x += _length;
     }
-    GetTransform().SetPosition(position);
+    GetTransform().SetLocalPosition(position);
 }
 
 } // namespace game

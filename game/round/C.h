@@ -40,6 +40,7 @@ public:
     static constexpr int LAYER_PLAYER = 9;
     static constexpr int LAYER_NPC = 10;
     static constexpr int LAYER_PLAYER_HIT_BOX = 11;
+    static constexpr int LAYER_NPC_SIGHT = 12; // a character's detection zone
 
     // Left or Right, each with probability one half, from the engine's generator.
     static DirectionX RandomDirectionX();

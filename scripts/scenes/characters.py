@@ -5,7 +5,7 @@ with its own settings and sheet.
 
 Layout of every template (the root's origin is at the feet):
   <Name>      tag "NPC", layer 10: kinematic body, trigger body collider, the behaviour
-    Detection   a wide, low trigger: how far ahead the character can see the player
+    Detection   a wide, low trigger on layer 12: how far ahead the character can see the player
     Sprite      SpriteRenderer (the character's sheet) + Animator; for attackers also the
                 "Damage" trigger that the lunge switches on (it rides the root's body)
     Emote       the "!" / "?" icon over the head
@@ -18,18 +18,20 @@ import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LAYER_NPC = 10
+LAYER_NPC_SIGHT = 12  # meets only the player's body, so only leaving it is leaving sight
 SPRITE_CONTROLLER = "animation/npc_sprite.controller.json"
 EMOTE_CONTROLLER = "animation/npc_emote.controller.json"
 
 # name: id, class, body (width, height), settings, extras.
 #   sight: detection zone length; drop: drop point height (candies leave at once);
-#   damage: attacker's hurting box (width, height, x offset).
+#   damage: attacker's hurting box (width, height, x offset). Colliders do not turn with
+#   the sprite, so a box that must hurt on either side sits centred.
 CHARACTERS = {
     # A scarecrow who swings his rake back at whoever startles him.
     "Torvane": dict(id=1, cls="NPCAttacker", body=(0.8, 2.0), sight=18, z=1.0, settings={
         "_speed": 3.0, "_candyCount": 5, "_surprisedRecoveryDuration": 0.8,
         "_attackSpeed": 6.0, "_attackDuration": 0.7, "_isMeleeAttacker": True},
-        damage=(1.4, 1.2, -0.6)),
+        damage=(2.4, 1.2, 0.0)),
     # The lantern-headed gentleman strolls slowly and sees far in his own light.
     "Elspar": dict(id=2, cls="NPC", body=(0.8, 2.3), sight=26, z=0.7, drop=1.9, settings={
         "_speed": 2.5, "_candyCount": 4, "_surprisedRecoveryDuration": 1.5}),
@@ -92,7 +94,7 @@ def template(name, c):
         obj("Detection", [{"type": "BoxCollider2D", "IsTrigger": True,
                            "Size": [c["sight"], DETECTION_HEIGHT],
                            "Offset": [0, DETECTION_HEIGHT / 2 - 0.5]}],
-            tag="Untagged", layer=LAYER_NPC),
+            tag="Untagged", layer=LAYER_NPC_SIGHT),
         obj("Sprite", sprite_components, tag="Damage" if "damage" in c else "Untagged",
             layer=LAYER_NPC),
         obj("Emote", [{"type": "SpriteRenderer", "Sprite": "art/emotes/sheet.json#exclamation",

@@ -19,6 +19,9 @@
 #include "game/npc/NPC.h"
 #include "game/npc/NPCAttacker.h"
 #include "game/npc/NPCRunner.h"
+#include "game/player/PlayerController.h"
+#include "game/round/StageManager.h"
+#include "game/round/StreetLayers.h"
 #include "support/EngineFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -111,7 +114,9 @@ protected:
         Eng().AddSystem(std::make_unique<engine::RenderSystem>(_device, [] {
             return engine::ScreenRect{0, 0, 1920, 1080};
         }));
-        Eng().AddSystem(std::make_unique<engine::PhysicsWorld>(engine::Vector2{0.0f, -9.81f}));
+        auto world = std::make_unique<engine::PhysicsWorld>(engine::Vector2{0.0f, -9.81f});
+        game::SetUpStreetLayers(*world);
+        Eng().AddSystem(std::move(world));
         Eng().AddSystem(std::make_unique<engine::AnimationSystem>());
         engine::RegisterPhysicsComponents();
         engine::RegisterRenderComponents();
@@ -119,6 +124,7 @@ protected:
         game::RegisterRoundComponents();
         game::RegisterNpcComponents();
         game::RegisterCandyComponents();
+        game::RegisterPlayerComponents();
         LoadSceneText(R"({"templateFiles": ["templates/characters.json"], "objects": []})",
                       std::string(CANDY_SOURCE_ASSETS) + "/scenes/characters-test.scene.json");
     }
@@ -253,6 +259,44 @@ TEST_P(CharacterTemplatesTest, FrightShowsOnBodyAndIconThenPasses) {
     StepUntil(Now() + 3.0);
     EXPECT_FALSE(body->IsInState("Surprised")) << body->CurrentStateName();
     EXPECT_TRUE(icon->IsInState("Hidden")) << icon->CurrentStateName();
+}
+
+TEST_P(CharacterTemplatesTest, KeepsSightOfAPlayerWhoWalksThroughItUntilThePlayerLeavesItsZone) {
+    // A round with a player standing in front of the character, on the street's layers.
+    LoadSceneText(R"({"templateFiles": ["templates/characters.json"], "objects": [
+        {"name": "Stage", "components": [{"type": "StageManager"}]},
+        {"name": "Player", "tag": "Player", "layer": 9, "position": [-3, -5.6, 0], "components": [
+          {"type": "Rigidbody2D", "BodyType": "Kinematic"},
+          {"type": "BoxCollider2D", "Size": [0.7, 1.4], "Offset": [0, 0.7]},
+          {"type": "PlayerController", "_sprintSpeed": 9, "_sneakSpeed": 4,
+           "moveBorder": [-200, 200]}]}]})",
+                  std::string(CANDY_SOURCE_ASSETS) + "/scenes/characters-test.scene.json");
+    game::StageManager& stage = *game::StageManager::Instance;
+    stage.SetEnabled(false);
+    stage.IsPlaying = true;
+    engine::GameObject& player = *GetScene().Find("Player");
+    stage.PlayerController.Reset(player.GetComponent<game::PlayerController>());
+
+    engine::GameObject& root = Spawn();
+    auto* npc = root.GetComponent<NPC>();
+    ASSERT_NE(npc, nullptr);
+    npc->FaceDirection = game::DirectionX::Left;
+    Step(3);
+    ASSERT_TRUE(npc->IsAwareOfPlayer()) << "a player standing in front is seen";
+
+    // It walks on, through the standing player, until the player is just behind it: the
+    // player never left its zone, so it must not forget.
+    const float playerX = player.GetTransform().Position().x;
+    const double giveUp = Now() + 5.0;
+    while (root.GetTransform().Position().x > playerX - 1.5f && Now() < giveUp) {
+        Step(1);
+        ASSERT_TRUE(npc->IsAwareOfPlayer())
+            << "forgot the player at dx " << playerX - root.GetTransform().Position().x;
+    }
+    ASSERT_LT(root.GetTransform().Position().x, playerX - 1.5f) << "it never walked past";
+    player.GetTransform().SetPosition({root.GetTransform().Position().x + 40.0f, -5.6f, 0.0f});
+    Step(2);
+    EXPECT_FALSE(npc->IsAwareOfPlayer()) << "out of its zone the player is forgotten";
 }
 
 INSTANTIATE_TEST_SUITE_P(Street, CharacterTemplatesTest, ::testing::ValuesIn(CHARACTERS),

@@ -22,7 +22,7 @@ protected:
         Step(1, 0.0); // start step, no fixed step yet
         return *GetScene().Find("Layer")->GetComponent<Parallax>();
     }
-    float X() { return GetScene().Find("Layer")->GetTransform().Position().x; }
+    float X(const char* path = "Layer") { return GetScene().Find(path)->GetTransform().Position().x; }
 };
 
 TEST_F(ParallaxTest, WrapsByItsWidthUsingXBeforeTheMove) {
@@ -63,6 +63,21 @@ TEST_F(ParallaxTest, MovesOncePerFixedStepAndNeverPassesItsWidthByMoreThanAStep)
     // 0.1 per step, wrapped by 20 each time the layer reached its width.
     const float travelled = 0.1f * static_cast<float>(taken);
     EXPECT_NEAR(std::fmod(travelled, 20.0f), std::fmod(X(), 20.0f), 0.01f);
+}
+
+TEST_F(ParallaxTest, ALayerRidingWithTheCameraStaysInViewAtTheEndOfTheStreet) {
+    LoadSceneText(R"({"objects": [{"name": "Camera", "position": [90, 0, -10], "children": [
+        {"name": "Layer", "position": [3, 2, 100], "components": [
+            {"type": "SpriteRenderer", "DrawMode": 1, "Size": [20, 4]},
+            {"type": "Parallax", "Speed": -0.1}]}]}]})");
+    Step(1, 0.0);
+    Parallax& layer = *GetScene().Find("Camera/Layer")->GetComponent<Parallax>();
+    for (int i = 0; i < 400; ++i) {
+        layer.FixedUpdate();
+        const float offset = X("Camera/Layer") - 90.0f;
+        ASSERT_GT(offset, -20.2f) << "step " << i;
+        ASSERT_LT(offset, 20.2f) << "step " << i;
+    }
 }
 
 } // namespace
