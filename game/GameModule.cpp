@@ -114,6 +114,17 @@ void RegisterGameComponents() {
     RegisterDataComponents();
 }
 
+void SetUpEngine(engine::Engine& engine) {
+    if (auto* world = engine.GetSystem<engine::PhysicsWorld>()) {
+        SetUpStreetLayers(*world);
+    }
+    // The arrows move the player and Space surprises: menus get them only after Tab.
+    if (auto* ui = engine.GetSystem<engine::UiSystem>()) {
+        ui->SetFocusOnPress(false);
+        ui->SetNavigationStartsFocus(false);
+    }
+}
+
 engine::GameHooks Hooks() {
     engine::GameHooks hooks;
     hooks.ExtraOptionsWithValue = {"--rounds", "--script", "--report", "--record", "--replay"};
@@ -124,14 +135,7 @@ engine::GameHooks Hooks() {
                        std::string& error) {
         // The stage manager seeds the generator again when it is created; --seed N must win.
         StageManager::SeedOverride = options.Seed;
-        if (engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
-            SetUpStreetLayers(*world);
-        }
-        // The arrows move the player and Space surprises: menus get them only after Tab.
-        if (auto* ui = engine.GetSystem<engine::UiSystem>()) {
-            ui->SetFocusOnPress(false);
-            ui->SetNavigationStartsFocus(false);
-        }
+        SetUpEngine(engine);
         if (!Session().Configure(options, error)) {
             return false;
         }

@@ -8,6 +8,10 @@ namespace game {
 // How the program runs this game (components to register, extra options).
 engine::GameHooks Hooks();
 
+// What the game sets on the engine's systems before its first scene: the street's
+// collision layers and how menus take keyboard focus.
+void SetUpEngine(engine::Engine& engine);
+
 // Registers every game component; each room registers its own.
 void RegisterGameComponents();
 void RegisterRoundComponents();

@@ -157,19 +157,7 @@ public:
             input.SetWindowSize({1920.0f, 1080.0f});
         }
         UiResources::SetDevice(&render->Device());
-        RegisterAnimationComponents();
-        RegisterRenderComponents();
-        RegisterAudioComponents();
-        RegisterPhysicsComponents();
-        RegisterUiComponents();
-        // UI images name their sprites by sheet and frame; sheets load as assets.
-        UIImage::SetSpriteSource([](const std::string& sheet, const std::string& frame) {
-            auto [atlas, error] = Assets::Load<SpriteAtlas>(sheet);
-            if (!atlas) {
-                return static_cast<const Sprite*>(nullptr);
-            }
-            return atlas->Find(frame);
-        });
+        RegisterEngineComponents();
         if (_hooks.RegisterComponents) {
             _hooks.RegisterComponents();
         }
@@ -270,6 +258,22 @@ private:
 };
 
 } // namespace
+
+void RegisterEngineComponents() {
+    RegisterAnimationComponents();
+    RegisterRenderComponents();
+    RegisterAudioComponents();
+    RegisterPhysicsComponents();
+    RegisterUiComponents();
+    // UI images name their sprites by sheet and frame; sheets load as assets.
+    UIImage::SetSpriteSource([](const std::string& sheet, const std::string& frame) {
+        auto [atlas, error] = Assets::Load<SpriteAtlas>(sheet);
+        if (!atlas) {
+            return static_cast<const Sprite*>(nullptr);
+        }
+        return atlas->Find(frame);
+    });
+}
 
 std::vector<std::string> DefaultAssetFolders() {
     std::vector<std::string> folders;

@@ -39,6 +39,9 @@ struct GameHooks {
 // The whole program: parses the command line, runs, and returns the exit code.
 int RunGame(int argc, char** argv, const GameHooks& hooks);
 
+// Registers every engine component by name and lets UI images find their sprites.
+void RegisterEngineComponents();
+
 // Folders searched for assets: next to the executable, then the build and source trees.
 std::vector<std::string> DefaultAssetFolders();
 

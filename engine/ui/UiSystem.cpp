@@ -33,6 +33,15 @@ T* InParents(GameObject* object) {
     return nullptr;
 }
 
+bool IsAncestorOf(const GameObject& ancestor, const GameObject& object) {
+    for (const Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+        if (&t->GetGameObject() == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool AnyKeyDown(const Input& input, std::initializer_list<const char*> names) {
     return std::any_of(names.begin(), names.end(),
                        [&](const char* name) { return input.GetKeyDown(name); });
@@ -100,12 +109,21 @@ std::vector<Selectable*> UiSystem::FocusCandidates() const {
     std::vector<Selectable*> out;
     for (const UiNode& node : _nodes) {
         for (Selectable* s : node.Object->GetComponents<Selectable>()) {
-            if (s->IsEnabled() && s->IsFocusable() && s->IsInteractable()) {
+            if (s->IsEnabled() && s->IsFocusable() && s->IsInteractable() && !IsCovered(*s)) {
                 out.push_back(s);
             }
         }
     }
     return out;
+}
+
+bool UiSystem::IsCovered(const Selectable& s) const {
+    // Items of a scrolling list may sit outside its view: the list brings them into it.
+    if (InParents<ScrollList>(const_cast<GameObject*>(&s.GetGameObject()))) {
+        return false;
+    }
+    const GameObject* hit = Raycast(s.Rect().Center());
+    return hit && !IsAncestorOf(s.GetGameObject(), *hit) && !IsAncestorOf(*hit, s.GetGameObject());
 }
 
 // ---- frame ----
@@ -391,7 +409,7 @@ void UiSystem::RouteKeys(const Input& input) {
         return;
     }
     if (AnyKeyDown(input, {"Return", "KeypadEnter", "Space", "GamepadA"}) &&
-        focused->IsInteractable()) {
+        focused->IsInteractable() && !IsCovered(*focused)) {
         focused->OnSubmit();
     }
     if (AnyKeyDown(input, {"Escape", "GamepadB"})) {

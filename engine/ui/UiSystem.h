@@ -68,6 +68,9 @@ private:
     Selectable* HandlerFor(GameObject* hit) const;
     Dropdown* OpenDropdown() const;
     std::vector<Selectable*> FocusCandidates() const;
+    // Something else that takes the pointer lies over its centre (a cover, another panel):
+    // what the pointer cannot press, the keyboard does not reach either.
+    bool IsCovered(const Selectable& s) const;
 
     void RoutePointers(const Input& input);
     void PointerDown(std::int64_t id, Vector2 p);

@@ -18,6 +18,7 @@ public:
     static constexpr const char* HIGH_SCORE_1_2 = "HighScore1.2";
     static constexpr const char* AXIS_INTERACT = "Interact";
     static constexpr const char* AXIS_SURPRISE = "Surprise";
+    static constexpr const char* AXIS_PAUSE = "Pause";
     static constexpr const char* TAG_CANDY = "Candy";
     static constexpr const char* TAG_DAMAGE = "Damage";
     static constexpr const char* TAG_DAMAGE_EVEN_HIDE = "DamageEvenHide";

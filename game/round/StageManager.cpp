@@ -193,7 +193,8 @@ void StageManager::Update() {
         return;
     }
     const engine::Input& input = engine::GetInput();
-    if (input.GetKeyDown("P") || input.GetKeyDown("Escape")) {
+    // P and Escape always; the "Pause" binding adds a gamepad's Start (and any rebinding).
+    if (input.GetKeyDown("P") || input.GetKeyDown("Escape") || input.GetButtonDown(C::AXIS_PAUSE)) {
         PauseGame(!IsPaused);
     }
 }
@@ -240,6 +241,10 @@ void StageManager::StartGame() {
     CollectedCandyCount = START_CANDY_COUNT;
 
     SetObjectActive(_remainingTimeText.Get(), true);
+    if (_remainingTimeText) {
+        // A round started again from the result panel begins in the plain font too.
+        _remainingTimeText->FontName = _normalFontAsset;
+    }
     SetCandyCountFont(_normalFontAsset);
     ShowCandyCount();
     SetObjectActive(_candyCountText.Get(), true);

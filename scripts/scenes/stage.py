@@ -147,7 +147,9 @@ def player():
     return obj("Player", [
         {"type": "Rigidbody2D", "BodyType": "Dynamic", "FreezeRotation": True, "GravityScale": 2.5,
          "Mass": 1, "UseAutoMass": False},
-        {"type": "BoxCollider2D", "Size": [0.7, 1.4], "Offset": [0, 0.7], "Friction": 0},
+        # Friction, so that a player who is no longer steered (the round is over) comes to
+        # a stop on the street instead of gliding on.
+        {"type": "BoxCollider2D", "Size": [0.7, 1.4], "Offset": [0, 0.7], "Friction": 0.4},
         {"type": "PlayerController", "_joystick": ref("Canvas/Touch Controls/Joystick"),
          "_speechBubble": ref("Player/Speech Bubble"), "_sprintSpeed": 9.0, "_sneakSpeed": 4.0,
          "moveBorder": [-105, 105], "_hitbox": ref("Player"),
@@ -199,7 +201,7 @@ def canvas():
     ])
     touch = obj("Touch Controls", [fill()], [
         obj("Joystick", [rect((0, 0), (0, 0), (0.5, 0.5), (230, 210), (300, 300)),
-                         {"type": "Joystick", "Range": 110, "BaseColor": "#ffffff33",
+                         {"type": "Joystick", "Range": 0.75, "BaseColor": "#ffffff33",
                           "KnobColor": "#ffffffaa"}]),
         button("Surprise Button", "button_surprise", (1, 0), (-200, 220), (200, 200),
                [call("Player", "PlayerController", "TrySurprise")], kind="PointerDownButton"),

@@ -115,6 +115,22 @@ TEST_F(FocusNavigationTest, GamepadDPadStickAndButtonsNavigateAndActivate) {
     EXPECT_FALSE(Language->IsOpen());
 }
 
+TEST_F(FocusNavigationTest, WhatACoverHidesFromThePointerTheKeysCannotReachEither) {
+    Ui().SetFocus(Play);
+    // A loading cover drawn over the whole column, taking the pointer.
+    Element("Cover", {0, 0}, {1920, 1080}).AddComponent<UIImage>();
+    Tap(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(Clicks.empty()) << "a focused button under the cover is not pressed";
+    Tap(SDL_SCANCODE_TAB);
+    EXPECT_NE(FocusedName(), "Quit") << "nor does Tab reach one";
+
+    EXPECT_EQ(FocusedName(), "Play") << "nothing to move to";
+
+    GetScene().Find("Canvas/Cover")->SetActive(false);
+    Tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(Clicks, (std::vector<std::string>{"Play"})) << "once it lifts, Return presses";
+}
+
 TEST_F(FocusNavigationTest, ADestroyedOrHiddenFocusIsDropped) {
     Ui().SetFocus(Quit);
     Quit->GetGameObject().SetActive(false);
