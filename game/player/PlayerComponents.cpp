@@ -12,11 +12,12 @@ void RegisterPlayerComponents() {
         player.SetCanBeControlled(bValue);
     };
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
-    if (registry.Has("PlayerController")) {
-        return;
+    if (!registry.Has("PlayerController")) {
+        registry.Register<PlayerController>("PlayerController");
     }
-    registry.Register<PlayerController>("PlayerController");
-    registry.Register<PlayerHitBox>("PlayerHitBox");
+    if (!registry.Has("PlayerHitBox")) {
+        registry.Register<PlayerHitBox>("PlayerHitBox");
+    }
 }
 
 } // namespace game

@@ -220,6 +220,8 @@ def canvas():
              color="#ffb347ff"),
         button("Start Button", "panel", (0.5, 0.5), (0, -170), (420, 130),
                [call("Stage Manager", "StageManager", "StartGame")], label="START"),
+        button("Quit Button", "panel", (0.5, 0.5), (0, -300), (300, 96),
+               [call("Stage Manager", "StageManager", "QuitGame")], label="QUIT"),
         text("Version", "", (1, 0), (-30, 24), (260, 40), 26, align=8, pivot=(1, 0), color="#b9a8e0ff"),
     ])
     pause = stat_panel("Pause Panel", "Paused", [
