@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 namespace game {
 namespace {
@@ -40,8 +41,8 @@ engine::Routine StageManager::E_SpawnNPC() {
     while (true) {
         if (IsFeyrickDue()) {
             engine::Log::Info("Feyrick is coming...");
-            // Only a pursuer that is on the street can be removed and so come again.
-            _isFeyrickSpawned = SpawnNPC(_feyrickTemplate) != nullptr;
+            SpawnNPC(_feyrickTemplate);
+            _isFeyrickSpawned = true; // sent, even if it could not be placed: random picks go on
         } else {
             SpawnNPC(engine::TemplateRef{});
         }
@@ -104,8 +105,12 @@ NPC* StageManager::SpawnNPC(const engine::TemplateRef& npc) {
 const engine::TemplateRef* StageManager::PickNPCTemplate() {
     std::vector<const engine::TemplateRef*> candidates;
     int lowestCount = std::numeric_limits<int>::max();
+    std::set<NPC::EID> seen; // a second template of a kind is never picked
     for (const engine::TemplateRef& npcTemplate : _npcTemplates) {
         const NPC::EID kind = TemplateKind(npcTemplate).value_or(NPC::EID::None);
+        if (!seen.insert(kind).second) {
+            continue;
+        }
         const auto frequency = _frequencies.find(kind);
         if (!npcTemplate || frequency == _frequencies.end() || SpawnedUniqueNPCSet.contains(kind)) {
             continue;

@@ -369,7 +369,7 @@ void StageManager::BuildFrequencies() {
         if (!_frequencies.emplace(kind, 0).second) {
             engine::Log::Error("StageManager: two character templates have the kind " +
                                std::to_string(static_cast<int>(kind)) + " ('" + npcTemplate.Name +
-                               "'); the later one is ignored");
+                               "'); only the first is spawned");
         }
     }
 }

@@ -25,6 +25,7 @@ struct SpawnRecord {
     DirectionX Face = DirectionX::None;
     double Time = 0.0;
     bool IsListed = false; // already in NPCInstances and SpawnedUniqueNPCSet
+    std::string Template;  // the name of the object it was made from
 };
 
 std::vector<SpawnRecord> gSpawns;
@@ -39,7 +40,7 @@ public:
                               std::find(stage->NPCInstances.begin(), stage->NPCInstances.end(),
                                         self) != stage->NPCInstances.end();
         gSpawns.push_back({UniqueID, GetTransform().Position().x, FaceDirection,
-                           engine::Time::NowPrecise(), isListed});
+                           engine::Time::NowPrecise(), isListed, GetGameObject().Name});
     }
 };
 
@@ -54,6 +55,7 @@ struct StageSetup {
     std::vector<float> SpawnX = {40.0f};
     float PlayerX = 5.0f;
     bool HasPursuer = false;
+    bool IsPursuerBroken = false; // its template makes no character
 };
 
 std::string Template(const Kind& kind) {
@@ -69,7 +71,9 @@ std::string PointObject(const std::string& name, float x) {
 }
 
 std::string SceneText(const StageSetup& setup) {
-    std::string templates = Template({"Pursuer", EID::Feyrick});
+    std::string templates = setup.IsPursuerBroken
+                                ? std::string(R"("Pursuer": {"name": "Pursuer", "components": []})")
+                                : Template({"Pursuer", EID::Feyrick});
     std::string kinds;
     for (const Kind& kind : setup.Kinds) {
         templates += "," + Template(kind);
@@ -384,6 +388,38 @@ TEST_F(SpawnerTest, BelowThe150thCandyOrWithoutATemplateThePursuerNeverComes) {
         EXPECT_EQ(gSpawns.size(), 11u);
         EXPECT_FALSE(Stage().IsFeyrickSpawned());
     }
+}
+
+TEST_F(SpawnerTest, APursuerThatCannotBePlacedCountsAsSentAndTheStreetFillsOn) {
+    Load({.Kinds = {{"A", EID::Elspar}, {"B", EID::Pellicor}},
+          .HasPursuer = true,
+          .IsPursuerBroken = true});
+    Stage().CollectedCandyCount = 150;
+    const size_t before = gSpawns.size();
+    RunUntil(3.75);
+    EXPECT_TRUE(engine::Log::Contains("Feyrick is coming..."));
+    EXPECT_TRUE(Stage().IsFeyrickSpawned());
+    EXPECT_EQ(gSpawns.size(), before) << "this attempt was the pursuer's";
+    RunUntil(7.5);
+    EXPECT_EQ(gSpawns.size(), before + 1) << "the next one is a random pick again";
+}
+
+TEST_F(SpawnerTest, OfTwoTemplatesOfOneKindOnlyTheFirstIsEverSpawned) {
+    Load({.Kinds = {{"A", EID::Elspar}, {"A twin", EID::Elspar}, {"B", EID::Pellicor}}});
+    EXPECT_TRUE(engine::Log::Contains("only the first is spawned"));
+    for (int i = 0; i < 12; ++i) {
+        for (const auto& npc : Stage().NPCInstances) {
+            engine::Destroy(npc->GetGameObject());
+        }
+        RunUntil((i + 1) * StageManager::NPC_SPAWN_DELAY);
+    }
+    ASSERT_EQ(gSpawns.size(), 13u);
+    int firsts = 0;
+    for (const SpawnRecord& record : gSpawns) {
+        EXPECT_NE(record.Template, "A twin");
+        firsts += record.Template == "A" ? 1 : 0;
+    }
+    EXPECT_GE(firsts, 5) << "the kind still takes its turns";
 }
 
 TEST_F(SpawnerTest, BadSceneDataIsReportedAndSkipped) {
