@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/candy/Candy.h"
 #include "game/npc/NPC.h"
@@ -11,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace game {
 namespace {
@@ -34,6 +38,44 @@ bool HasDamageChild(const engine::GameObject& object) {
     return false;
 }
 
+// Whether the child's sprite, drawn and not faded out, shows a frame of its sheet whose
+// name starts with prefix: what a player reads off the screen.
+bool Shows(const engine::GameObject& root, std::string_view child, std::string_view prefix) {
+    for (const engine::Transform* t : root.GetTransform().Children()) {
+        const engine::GameObject& c = t->GetGameObject();
+        if (c.Name != child || !c.ActiveInHierarchy()) {
+            continue;
+        }
+        const auto* sprite = c.GetComponent<engine::SpriteRenderer>();
+        if (!sprite || !sprite->IsEnabled() || !sprite->Visible || sprite->Color.a <= 0.05f ||
+            !sprite->Frames || !sprite->Sprite) {
+            return false;
+        }
+        for (const std::string& name : sprite->Frames->Names()) {
+            if (name.starts_with(prefix) &&
+                sprite->Frames->Find(name) == sprite->Sprite.Value.get()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+BotView::EEmote ShownEmote(const engine::GameObject& object) {
+    using E = BotView::EEmote;
+    static constexpr std::pair<const char*, E> ICONS[] = {{"exclamation", E::Exclamation},
+                                                          {"question", E::Question},
+                                                          {"surprised", E::Surprised},
+                                                          {"silent", E::Silent}};
+    for (const auto& [frame, emote] : ICONS) {
+        if (Shows(object, "Emote", frame)) {
+            return emote;
+        }
+    }
+    return E::None;
+}
+
 bool IsDrawnMirrored(const engine::GameObject& object, DirectionX fallback) {
     for (const engine::Transform* child : object.GetTransform().Children()) {
         const engine::GameObject& c = child->GetGameObject();
@@ -49,6 +91,7 @@ bool IsDrawnMirrored(const engine::GameObject& object, DirectionX fallback) {
 } // namespace
 
 BotView BotView::Look(engine::Scene& scene) {
+    using EEmote = BotView::EEmote;
     BotView view;
     std::vector<Character> characters;
     std::vector<float> candies;
@@ -70,8 +113,10 @@ BotView BotView::Look(engine::Scene& scene) {
             c.X = x;
             c.IsFacingRight = IsDrawnMirrored(*object, npc->FaceDirection);
             c.IsAttacker = HasDamageChild(*object);
-            c.IsSurprised = npc->State() == NPC::EState::Surprised;
-            c.IsAware = npc->IsAwareOfPlayer();
+            c.Id = object->InstanceId();
+            c.IsSurprised = Shows(*object, "Sprite", "surprised");
+            c.Emote = ShownEmote(*object);
+            c.IsAware = c.Emote == EEmote::Exclamation;
             characters.push_back(c);
         } else if (object->GetComponent<Candy>()) {
             candies.push_back(x);
@@ -212,7 +257,25 @@ BotCommand Bot::Wander(const BotView& view) {
     return {Sign(_wanderGoal - view.PlayerX) * speed, false, false};
 }
 
+BotView Bot::Remember(const BotView& view) {
+    BotView seen = view;
+    for (BotView::Character& c : seen.Characters) {
+        using E = BotView::EEmote;
+        if (c.IsSurprised || c.Emote == E::Surprised || c.Emote == E::Silent) {
+            _wary.insert(c.Id);
+        } else if (c.Emote == E::Question) {
+            _wary.erase(c.Id);
+        }
+        c.IsAware = c.IsAware || _wary.contains(c.Id);
+    }
+    return seen;
+}
+
 BotCommand Bot::Decide(const BotView& view, double now) {
+    return DecideOn(Remember(view), now);
+}
+
+BotCommand Bot::DecideOn(const BotView& view, double now) {
     if (!view.HasPlayer) {
         return {};
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace engine {
@@ -19,12 +20,17 @@ namespace game {
 
 // One look at the screen.
 struct BotView {
+    // The icon over a character's head.
+    enum class EEmote { None, Exclamation, Question, Surprised, Silent };
+
     struct Character {
+        std::uint64_t Id = 0; // which one it is, as a player tells them apart by eye
         float X = 0.0f;
         bool IsFacingRight = false;
         bool IsAttacker = false;  // carries something that hurts ("Damage" child)
         bool IsSurprised = false; // showing its surprised pose
         bool IsAware = false;     // showing the exclamation mark: it has seen the player
+        EEmote Emote = EEmote::None;
     };
 
     bool HasPlayer = false;
@@ -68,6 +74,11 @@ public:
     BotCommand Decide(const BotView& view, double now);
 
 private:
+    // A character that was startled (or shrugged off a try) stays wary without showing
+    // it, until its "?" says it lost sight of the player: the bot remembers, as a player
+    // would, and counts those as aware.
+    BotView Remember(const BotView& view);
+    BotCommand DecideOn(const BotView& view, double now);
     bool IsVisible(const BotView& view, float x) const;
     const BotView::Character* Threat(const BotView& view) const;
     const BotView::Character* SurprisableInFront(const BotView& view) const;
@@ -86,6 +97,7 @@ private:
     double _nextInteractAt = 0.0;
     bool _hasWanderGoal = false;
     float _wanderGoal = 0.0f;
+    std::set<std::uint64_t> _wary;
 };
 
 } // namespace game

@@ -98,7 +98,7 @@ def template(name, c):
         obj("Sprite", sprite_components, tag="Damage" if "damage" in c else "Untagged",
             layer=LAYER_NPC),
         obj("Emote", [{"type": "SpriteRenderer", "Sprite": "art/emotes/sheet.json#exclamation",
-                       "SortingOrder": 12, "Color": [1, 1, 1, 0]},
+                       "Frames": "art/emotes/sheet.json", "SortingOrder": 12, "Color": [1, 1, 1, 0]},
                       {"type": "Animator", "Controller": EMOTE_CONTROLLER}],
             position=[0, height + 0.45, 0], scale=[0.6, 0.6, 1], layer=LAYER_NPC),
     ]

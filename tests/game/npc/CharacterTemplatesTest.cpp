@@ -19,6 +19,7 @@
 #include "game/npc/NPC.h"
 #include "game/npc/NPCAttacker.h"
 #include "game/npc/NPCRunner.h"
+#include "game/platform/Bot.h"
 #include "game/player/PlayerController.h"
 #include "game/round/StageManager.h"
 #include "game/round/StreetLayers.h"
@@ -246,6 +247,13 @@ TEST_P(CharacterTemplatesTest, FrightShowsOnBodyAndIconThenPasses) {
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(body->IsInState("Surprised")) << body->CurrentStateName();
     EXPECT_TRUE(icon->IsInState("Surprised")) << icon->CurrentStateName();
+    // And the icon really is the burst, not whichever picture it started with.
+    auto* iconSprite = Child(root, "Emote").GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(iconSprite && iconSprite->Frames) << "the icon cannot change its picture";
+    EXPECT_EQ(iconSprite->Sprite.Value.get(), iconSprite->Frames->Find("surprised"));
+    const game::BotView seen = game::BotView::Look(GetScene());
+    ASSERT_EQ(seen.Characters.size(), 1u);
+    EXPECT_TRUE(seen.Characters[0].IsSurprised) << "the bot reads the fright off the picture";
     if (GetParam().Class == Kind::Attacker) {
         auto* attacker = static_cast<game::NPCAttacker*>(npc);
         ASSERT_NE(attacker->DamageCollider(), nullptr);
@@ -283,6 +291,10 @@ TEST_P(CharacterTemplatesTest, KeepsSightOfAPlayerWhoWalksThroughItUntilThePlaye
     npc->FaceDirection = game::DirectionX::Left;
     Step(3);
     ASSERT_TRUE(npc->IsAwareOfPlayer()) << "a player standing in front is seen";
+    Step(6); // the "!" pops up
+    const game::BotView seen = game::BotView::Look(GetScene());
+    ASSERT_EQ(seen.Characters.size(), 1u);
+    EXPECT_TRUE(seen.Characters[0].IsAware) << "the bot reads the \"!\" off the picture";
 
     // It walks on, through the standing player, until the player is just behind it: the
     // player never left its zone, so it must not forget.

@@ -167,6 +167,24 @@ TEST(BotTest, WanderingRepeatsForASeedAndNeverTouchesTheGamesGenerator) {
     EXPECT_EQ(engine::Random::Range(0, 1 << 30), expected) << "the game's draws are untouched";
 }
 
+TEST(BotTest, RemembersWhoItStartledUntilTheirQuestionMarkShowsTheyLostSight) {
+    using E = BotView::EEmote;
+    auto street = [](E emote, bool bSurprised) {
+        BotView::Character c = Walker(5, true);
+        c.Id = 42;
+        c.Emote = emote;
+        c.IsSurprised = bSurprised;
+        return Street(0, true, {c});
+    };
+    Bot bot(7);
+    EXPECT_TRUE(bot.Decide(street(E::None, false), 10.0).IsSurprisePressed);
+    bot.Decide(street(E::Surprised, true), 10.5); // startled
+    EXPECT_FALSE(bot.Decide(street(E::None, false), 20.0).IsSurprisePressed)
+        << "it walks on with no icon, but it is still wary";
+    bot.Decide(street(E::Question, false), 21.0); // "?": it has lost sight of the player
+    EXPECT_TRUE(bot.Decide(street(E::None, false), 30.0).IsSurprisePressed);
+}
+
 TEST(BotTest, NoPlayerNoInput) {
     Bot bot(1);
     BotView view = Street(0, true, {Walker(5, true)});
