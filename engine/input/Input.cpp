@@ -28,6 +28,7 @@ void Input::BeginFrame() {
     _pointerReleases = 0;
     _wheel = 0.0f;
     _typedText.clear();
+    _hasCompositionChanged = false;
     for (int axis = 0; axis < SDL_CONTROLLER_AXIS_MAX; ++axis) {
         const float now = std::fabs(GetGamepadAxis(static_cast<SDL_GameControllerAxis>(axis)));
         _axisAtFrameStart[axis] = now;
@@ -90,9 +91,11 @@ void Input::Apply(const InputEvent& event) {
     case Type::TextInput:
         _typedText += event.Text;
         _composition.clear();
+        _hasCompositionChanged = true;
         break;
     case Type::TextComposition:
         _composition = event.Text;
+        _hasCompositionChanged = true;
         break;
     case Type::MouseWheel:
         if (std::isfinite(event.Value)) {

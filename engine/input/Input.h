@@ -84,6 +84,9 @@ public:
     // composition is the IME's unfinished text, kept until the IME changes or ends it.
     const std::string& TypedText() const { return _typedText; }
     const std::string& CompositionText() const { return _composition; }
+    // A composition or typed text arrived this frame (an edit that starts later must not
+    // pick up what was left of an earlier one).
+    bool HasCompositionChanged() const { return _hasCompositionChanged; }
 
     // Used to turn touch coordinates into pixels when SDL cannot name the touched window.
     void SetWindowSize(Vector2 size) { _windowSize = size; }
@@ -154,6 +157,7 @@ private:
     float _wheel = 0.0f;
     std::string _typedText;
     std::string _composition;
+    bool _hasCompositionChanged = false;
 
     mutable std::set<std::string, std::less<>> _reported;
 };

@@ -31,6 +31,9 @@ RenderResult<std::unique_ptr<Window>> Window::Create(const Settings& settings) {
         return Result::Fail(device.Error());
     }
     window->_device = std::move(device).Value();
+    // SDL starts with text input on; an input method (Korean, Japanese) would then take the
+    // game's keys. Text fields switch it on while they are edited.
+    SDL_StopTextInput();
     Log::Info("window " + std::to_string(settings.Width) + "x" + std::to_string(settings.Height) +
               " drawing with '" + window->_device->RendererName() + "'");
     return Result::Ok(std::move(window));

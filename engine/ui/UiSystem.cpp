@@ -345,8 +345,14 @@ bool UiSystem::RouteEditing(const Input& input) {
     if (!field || !field->IsEditing()) {
         return false;
     }
+    if (!field->IsInteractable()) {
+        field->EndEdit(); // switched off (or its group was) while being edited
+        return false;
+    }
     field->Type(input.TypedText());
-    field->SetComposition(input.CompositionText());
+    if (input.HasCompositionChanged()) {
+        field->SetComposition(input.CompositionText());
+    }
     if (input.GetKeyDown("Backspace")) {
         field->Backspace();
     }

@@ -70,6 +70,10 @@ protected:
 
 } // namespace
 
+TEST_F(SdlRenderTest, AWindowLeavesTextInputOffSoAnInputMethodCannotTakeTheGameKeys) {
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_F(SdlRenderTest, SpriteIsDrawnWhereTheCameraPutsIt) {
     EXPECT_TRUE(Win->Device().IsSoftware());
     auto tex = Win->Device().CreateTexture(SolidImage(8, 8, 255, 140, 20, 255));

@@ -98,6 +98,28 @@ TEST_F(TextFieldTest, PressingElsewhereOrEscapeEndsEditingAndNotInteractableCann
     EXPECT_FALSE(Field->IsEditing());
 }
 
+TEST_F(TextFieldTest, AnUnfinishedCompositionStaysWithTheEditItBelongedTo) {
+    TextField& other = Element("Other", {100, 400}, {600, 80}).AddComponent<TextField>();
+    StartEditing();
+    Frame({InputEvent::Typed("ab"), InputEvent::Composing("ㅎ")});
+    Click({1500, 900}); // pressing elsewhere ends this edit mid-composition
+    Click({300, 440});
+    ASSERT_TRUE(other.IsEditing());
+    other.SetTextWithoutNotify("xy");
+    Frame();
+    EXPECT_EQ(other.Composition(), "");
+    Tap(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(other.Text(), "x") << "no stale composition blocks Backspace";
+}
+
+TEST_F(TextFieldTest, AFieldSwitchedOffWhileEditedStopsTakingText) {
+    StartEditing();
+    Field->Interactable = false;
+    Frame({InputEvent::Typed("abc")});
+    EXPECT_EQ(Field->Text(), "");
+    EXPECT_FALSE(Field->IsEditing());
+}
+
 TEST(TextInputFrameTest, TypedTextCompositionAndWheelSurviveAReplayRoundTrip) {
     InputFrame frame;
     frame.Events = {InputEvent::Composing("に"), InputEvent::Typed("日本 \"quoted\""),
