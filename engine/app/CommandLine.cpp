@@ -116,6 +116,21 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args,
             return result;
         }
     }
+    if (o.Screenshot) {
+        if (o.Headless) {
+            result.Error = "--screenshot draws in a window and --headless has none; without a "
+                           "display use SDL_VIDEODRIVER=dummy instead of --headless";
+            return result;
+        }
+        if (o.Frames && static_cast<double>(*o.Frames) <= o.ScreenshotAfter * 60.0) {
+            result.Error = "--frames " + std::to_string(*o.Frames) +
+                           " ends the run before the screenshot --after " +
+                           std::to_string(o.ScreenshotAfter) + " s (60 frames a second)";
+            return result;
+        }
+        // The same command gives the same picture: a fixed seed unless one is given.
+        o.Seed = o.Seed.value_or(CommandLine::SCREENSHOT_SEED);
+    }
     return result;
 }
 

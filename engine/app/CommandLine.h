@@ -2,6 +2,7 @@
 // The program's options. Parsing never exits or throws: it returns what it found,
 // or an error message for the user.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,12 +20,15 @@ struct CommandLine {
     std::string Scene = "Stage";           // --scene NAME
     std::vector<std::string> Extra;        // options the game handles itself
 
+    static constexpr std::uint32_t SCREENSHOT_SEED = 1; // --screenshot without --seed
+
     static constexpr const char* USAGE = R"(Usage: candy-ambush [options]
 
   --headless            run without a window, sound or display, at a fixed 1/60 s per frame
   --frames N            stop after N frames
   --seed N              seed the random generator (runs with the same seed repeat exactly)
   --screenshot FILE.png write the frame shown after --after SECONDS to FILE.png and quit
+                        (in a window; seed 1 unless --seed is given)
   --after SECONDS       when to take the screenshot (default 0: the first frame)
   --scene NAME          the scene to start with (default Stage)
   --version             print the version and quit

@@ -14,6 +14,8 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Window.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/UserPaths.h"
+#include "engine/storage/UserPaths.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiResources.h"
@@ -39,6 +41,7 @@ namespace engine {
 namespace {
 
 constexpr double FIXED_FRAME = 1.0 / 60.0;
+constexpr double TARGET_FRAME_SECONDS = 1.0 / 60.0;
 
 struct SdlSession {
     bool Ok = false;
@@ -66,16 +69,6 @@ std::string TimestampedName(const char* prefix) {
     char stamp[32];
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", std::gmtime(&now));
     return std::string(prefix) + stamp + ".png";
-}
-
-std::filesystem::path ScreenshotFolder() {
-    const char* home = std::getenv("HOME");
-    std::filesystem::path pictures = home ? std::filesystem::path(home) / "Pictures" : "";
-    std::error_code ec;
-    if (!pictures.empty() && std::filesystem::is_directory(pictures, ec)) {
-        return pictures;
-    }
-    return std::filesystem::current_path(ec);
 }
 
 bool SaveScreenshot(RenderDevice& device, const std::string& path) {
@@ -184,6 +177,7 @@ private:
                                 : -1;
         Uint64 last = SDL_GetPerformanceCounter();
         for (long frame = 0; !engine.IsQuitRequested(); ++frame) {
+            const Uint64 frameStart = SDL_GetPerformanceCounter();
             if (_options.Frames && frame >= *_options.Frames) {
                 break;
             }
@@ -221,8 +215,30 @@ private:
             if (PlayerPrefs::IsDirty()) {
                 PlayerPrefs::Save();
             }
+            if (window && !fixedFrames) {
+                WaitForTargetFrameTime(frameStart);
+            }
+        }
+        if (screenshotFrame >= 0) {
+            std::fprintf(stderr,
+                         "candy-ambush: the game ended before the screenshot at --after %g s; "
+                         "nothing was written\n",
+                         _options.ScreenshotAfter);
+            return 1;
         }
         return 0;
+    }
+
+    // 60 frames a second at most: vsync usually holds the loop there already, but without it
+    // (software drawing, vsync refused, a faster display) the loop would spin a core.
+    static void WaitForTargetFrameTime(Uint64 frameStart) {
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        const double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+        const double left = TARGET_FRAME_SECONDS - spent;
+        if (left > 0.001) {
+            SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        }
     }
 
     void PumpEvents(Engine& engine, Input& input, Window* window, RenderSystem& render,
@@ -242,7 +258,7 @@ private:
                     render.DrawFrame();
                     SaveScreenshot(
                         render.Device(),
-                        (ScreenshotFolder() / TimestampedName("candy-ambush-")).string());
+                        (UserPaths::PicturesDir() / TimestampedName("candy-ambush-")).string());
                     continue;
                 }
             }

@@ -48,6 +48,25 @@ TEST(Screenshot, TheShowcaseRendersTheSamePictureWithoutADisplay) {
     EXPECT_EQ(first.Value().Rgba, second.Value().Rgba) << "fixed frames give the same picture";
 }
 
+TEST(Screenshot, TheStreetLooksTheSameEveryTimeTheSameCommandRunsWithoutASeed) {
+    // The street is filled from the random generator: the command fixes its seed.
+    const std::string exe = CANDY_EXECUTABLE;
+    const std::string home = Shot("street-home");
+    const std::string a = Shot("street-a.png");
+    const std::string b = Shot("street-b.png");
+    for (const std::string& file : {a, b}) {
+        std::filesystem::remove_all(home);
+        ASSERT_EQ(RunCommand("XDG_DATA_HOME=" + home + " SDL_VIDEODRIVER=dummy " + exe +
+                             " --screenshot " + file + " --after 1.2"),
+                  0);
+    }
+    auto first = engine::LoadImageFile(a);
+    auto second = engine::LoadImageFile(b);
+    ASSERT_TRUE(first.IsOk()) << first.Error();
+    ASSERT_TRUE(second.IsOk()) << second.Error();
+    EXPECT_EQ(first.Value().Rgba, second.Value().Rgba);
+}
+
 TEST(Screenshot, WorksInARealWindowUnderXvfb) {
     if (RunCommand("command -v xvfb-run") != 0) {
         GTEST_SKIP() << "xvfb-run is not installed";

@@ -14,4 +14,13 @@ echo "$out" | grep -q "whole number" || fail "unclear message: $out"
 out=$("$exe" --headless --scene NoSuchScene 2>&1); code=$?
 [ "$code" -eq 1 ] || fail "a missing scene exited $code, not 1"
 echo "$out" | grep -q "NoSuchScene" || fail "unclear message: $out"
+# A screenshot that cannot be taken is an error, never a silent success.
+shot=$(mktemp -d)/shot.png
+out=$("$exe" --headless --screenshot "$shot" --after 0.5 2>&1); code=$?
+[ "$code" -eq 2 ] || fail "--headless --screenshot exited $code, not 2"
+echo "$out" | grep -q "SDL_VIDEODRIVER=dummy" || fail "unclear message: $out"
+out=$("$exe" --frames 10 --screenshot "$shot" --after 3 2>&1); code=$?
+[ "$code" -eq 2 ] || fail "--frames before --after exited $code, not 2"
+echo "$out" | grep -q "ends the run before the screenshot" || fail "unclear message: $out"
+[ ! -e "$shot" ] || fail "a screenshot was written anyway"
 echo "1 passed, 0 failed"
