@@ -145,6 +145,9 @@ void AudioSource::SetPanStereo(float pan) {
     _pan = pan;
     if (AudioSystem* audio = AudioSystem::Current()) {
         audio->Engine().SetPan(_voice, pan);
+        for (VoiceId v : _oneShots) {
+            audio->Engine().SetPan(v, pan);
+        }
     }
 }
 

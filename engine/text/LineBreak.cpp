@@ -11,7 +11,7 @@ struct Range {
     char32_t Last;
 };
 
-constexpr std::array<Range, 11> CHARACTER_WRAPPED = {{
+constexpr std::array<Range, 12> CHARACTER_WRAPPED = {{
     {0x2E80, 0x2FFF},   // CJK radicals, Kangxi radicals
     {0x3000, 0x303F},   // CJK symbols and punctuation
     {0x3040, 0x309F},   // Hiragana
@@ -21,6 +21,7 @@ constexpr std::array<Range, 11> CHARACTER_WRAPPED = {{
     {0x4E00, 0x9FFF},   // CJK unified ideographs
     {0xF900, 0xFAFF},   // CJK compatibility ideographs
     {0xFF00, 0xFF60},   // full-width forms
+    {0xFF61, 0xFF9F},   // half-width katakana and punctuation
     {0xFFE0, 0xFFEF},   // full-width signs
     {0x20000, 0x3FFFF}, // CJK extensions B and later
 }};

@@ -80,7 +80,9 @@ UiRect Dropdown::OptionRect(int index) const {
     if (isBelow) {
         return {{box.Min.x, box.Min.y - rowHeight * static_cast<float>(index + 1)}, box.Size};
     }
-    return {{box.Min.x, box.Max().y + rowHeight * static_cast<float>(index)}, box.Size};
+    // Above the box the list still reads downwards: the first option on top.
+    const float rowsBelowThis = static_cast<float>(static_cast<int>(Options.size()) - 1 - index);
+    return {{box.Min.x, box.Max().y + rowHeight * rowsBelowThis}, box.Size};
 }
 
 int Dropdown::OptionAt(Vector2 p) const {

@@ -53,6 +53,16 @@ TEST_F(AudioSourceTest, OneShotsOverlapPlayRestartsAndNegativePitchPlaysBackward
     EXPECT_TRUE(source.IsPlaying());
 }
 
+TEST_F(AudioSourceTest, PanReachesTheOneShotsStillPlaying) {
+    AudioSource& source = GetScene().CreateObject("s").AddComponent<AudioSource>();
+    source.Clip.Value = Ramp(100);
+    source.PlayOneShot();
+    source.SetPanStereo(1.0f); // all the way right
+    const std::vector<float> out = Mix(4);
+    EXPECT_FLOAT_EQ(out[0], 0.0f) << "left";
+    EXPECT_GT(out[1], 0.0f) << "right";
+}
+
 TEST_F(AudioSourceTest, TheSoundEffectsGroupFollowsItsExposedParameter) {
     AudioSource& source = GetScene().CreateObject("s").AddComponent<AudioSource>();
     source.Clip.Value = Ramp(100);

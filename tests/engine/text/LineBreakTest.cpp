@@ -19,6 +19,7 @@ TEST(LineBreakTest, BreaksAfterSpacesAndBetweenCjkButHonoursPunctuationRules) {
         {U'사', U'탕', false}, // inside a Korean word: Hangul wraps at spaces
         {U'漢', U'字', true},  // between Chinese characters
         {U'あ', U'い', true},  // between kana
+        {U'ｶ', U'ﾀ', true},    // between half-width kana
         {U'a', U'漢', true},   // Latin next to a character-wrapped script
         {U'あ', U'。', false}, // a full stop never starts a line
         {U'カ', U'ー', false}, // nor does the prolonged sound mark

@@ -134,6 +134,21 @@ TEST_F(WidgetValueTest, DropdownOpensPicksAnOptionAndClosesOnAPressOutside) {
     EXPECT_FALSE(dropdown.IsOpen());
 }
 
+TEST_F(WidgetValueTest, ADropdownNearTheBottomOpensUpwardsWithItsFirstOptionOnTop) {
+    GameObject& object = Element("Language", {100, 10}, {300, 60});
+    auto& dropdown = object.AddComponent<Dropdown>();
+    dropdown.SetOptions({"English", "한국어", "日本語"});
+    Click({200, 40});
+    ASSERT_TRUE(dropdown.IsOpen());
+    EXPECT_GT(dropdown.OptionRect(2).Min.y, 70.0f - 1.0f) << "above the box";
+    EXPECT_GT(dropdown.OptionRect(0).Min.y, dropdown.OptionRect(1).Min.y);
+    EXPECT_GT(dropdown.OptionRect(1).Min.y, dropdown.OptionRect(2).Min.y);
+    const float before = dropdown.OptionRect(dropdown.HighlightedIndex()).Min.y;
+    Tap(SDL_SCANCODE_DOWN);
+    EXPECT_LT(dropdown.OptionRect(dropdown.HighlightedIndex()).Min.y, before)
+        << "Down moves the highlight down the screen";
+}
+
 TEST_F(WidgetValueTest, OptionSelectorArrowsStepAndWrap) {
     GameObject& object = Element("Rate", {100, 100}, {400, 60});
     auto& selector = object.AddComponent<OptionSelector>();
