@@ -123,10 +123,21 @@ void RoutineScheduler::ResumeDue(double now, std::int64_t frame) {
             it->Cancelled = true;
             continue;
         }
-        if (IsDue(*it, now, frame)) {
-            it->Frame.promise().Wait = {};
-            Resume(static_cast<size_t>(it - _entries.begin()));
+        // A wait condition is game code: it may start, stop or switch off routines. Keep
+        // entries in place while it runs, and find this one again afterwards.
+        ++_resumeDepth;
+        const bool isDue = IsDue(*it, now, frame);
+        --_resumeDepth;
+        if (!isDue) {
+            continue;
         }
+        it = std::find_if(_entries.begin(), _entries.end(),
+                          [id](const Entry& e) { return e.Id == id; });
+        if (it == _entries.end() || it->Cancelled || it->Running) {
+            continue;
+        }
+        it->Frame.promise().Wait = {};
+        Resume(static_cast<size_t>(it - _entries.begin()));
     }
     Sweep();
 }

@@ -258,14 +258,17 @@ void Scene::FlushDestruction() {
                 engine->Routines().StopAllOnObject(*o);
             }
         }
+        const std::unordered_set<GameObject*> doomedSet(doomed.begin(), doomed.end());
         for (GameObject* o : doomed) {
             o->GetTransform().DetachFromParent();
             for (Transform* child : o->GetTransform().Children()) {
                 child->_parent = nullptr;
+                if (!doomedSet.contains(&child->GetGameObject())) {
+                    Destroy(child->GetGameObject()); // made in a destruction step: goes too
+                }
             }
             o->GetTransform()._children.clear();
         }
-        const std::unordered_set<GameObject*> doomedSet(doomed.begin(), doomed.end());
         _objects.erase(std::remove_if(_objects.begin(), _objects.end(),
                                       [&doomedSet](const std::unique_ptr<GameObject>& p) {
                                           return doomedSet.count(p.get()) != 0;
@@ -275,13 +278,22 @@ void Scene::FlushDestruction() {
 }
 
 void Scene::UnloadAll() {
-    for (const auto& o : _objects) {
-        if (!o->GetTransform().Parent()) {
-            Destroy(*o);
+    // Destruction steps may create objects; they belong to this scene and go with it.
+    constexpr int MAX_ROUNDS = 16;
+    for (int round = 0; round < MAX_ROUNDS && !_objects.empty(); ++round) {
+        for (const auto& o : _objects) {
+            if (!o->GetTransform().Parent() && !o->IsDestroying()) {
+                Destroy(*o);
+            }
         }
+        _timedDestruction.clear();
+        FlushDestruction();
     }
-    _timedDestruction.clear();
-    FlushDestruction();
+    if (!_objects.empty()) {
+        Log::Error("Scene '" + Name() + "': objects kept appearing while it unloaded; " +
+                   std::to_string(_objects.size()) + " dropped without their destruction steps");
+        _objects.clear();
+    }
     _pendingStart.clear();
 }
 

@@ -3,11 +3,14 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 void Clock::BeginFrame(double realSeconds) {
-    const double real = std::clamp(realSeconds, 0.0, _maxRealFrameTime);
+    // A broken frame time (NaN, infinite) counts as none, or the clock would never recover.
+    const double real =
+        std::isfinite(realSeconds) ? std::clamp(realSeconds, 0.0, _maxRealFrameTime) : 0.0;
     _realDeltaTime = real;
     _realTime += real;
     _deltaTime = real * _timeScale;

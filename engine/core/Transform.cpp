@@ -130,6 +130,9 @@ void Transform::SetParent(Transform* parent, bool bWorldPositionStays) {
     const Vector3 worldPosition = Position();
     const float worldRotation = Rotation();
     const bool wasActive = _owner->ActiveInHierarchy();
+    // Version() sums the chain: leaving a parent takes its share away, so step past
+    // everything this transform counted before, or the sum could come out the same.
+    const unsigned before = Version();
     DetachFromParent();
     _parent = parent;
     if (parent) {
@@ -139,7 +142,7 @@ void Transform::SetParent(Transform* parent, bool bWorldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
     }
-    Touch();
+    _version += before + 1;
     _owner->OnHierarchyActiveMaybeChanged(wasActive);
 }
 

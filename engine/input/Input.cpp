@@ -234,7 +234,7 @@ void Input::RemoveGamepad(std::int64_t id) {
 
 void Input::MoveGamepadAxis(const InputEvent& event) {
     Gamepad* pad = FindGamepad(event.Device);
-    const int axis = static_cast<int>(event.Axis);
+    const int axis = event.Axis;
     if (!pad || axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX || !std::isfinite(event.Value)) {
         return;
     }

@@ -32,7 +32,8 @@ struct InputEvent {
     InputButton Button;
     std::int64_t Device = 0;
     Vector2 Position;
-    SDL_GameControllerAxis Axis = SDL_CONTROLLER_AXIS_INVALID;
+    int Axis = SDL_CONTROLLER_AXIS_INVALID; // an SDL_GameControllerAxis; kept as int so a
+                                            // replayed value out of range stays defined
     float Value = 0.0f;
     std::string Text;
 

@@ -79,7 +79,10 @@ Json EventToJson(const InputEvent& e) {
         out["y"] = e.Position.y;
     }
     if (e.Kind == Type::GamepadAxis) {
-        out["axis"] = std::string(KeyNames::NameOfGamepadAxis(e.Axis));
+        const bool isKnown = e.Axis >= 0 && e.Axis < SDL_CONTROLLER_AXIS_MAX;
+        out["axis"] = isKnown ? std::string(KeyNames::NameOfGamepadAxis(
+                                    static_cast<SDL_GameControllerAxis>(e.Axis)))
+                              : std::string();
         out["value"] = e.Value;
     }
     if (HasText(e.Kind)) {

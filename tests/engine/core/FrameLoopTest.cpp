@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -103,10 +104,17 @@ TEST_F(FrameLoopTest, ClockFollowsTheTimeScale) {
     }
 }
 
-TEST_F(FrameLoopTest, AStallCoversAtMostAQuarterSecond) {
+TEST_F(FrameLoopTest, AStallCoversAtMostAQuarterSecondAndABrokenFrameTimeNone) {
     Step(1, 5.0);
     EXPECT_NEAR(Now(), 0.25, 1e-9);
     EXPECT_EQ(Eng().GetClock().FixedStepCount(), 12);
+    for (double broken : {std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(), -1.0}) {
+        Step(1, broken);
+        EXPECT_NEAR(Now(), 0.25, 1e-9) << broken;
+    }
+    Step(1, 0.05);
+    EXPECT_NEAR(Now(), 0.30, 1e-9) << "the clock goes on";
 }
 
 TEST_F(FrameLoopTest, InsideAFixedStepNowIsTheStepsTime) {

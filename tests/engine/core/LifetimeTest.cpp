@@ -89,6 +89,39 @@ TEST_F(LifetimeTest, UnloadingTheSceneRunsDestructionStepsThatKnowIt) {
     EXPECT_FALSE(Component::IsSceneUnloading());
 }
 
+TEST_F(LifetimeTest, ObjectsMadeByDestructionStepsGoWithTheirSceneOrTheirParent) {
+    struct MakesMore : Component {
+        bool bAsChild = false;
+        int* Destroyed = nullptr;
+        bool* UnloadSeen = nullptr;
+        void OnDestroy() override {
+            Transform* parent = bAsChild ? &GetTransform() : nullptr;
+            Marker& late =
+                GetGameObject().GetScene().CreateObject("late", parent).AddComponent<Marker>();
+            late.Destroyed = Destroyed;
+            late.UnloadSeen = UnloadSeen;
+        }
+    };
+    int destroyed = 0;
+    bool unloadSeen = false;
+    // Under a parent that is being destroyed: the new child goes too.
+    auto& parent = GetScene().CreateObject("parent").AddComponent<MakesMore>();
+    parent.bAsChild = true;
+    parent.Destroyed = &destroyed;
+    Destroy(parent.GetGameObject());
+    Step();
+    EXPECT_EQ(GetScene().Find("late"), nullptr);
+    EXPECT_EQ(destroyed, 1);
+
+    // While the scene unloads: the new object is unloaded with it, and knows it.
+    auto& leaver = GetScene().CreateObject("leaver").AddComponent<MakesMore>();
+    leaver.Destroyed = &destroyed;
+    leaver.UnloadSeen = &unloadSeen;
+    Eng().SetScene(std::make_unique<Scene>("Next"));
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_TRUE(unloadSeen);
+}
+
 TEST_F(LifetimeTest, TransformsComposeAndReparentingKeepsTheWorldPosition) {
     GameObject& parent = GetScene().CreateObject("parent");
     parent.GetTransform().SetLocalPosition({10, 0, 1});
@@ -111,6 +144,23 @@ TEST_F(LifetimeTest, TransformsComposeAndReparentingKeepsTheWorldPosition) {
     EXPECT_NEAR(child.GetTransform().LocalPosition().y, -1, 1e-5);
     EXPECT_EQ(parent.FindChild("child"), &child);
     EXPECT_EQ(GetScene().Find("parent/child"), &child);
+}
+
+TEST_F(LifetimeTest, AnyReparentingChangesTheVersionThatTellsAMove) {
+    // A parent moved once, then its child leaves it without keeping its world place: the
+    // child has moved, whatever the versions along the old chain added up to.
+    GameObject& parent = GetScene().CreateObject("parent");
+    parent.GetTransform().SetLocalPosition({5, 0, 0});
+    GameObject& child = GetScene().CreateObject("child", &parent.GetTransform());
+    GameObject& grandchild = GetScene().CreateObject("grandchild", &child.GetTransform());
+    const unsigned childBefore = child.GetTransform().Version();
+    const unsigned grandchildBefore = grandchild.GetTransform().Version();
+    child.GetTransform().SetParent(nullptr, false);
+    EXPECT_GT(child.GetTransform().Version(), childBefore);
+    EXPECT_GT(grandchild.GetTransform().Version(), grandchildBefore);
+    const unsigned detached = child.GetTransform().Version();
+    child.GetTransform().SetParent(&parent.GetTransform(), false);
+    EXPECT_GT(child.GetTransform().Version(), detached);
 }
 
 } // namespace

@@ -75,13 +75,14 @@ TEST_F(RoutineTest, EndsWithItsObjectAndNeverResumesAfterDestructionOrDeactivati
         GameObject& parent = GetScene().CreateObject("parent");
         GameObject& o = GetScene().CreateObject("o", &parent.GetTransform());
         auto& t = o.AddComponent<Ticker>();
+        const Handle<GameObject> object(&o);
         RoutineHandle h = t.StartRoutine(t.EverySecond(5));
         StepUntil(Now() + 1.1);
         ASSERT_EQ(t.Marks.size(), 1u);
         c.End(o);
         Step();
         EXPECT_FALSE(Eng().Routines().IsRunning(h));
-        if (!o.IsDestroying()) {
+        if (object.Exists()) {
             o.SetActive(true);
             parent.SetActive(true);
             StepUntil(Now() + 3.0);
@@ -90,6 +91,45 @@ TEST_F(RoutineTest, EndsWithItsObjectAndNeverResumesAfterDestructionOrDeactivati
         Destroy(parent);
         Step();
     }
+}
+
+TEST_F(RoutineTest, AWaitConditionMayStartStopOrSwitchOffRoutinesWithoutDisturbingOthers) {
+    struct Busy : Component {
+        int Started = 0;
+        Routine Short() {
+            ++Started;
+            co_await NextFrame{};
+        }
+        Routine StartsMany() {
+            co_await WaitUntil{[this] {
+                for (int i = 0; i < 8; ++i) {
+                    StartRoutine(Short()); // grows the scheduler's list mid-check
+                }
+                return true;
+            }};
+        }
+        Routine SwitchesItselfOff() {
+            co_await WaitUntil{[this] {
+                GetGameObject().SetActive(false);
+                return true;
+            }};
+            ++Started; // never: its object went off
+        }
+    };
+    auto& quitter = GetScene().CreateObject("quitter").AddComponent<Busy>();
+    auto& waiter = GetScene().CreateObject("waiter").AddComponent<Ticker>();
+    quitter.StartRoutine(quitter.SwitchesItselfOff());
+    waiter.StartRoutine(waiter.EverySecond(1));
+    Step(2);
+    EXPECT_EQ(quitter.Started, 0);
+    EXPECT_TRUE(waiter.Marks.empty()) << "the other's wait is untouched";
+    StepUntil(1.1);
+    EXPECT_EQ(waiter.Marks.size(), 1u);
+
+    auto& starter = GetScene().CreateObject("starter").AddComponent<Busy>();
+    starter.StartRoutine(starter.StartsMany());
+    Step(2);
+    EXPECT_EQ(starter.Started, 8);
 }
 
 TEST_F(RoutineTest, StopsOneOrAllAndWaitsForConditionsAndOtherRoutines) {

@@ -150,9 +150,10 @@ TEST(InputFrame, ReplayingHostileValuesStaysInRange) {
     InputFrame frame;
     frame.JoystickValue = 40.0f;
     frame.IsJoystickActive = true;
+    InputEvent noSuchAxis = InputEvent::PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 1.0f);
+    noSuchAxis.Axis = 99;
     frame.Events = {InputEvent::PadAdded(1),
-                    InputEvent::PadAxis(1, SDL_CONTROLLER_AXIS_LEFTY, -9.0f),
-                    InputEvent::PadAxis(1, static_cast<SDL_GameControllerAxis>(99), 1.0f),
+                    InputEvent::PadAxis(1, SDL_CONTROLLER_AXIS_LEFTY, -9.0f), noSuchAxis,
                     InputEvent::PadDown(1, static_cast<SDL_GameControllerButton>(-4)),
                     InputEvent::KeyDown(static_cast<SDL_Scancode>(100000))};
     input.ReplayFrame(frame);
