@@ -36,10 +36,7 @@ class StageSceneTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        _engine.reset();
-        engine::EngineSettings settings;
-        settings.AssetFolders = {CANDY_BUILD_ASSETS, CANDY_SOURCE_ASSETS};
-        _engine = std::make_unique<engine::Engine>(settings);
+        UseGameAssets();
         auto bindings = engine::InputBindings::LoadFile(std::string(CANDY_SOURCE_ASSETS) +
                                                         "/input/bindings.json");
         ASSERT_TRUE(bindings.Bindings) << bindings.Error;

@@ -28,6 +28,15 @@ protected:
         engine::Log::SetSink(nullptr);
     }
 
+    // Starts over with an engine that finds the game's assets (built pictures and sounds
+    // first, then the source tree).
+    void UseGameAssets() {
+        _engine.reset();
+        engine::EngineSettings settings;
+        settings.AssetFolders = {CANDY_BUILD_ASSETS, CANDY_SOURCE_ASSETS};
+        _engine = std::make_unique<engine::Engine>(settings);
+    }
+
     engine::Engine& Eng() { return *_engine; }
     engine::Scene& GetScene() { return _engine->GetScene(); }
     double Now() { return _engine->GetClock().Now(); }

@@ -108,10 +108,7 @@ class CharacterTemplatesTest : public testing_support::EngineFixture,
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        _engine.reset();
-        engine::EngineSettings settings;
-        settings.AssetFolders = {CANDY_BUILD_ASSETS, CANDY_SOURCE_ASSETS};
-        _engine = std::make_unique<engine::Engine>(settings);
+        UseGameAssets();
         Eng().AddSystem(std::make_unique<engine::RenderSystem>(_device, [] {
             return engine::ScreenRect{0, 0, 1920, 1080};
         }));

@@ -56,10 +56,7 @@ protected:
 
     void SetUp() override {
         EngineFixture::SetUp();
-        _engine.reset();
-        engine::EngineSettings settings;
-        settings.AssetFolders = {CANDY_BUILD_ASSETS, CANDY_SOURCE_ASSETS};
-        _engine = std::make_unique<engine::Engine>(settings);
+        UseGameAssets();
         Eng().AddSystem(std::make_unique<engine::PhysicsWorld>(engine::Vector2{0.0f, 0.0f}));
         Eng().AddSystem(std::make_unique<engine::AnimationSystem>());
         Eng().AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioEngine::Backend::Null));

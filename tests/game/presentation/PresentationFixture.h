@@ -20,10 +20,7 @@ protected:
 
     void SetUp() override {
         EngineFixture::SetUp();
-        _engine.reset();
-        engine::EngineSettings settings;
-        settings.AssetFolders = {CANDY_BUILD_ASSETS, CANDY_SOURCE_ASSETS};
-        _engine = std::make_unique<engine::Engine>(settings);
+        UseGameAssets();
         audio = &Eng().AddSystem(
             std::make_unique<engine::AudioSystem>(engine::AudioEngine::Backend::Null));
         engine::RegisterAudioComponents();
