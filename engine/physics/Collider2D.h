@@ -2,9 +2,13 @@
 // The base of 2D colliders. A collider belongs to the body of the nearest
 // Rigidbody2D on its object or an ancestor; with none anywhere up the chain it gets
 // a static body of its own. Switching a collider off (or its object) ends its
-// contacts: its current trigger overlaps report exits.
+// contacts: its current trigger overlaps report exits at the next fixed step. From the
+// fixed step after its object is handed to Destroy it touches nothing, though it stays
+// until the end of the frame. Changing bodies (one switched off or on) ends its overlaps
+// too; they begin again with the new body.
 //
-// Shapes follow the object's scale; the offset is in the object's local space.
+// Shapes follow the object's scale; the offset is in the object's local space. Without
+// a body, moving the object moves the collider's own static body; its contacts go on.
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
@@ -79,9 +83,11 @@ private:
     b2Body* _ownStaticBody = nullptr; // when no Rigidbody2D is attached
     Rigidbody2D* _attached = nullptr;
     std::uint64_t _id = 0;
-    // What the fixture was built from; a change means it must be rebuilt.
+    // What the fixture was built from; a change means it must be rebuilt (a mere move of a
+    // collider without a body moves its own body instead).
     unsigned _builtVersion = 0;
     Vector2 _builtScale;
+    Affine2D _builtShapeFrame; // the map from local space to the body's frame
     int _builtLayer = 0;
 };
 

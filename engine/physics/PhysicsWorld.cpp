@@ -46,6 +46,28 @@ bool CanReceive(const GameObject* object) {
     return object && !object->IsDestroying() && object->ActiveInHierarchy();
 }
 
+// On its way out: the collider itself, its object or an ancestor is being destroyed (or it is
+// being switched off). Such a collider touches nothing until it is removed.
+bool IsLeaving(const Collider2D& collider) {
+    if (!collider.IsActiveAndEnabled()) {
+        return true;
+    }
+    for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
+        if (t->GetGameObject().IsDestroying()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The same map up to rounding, ignoring where it puts the origin.
+bool IsSameShapeFrame(const Affine2D& a, const Affine2D& b) {
+    const auto near = [](float x, float y) {
+        return std::fabs(x - y) <= 1e-5f * std::max({1.0f, std::fabs(x), std::fabs(y)});
+    };
+    return near(a.A, b.A) && near(a.B, b.B) && near(a.C, b.C) && near(a.D, b.D);
+}
+
 } // namespace
 
 // Box2D's hooks: a filter that keeps trigger fixtures and ignored layers apart, and a
@@ -243,8 +265,11 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& body, bool bReattach) {
         EraseItem(_bodies, &body);
         return;
     }
+    // Its colliders leave it: their overlaps end for everyone who heard them begin (the body's
+    // object too), and begin again wherever the colliders are attached next.
     for (Collider2D* collider : _colliders) {
         if (collider->_attached == &body) {
+            EndPairsOf(*collider);
             Detach(*collider);
         }
     }
@@ -261,14 +286,26 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& body, bool bReattach) {
 void PhysicsWorld::AddCollider(Collider2D& collider) {
     collider._world = this;
     InsertById(_colliders, &collider);
-    if (!collider._fixture) {
+    if (!collider._fixture && !IsLeaving(collider)) {
         Attach(collider);
     }
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D& collider, bool bQuiet) {
+    if (bQuiet) {
+        ErasePairsOf(collider);
+    } else {
+        EndPairsOf(collider);
+    }
+    Detach(collider);
+    EraseItem(_colliders, &collider);
+    collider._world = nullptr;
+}
+
+void PhysicsWorld::EndPairsOf(Collider2D& collider) {
+    // The receivers are named now, while the collider is still attached where it was.
     for (const Pair& pair : _pairs) {
-        if (bQuiet || !pair.IsEnterDelivered ||
+        if (!pair.IsEnterDelivered ||
             (pair.ColliderA != &collider && pair.ColliderB != &collider)) {
             continue;
         }
@@ -283,9 +320,6 @@ void PhysicsWorld::RemoveCollider(Collider2D& collider, bool bQuiet) {
         _pendingExits.push_back(std::move(exit));
     }
     ErasePairsOf(collider);
-    Detach(collider);
-    EraseItem(_colliders, &collider);
-    collider._world = nullptr;
 }
 
 void PhysicsWorld::RebuildCollider(Collider2D& collider) {
@@ -359,8 +393,8 @@ void PhysicsWorld::Attach(Collider2D& collider) {
         collider._ownStaticBody = body;
         bodyFrame = Affine2D::TRS(p, degrees, Vector2::One());
     }
-    const std::unique_ptr<b2Shape> shape =
-        collider.MakeShape(bodyFrame.Inverse() * t.LocalToWorld());
+    collider._builtShapeFrame = bodyFrame.Inverse() * t.LocalToWorld();
+    const std::unique_ptr<b2Shape> shape = collider.MakeShape(collider._builtShapeFrame);
     b2FixtureDef def;
     def.shape = shape.get();
     def.isSensor = collider._isTrigger;
@@ -416,16 +450,40 @@ void PhysicsWorld::Detach(Collider2D& collider) {
 
 void PhysicsWorld::RefreshAttachments() {
     for (Collider2D* collider : _colliders) {
-        const GameObject& object = collider->GetGameObject();
-        if (object.IsDestroying() || !collider->IsActiveAndEnabled()) {
+        if (IsLeaving(*collider)) {
             continue; // about to be removed
         }
         Rigidbody2D* owner = FindBodyFor(*collider);
-        if (!collider->_fixture || owner != collider->_attached) {
+        if (!collider->_fixture) {
+            Attach(*collider);
+        } else if (owner != collider->_attached) {
+            // Changing bodies changes who hears: overlaps end here and begin again.
+            EndPairsOf(*collider);
             Detach(*collider);
             Attach(*collider);
         }
     }
+}
+
+bool PhysicsWorld::MoveOwnStaticBody(Collider2D& collider) {
+    const Transform& t = collider.GetTransform();
+    collider._builtVersion = t.Version();
+    const Vector2 p = t.Position().XY();
+    const float degrees = t.Rotation();
+    if (!IsFinite(p) || !std::isfinite(degrees)) {
+        Log::Error("Collider2D on '" + collider.GetGameObject().Name +
+                   "': ignored a move to a position that is not finite");
+        return true;
+    }
+    const Affine2D localToBody =
+        Affine2D::TRS(p, degrees, Vector2::One()).Inverse() * t.LocalToWorld();
+    if (!IsSameShapeFrame(localToBody, collider._builtShapeFrame)) {
+        return false; // scaled or skewed: the shape itself changed
+    }
+    // Moving the body keeps its contacts; rebuilding it would begin them all again.
+    collider._ownStaticBody->SetTransform({p.x, p.y}, degrees * Mathf::DEG_TO_RAD);
+    WakeBodiesTouching(collider._fixture);
+    return true;
 }
 
 // ---- the step -----------------------------------------------------------------
@@ -485,14 +543,25 @@ void PhysicsWorld::SyncTransformsToBodies() {
 
 void PhysicsWorld::SyncColliders() {
     for (Collider2D* collider : _colliders) {
+        if (IsLeaving(*collider)) {
+            // Handed to Destroy (itself, its object or an ancestor): it goes at the end of the
+            // frame and touches nothing until then.
+            if (collider->_fixture) {
+                EndPairsOf(*collider);
+                Detach(*collider);
+            }
+            continue;
+        }
         if (!collider->_fixture) {
+            Attach(*collider); // taken out of a doomed parent in time
             continue;
         }
         const Transform& t = collider->GetTransform();
         const Rigidbody2D* owner = collider->_attached;
         bool isStale = false;
         if (!owner) {
-            isStale = t.Version() != collider->_builtVersion; // moved, or re-parented
+            // Moved, turned or re-parented: its own body follows, unless the shape changed.
+            isStale = t.Version() != collider->_builtVersion && !MoveOwnStaticBody(*collider);
         } else if (&owner->GetGameObject() == &collider->GetGameObject()) {
             isStale = t.LossyScale() != collider->_builtScale;
         } else {

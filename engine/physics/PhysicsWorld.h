@@ -3,7 +3,8 @@
 //   engine.AddSystem(std::make_unique<PhysicsWorld>());
 //
 // Each fixed step (Step):
-//   1. bodies and colliders catch up with transforms moved by game code
+//   1. bodies and colliders catch up with transforms moved by game code; colliders of objects
+//      handed to Destroy leave (their overlaps end), though removal waits for the frame's end
 //   2. area effectors push the bodies inside them
 //   3. Box2D steps (8 velocity, 3 position iterations)
 //   4. bodies write their pose to their objects; bodies carried by a moved parent follow
@@ -18,7 +19,9 @@
 //
 // Contacts go to the components of the collider's object and, when the collider moves
 // with a body on another object, of that body's object too. Objects that are inactive
-// or being destroyed get none. Everything iterates in creation order, never by address.
+// or being destroyed get none. A collider that changes bodies (one is switched off or on)
+// ends its overlaps with exits to those who heard them begin, then enters again. Everything
+// iterates in creation order, never by address.
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/GameObject.h"
@@ -115,6 +118,8 @@ private:
     void RemoveBody(Rigidbody2D& body, bool bReattach);
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider, bool bQuiet = false);
+    // Ends the collider's overlaps: exits for those already entered, queued for the next dispatch.
+    void EndPairsOf(Collider2D& collider);
     void RebuildCollider(Collider2D& collider);
     void DeliverExitsNow(Collider2D& collider);
     void AddEffector(AreaEffector2D& effector);
@@ -126,6 +131,8 @@ private:
     void Detach(Collider2D& collider);
     Rigidbody2D* FindBodyFor(const Collider2D& collider) const;
     void RefreshAttachments();
+    // Follows the transform with the collider's own static body; false when it must be rebuilt.
+    bool MoveOwnStaticBody(Collider2D& collider);
     void UpdateContinuous();
 
     // Step stages.

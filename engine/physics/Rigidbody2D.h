@@ -4,7 +4,9 @@
 // a body whose object (or an ancestor) was moved by game code jumps to it.
 //
 // The body exists while the component is active and enabled; settings made without
-// a body are kept and applied when it is created.
+// a body are kept and applied when it is created. Switching it off ends the overlaps of
+// every collider it carried (exits to the colliders' objects and to the body's); the
+// colliders then move to another body, or a static one of their own, and enter again.
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"

@@ -2,6 +2,8 @@
 
 #include "PhysicsTestFixture.h"
 
+#include <functional>
+
 namespace engine::test {
 namespace {
 
@@ -145,6 +147,102 @@ TEST_F(PhysicsTest, ScaleOfTheObjectScalesItsShape) {
     EXPECT_TRUE(box.OverlapPoint({2.9f, 1.4f}));
     EXPECT_FALSE(box.OverlapPoint({0.9f, 0.0f}));
 }
+
+TEST_F(PhysicsTest, MovingABodilessColliderKeepsWhatRestsOnItTouchingAndWakesIt) {
+    GameObject& ground = Object("Ground", {0.0f, 0.0f});
+    Box(ground, {20.0f, 1.0f});
+    Listen(ground);
+    GameObject& ball = Object("Ball", {0.0f, 0.75f});
+    Rigidbody2D& body = Body(ball, BodyType::Dynamic, 1.0f);
+    Box(ball, {0.5f, 0.5f});
+    Listen(ball);
+    Steps(60);
+    ASSERT_EQ(Count("Hit Ball<-Ground"), 1);
+    ASSERT_FALSE(body.IsAwake());
+    TakeLines();
+    const float restingY = ball.GetTransform().Position().y;
+
+    // A sliding platform: moved a little every step, always under the ball.
+    for (int i = 1; i <= 10; ++i) {
+        MoveTo(ground, {0.01f * static_cast<float>(i), 0.0f});
+        Steps(1);
+    }
+    EXPECT_EQ(Count("Hit Ball<-Ground"), 0);
+    EXPECT_EQ(Count("Hit Ground<-Ball"), 0);
+    EXPECT_NEAR(ball.GetTransform().Position().y, restingY, 1e-3f);
+
+    Steps(60);
+    ASSERT_FALSE(body.IsAwake());
+    MoveTo(ground, {0.0f, -5.0f}); // pulled away: the sleeping ball must fall
+    Steps(20);
+    EXPECT_LT(ball.GetTransform().Position().y, 0.5f);
+}
+
+struct BodilessChange {
+    const char* Name;
+    std::function<void(GameObject& parent, GameObject& child)> Change;
+    Vector2 Centre;
+    Vector2 Size;
+};
+
+void PrintTo(const BodilessChange& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class BodilessColliderTest : public PhysicsTest,
+                             public ::testing::WithParamInterface<BodilessChange> {};
+
+TEST_P(BodilessColliderTest, FollowsItsTransformAtTheNextStep) {
+    const BodilessChange& c = GetParam();
+    GameObject& parent = Object("Parent", {0.0f, 0.0f});
+    GameObject& child = Object("Child", {1.0f, 0.0f}, &parent.GetTransform());
+    BoxCollider2D& box = Box(child, {2.0f, 1.0f});
+    Steps(1);
+    c.Change(parent, child);
+    Steps(1);
+    const Bounds2D b = box.Bounds();
+    EXPECT_NEAR(b.Center().x, c.Centre.x, 1e-4f);
+    EXPECT_NEAR(b.Center().y, c.Centre.y, 1e-4f);
+    EXPECT_NEAR(b.Size().x, c.Size.x, 1e-4f);
+    EXPECT_NEAR(b.Size().y, c.Size.y, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, BodilessColliderTest,
+    ::testing::Values(BodilessChange{"Moved",
+                                     [](GameObject&, GameObject& o) {
+                                         o.GetTransform().SetPosition({3.0f, 2.0f, 0.0f});
+                                     },
+                                     {3.0f, 2.0f},
+                                     {2.0f, 1.0f}},
+                      BodilessChange{
+                          "Turned",
+                          [](GameObject&, GameObject& o) { o.GetTransform().SetRotation(90.0f); },
+                          {1.0f, 0.0f},
+                          {1.0f, 2.0f}},
+                      BodilessChange{"Scaled",
+                                     [](GameObject&, GameObject& o) {
+                                         o.GetTransform().SetLocalScale({3.0f, 1.0f, 1.0f});
+                                     },
+                                     {1.0f, 0.0f},
+                                     {6.0f, 1.0f}},
+                      BodilessChange{"ParentMovedAndTurned",
+                                     [](GameObject& p, GameObject&) {
+                                         p.GetTransform().SetPosition({0.0f, 5.0f, 0.0f});
+                                         p.GetTransform().SetRotation(90.0f);
+                                     },
+                                     {0.0f, 6.0f},
+                                     {1.0f, 2.0f}},
+                      BodilessChange{"ParentScaledAfterAMove",
+                                     [](GameObject& p, GameObject& o) {
+                                         o.GetTransform().SetPosition({2.0f, 0.0f, 0.0f});
+                                         p.GetTransform().SetLocalScale({1.0f, 2.0f, 1.0f});
+                                     },
+                                     {2.0f, 0.0f},
+                                     {2.0f, 2.0f}}),
+    [](const ::testing::TestParamInfo<BodilessChange>& info) {
+        return std::string(info.param.Name);
+    });
 
 TEST_F(PhysicsTest, BadNumbersFromGameCodeAreRefusedWithoutBreakingTheWorld) {
     GameObject& o = Object("Ball", {0.0f, 0.0f});

@@ -2,6 +2,8 @@
 
 #include "PhysicsTestFixture.h"
 
+#include <algorithm>
+
 namespace engine::test {
 namespace {
 
@@ -43,6 +45,17 @@ TEST_F(ContactLifecycleTest, SwitchingAColliderOffEndsItsOverlapOnceAndOnAgainRe
     EXPECT_EQ(TakeLines(), (std::vector<std::string>{"Enter Zone<-Candy", "Enter Candy<-Zone"}));
 }
 
+TEST_F(ContactLifecycleTest, ExitsOfAColliderSwitchedOffWhilePausedArriveWhenTimeGoesOn) {
+    SetUpOverlap();
+    Engine_.GetClock().SetTimeScale(0.0f);
+    candyBox->SetEnabled(false);
+    Steps(10); // frames without fixed steps
+    EXPECT_TRUE(Lines.empty());
+    Engine_.GetClock().SetTimeScale(1.0f);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (std::vector<std::string>{"Exit Zone<-Candy", "Exit Candy<-Zone"}));
+}
+
 TEST_F(ContactLifecycleTest, DeactivatedObjectHearsNothingButTheOtherSideGetsItsExit) {
     SetUpOverlap();
     candy->SetActive(false);
@@ -64,6 +77,125 @@ TEST_F(ContactLifecycleTest, DestroyedObjectLeavesWithOneExitBeforeItIsGone) {
     EXPECT_EQ(World.ColliderCount(), 1u);
     EXPECT_EQ(World.BodyCount(), 1u);
 }
+
+// Destroys its object in its first fixed step; removal waits for the end of the frame.
+struct DiesInItsFirstFixedStep : Component {
+    bool bLeavesACrumb = false; // creates a child with a collider as it dies
+    bool IsDone = false;
+    void FixedUpdate() override {
+        if (IsDone) {
+            return;
+        }
+        IsDone = true;
+        Destroy(GetGameObject());
+        if (bLeavesACrumb) {
+            GameObject& crumb = GetGameObject().GetScene().CreateObject("Crumb", &GetTransform());
+            crumb.AddComponent<BoxCollider2D>().SetSize({0.5f, 0.5f});
+        }
+    }
+};
+
+enum class Doomed { Nobody, Candy, CandyLeavingACrumb, Still };
+
+struct DoomedCase {
+    const char* Name;
+    Side Still; // at the origin
+    Doomed Who;
+    std::vector<std::string> Expected;
+};
+
+void PrintTo(const DoomedCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class DoomedObjectTest : public PhysicsTest, public ::testing::WithParamInterface<DoomedCase> {};
+
+TEST_P(DoomedObjectTest, StopsTouchingAnythingFromTheNextFixedStep) {
+    const DoomedCase& c = GetParam();
+    GameObject& still = Make("Still", c.Still, {0.0f, 0.0f});
+    GameObject& candy = Object("Candy", {-4.0f, 0.0f});
+    Body(candy, BodyType::Dynamic).SetVelocity({50.0f, 0.0f}); // one unit per step
+    if (c.Who != Doomed::CandyLeavingACrumb) {
+        Box(candy, {0.5f, 0.5f});
+    }
+    Listen(candy);
+    if (c.Who == Doomed::Still) {
+        still.AddComponent<DiesInItsFirstFixedStep>();
+    } else if (c.Who != Doomed::Nobody) {
+        candy.AddComponent<DiesInItsFirstFixedStep>().bLeavesACrumb =
+            c.Who == Doomed::CandyLeavingACrumb;
+    }
+    Engine_.Tick(0.25); // one frame of 12 fixed steps: the candy passes x = 0 in the 4th
+    EXPECT_EQ(Lines, c.Expected);
+}
+
+const std::vector<std::string> NOTHING;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoomedObjectTest,
+    ::testing::Values(
+        DoomedCase{
+            "NobodyDoomedCandyCrossesTheZone",
+            KINEMATIC_TRIGGER,
+            Doomed::Nobody,
+            {"Enter Still<-Candy", "Enter Candy<-Still", "Exit Still<-Candy", "Exit Candy<-Still"}},
+        DoomedCase{"DoomedCandyIntoKinematicZone", KINEMATIC_TRIGGER, Doomed::Candy, NOTHING},
+        DoomedCase{"DoomedCandyIntoStaticZone", STATIC_TRIGGER, Doomed::Candy, NOTHING},
+        DoomedCase{"DoomedCandyIntoWall", STATIC_SOLID, Doomed::Candy, NOTHING},
+        DoomedCase{"CrumbOfADoomedCandyIntoZone", KINEMATIC_TRIGGER, Doomed::CandyLeavingACrumb,
+                   NOTHING},
+        DoomedCase{"CandyIntoDoomedZone", KINEMATIC_TRIGGER, Doomed::Still, NOTHING},
+        DoomedCase{"CandyIntoDoomedWall", STATIC_SOLID, Doomed::Still, NOTHING}),
+    [](const ::testing::TestParamInfo<DoomedCase>& info) { return std::string(info.param.Name); });
+
+struct DoomedInOverlapCase {
+    const char* Name;
+    bool bDestroyTheHitBox;         // else the candy
+    std::vector<std::string> Heard; // in the fixed step after the call
+};
+
+void PrintTo(const DoomedInOverlapCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class DoomedInOverlapTest : public ContactLifecycleTest,
+                            public ::testing::WithParamInterface<DoomedInOverlapCase> {};
+
+TEST_P(DoomedInOverlapTest, PartnersHearTheExitsOnceAtTheNextFixedStep) {
+    const DoomedInOverlapCase& c = GetParam();
+    SetUpOverlap();
+    // A hit box on a child of the zone's body: the zone hears through it too.
+    GameObject& hitBox = Object("HitBox", {0.5f, 0.0f}, &zone->GetTransform());
+    Box(hitBox, {0.4f, 0.4f}, true);
+    Steps(1);
+    ASSERT_EQ(Count("Enter Zone<-Candy"), 1);
+    ASSERT_EQ(Count("Enter Candy<-HitBox"), 1);
+    TakeLines();
+
+    Destroy(c.bDestroyTheHitBox ? hitBox : *candy);
+    Steps(1); // a fixed step, then the end of the frame removes it
+    EXPECT_EQ(TakeLines(), c.Heard);
+    EXPECT_EQ(World.ColliderCount(), 2u);
+    Steps(2);
+    EXPECT_EQ(std::count_if(Lines.begin(), Lines.end(),
+                            [](const std::string& l) { return l.rfind("Exit ", 0) == 0; }),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoomedInOverlapTest,
+    ::testing::Values(
+        // The zone hears both ends: of its own box's overlap and of the hit box's.
+        DoomedInOverlapCase{"Candy", false, {"Exit Zone<-Candy", "Exit Zone<-Candy"}},
+        // The zone heard the hit box's overlap begin as the body's object: it hears it end;
+        // its own box's overlap goes on.
+        DoomedInOverlapCase{
+            "HitBox",
+            true,
+            {"Exit Candy<-HitBox", "Exit Zone<-Candy", "Stay Zone<-Candy", "Stay Candy<-Zone"}}),
+    [](const ::testing::TestParamInfo<DoomedInOverlapCase>& info) {
+        return std::string(info.param.Name);
+    });
 
 TEST_F(ContactLifecycleTest, DestroyingFromInsideAContactCallbackIsSafe) {
     SetUpOverlap();
@@ -174,6 +306,49 @@ TEST_F(ContactLifecycleTest, CollidersFindANewBodyWhenBodiesComeAndGo) {
     const float y = o.GetTransform().Position().y;
     Steps(5);
     EXPECT_EQ(o.GetTransform().Position().y, y);
+}
+
+TEST_F(ContactLifecycleTest, BodySwitchedOffOrOnEndsItsCollidersOverlapsForEveryoneWhoHeard) {
+    GameObject& player = Object("Player", {0.0f, 0.0f});
+    Rigidbody2D& body = Body(player, BodyType::Dynamic);
+    Listen(player);
+    GameObject& hitBox = Object("HitBox", {0.0f, 0.0f}, &player.GetTransform());
+    Box(hitBox, {1.0f, 1.0f}, true);
+    Listen(hitBox);
+    GameObject& candyObject = Object("Candy", {0.2f, 0.0f});
+    Body(candyObject, BodyType::Kinematic);
+    Box(candyObject, {0.5f, 0.5f});
+    Listen(candyObject);
+    const auto changes = [this] {
+        std::vector<std::string> out;
+        for (std::string& line : TakeLines()) {
+            if (line.rfind("Stay ", 0) != 0) {
+                out.push_back(std::move(line));
+            }
+        }
+        return out;
+    };
+    using Seq = std::vector<std::string>;
+    Steps(1);
+    ASSERT_EQ(changes(),
+              (Seq{"Enter HitBox<-Candy", "Enter Player<-Candy", "Enter Candy<-HitBox"}));
+
+    // Off: the hit box leaves the player's body (exits to all three) and, on a static body of
+    // its own, enters again without the player.
+    body.SetEnabled(false);
+    Steps(2);
+    EXPECT_EQ(changes(), (Seq{"Exit HitBox<-Candy", "Exit Player<-Candy", "Exit Candy<-HitBox",
+                              "Enter HitBox<-Candy", "Enter Candy<-HitBox"}));
+
+    // On again: it leaves its own body and enters on the player's, heard by the player again.
+    body.SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(changes(), (Seq{"Exit HitBox<-Candy", "Exit Candy<-HitBox", "Enter HitBox<-Candy",
+                              "Enter Player<-Candy", "Enter Candy<-HitBox"}));
+
+    MoveTo(candyObject, {10.0f, 0.0f});
+    Steps(2);
+    EXPECT_EQ(changes(), (Seq{"Exit HitBox<-Candy", "Exit Player<-Candy", "Exit Candy<-HitBox"}));
 }
 
 TEST_F(ContactLifecycleTest, TriggerOffsetAndSizeChangesTakeEffect) {

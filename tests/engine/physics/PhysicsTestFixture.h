@@ -48,6 +48,20 @@ private:
     }
 };
 
+// One side of a pairing: with or without a body of its own, and solid or trigger.
+struct Side {
+    bool HasBody;
+    Rigidbody2D::BodyType Type;
+    bool IsTrigger;
+};
+
+inline constexpr Side DYNAMIC_SOLID{true, Rigidbody2D::BodyType::Dynamic, false};
+inline constexpr Side DYNAMIC_TRIGGER{true, Rigidbody2D::BodyType::Dynamic, true};
+inline constexpr Side KINEMATIC_TRIGGER{true, Rigidbody2D::BodyType::Kinematic, true};
+inline constexpr Side KINEMATIC_SOLID{true, Rigidbody2D::BodyType::Kinematic, false};
+inline constexpr Side STATIC_TRIGGER{false, Rigidbody2D::BodyType::Static, true};
+inline constexpr Side STATIC_SOLID{false, Rigidbody2D::BodyType::Static, false};
+
 class PhysicsTest : public ::testing::Test {
 protected:
     static constexpr double STEP = 0.02;
@@ -77,6 +91,16 @@ protected:
         ContactLog& log = o.AddComponent<ContactLog>();
         log.Lines = &Lines;
         return log;
+    }
+    // A listening object with a 1 x 1 box made as the side says.
+    GameObject& Make(const std::string& name, const Side& side, Vector2 at) {
+        GameObject& o = Object(name, at);
+        if (side.HasBody) {
+            Body(o, side.Type);
+        }
+        Box(o, {1.0f, 1.0f}, side.IsTrigger);
+        Listen(o);
+        return o;
     }
     void Steps(int count) {
         for (int i = 0; i < count; ++i) {

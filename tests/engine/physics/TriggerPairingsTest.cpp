@@ -3,16 +3,10 @@
 
 #include "PhysicsTestFixture.h"
 
+#include <tuple>
+
 namespace engine::test {
 namespace {
-
-using BodyType = Rigidbody2D::BodyType;
-
-struct Side {
-    bool HasBody;
-    BodyType Type;
-    bool IsTrigger;
-};
 
 struct Pairing {
     const char* Name;
@@ -21,18 +15,7 @@ struct Pairing {
     bool bMoveByVelocity;
 };
 
-class TriggerPairingTest : public PhysicsTest, public ::testing::WithParamInterface<Pairing> {
-protected:
-    GameObject& Make(const char* name, const Side& side, Vector2 at) {
-        GameObject& o = Object(name, at);
-        if (side.HasBody) {
-            Body(o, side.Type);
-        }
-        Box(o, {1.0f, 1.0f}, side.IsTrigger);
-        Listen(o);
-        return o;
-    }
-};
+class TriggerPairingTest : public PhysicsTest, public ::testing::WithParamInterface<Pairing> {};
 
 TEST_P(TriggerPairingTest, EntersStaysAndExitsOnBothSides) {
     const Pairing& p = GetParam();
@@ -66,13 +49,6 @@ TEST_P(TriggerPairingTest, EntersStaysAndExitsOnBothSides) {
     EXPECT_EQ(TakeLines(), (std::vector<std::string>{"Exit A<-B", "Exit B<-A"}));
 }
 
-const Side DYNAMIC_SOLID{true, BodyType::Dynamic, false};
-const Side DYNAMIC_TRIGGER{true, BodyType::Dynamic, true};
-const Side KINEMATIC_TRIGGER{true, BodyType::Kinematic, true};
-const Side KINEMATIC_SOLID{true, BodyType::Kinematic, false};
-const Side STATIC_TRIGGER{false, BodyType::Static, true};
-const Side STATIC_SOLID{false, BodyType::Static, false};
-
 INSTANTIATE_TEST_SUITE_P(
     Pairings, TriggerPairingTest,
     ::testing::Values(
@@ -86,6 +62,59 @@ INSTANTIATE_TEST_SUITE_P(
         Pairing{"KinematicTriggerOverStaticSolid", STATIC_SOLID, KINEMATIC_TRIGGER, false},
         Pairing{"DynamicTriggerVsDynamicTrigger", DYNAMIC_TRIGGER, DYNAMIC_TRIGGER, false}),
     [](const ::testing::TestParamInfo<Pairing>& info) { return std::string(info.param.Name); });
+
+struct SwitchOffPairing {
+    const char* Name;
+    Side A;
+    Side B;
+};
+
+void PrintTo(const SwitchOffPairing& p, std::ostream* os) {
+    *os << p.Name;
+}
+
+// Which side's collider is switched off.
+enum class Switched { A, B };
+
+class SwitchOffTest : public PhysicsTest,
+                      public ::testing::WithParamInterface<std::tuple<SwitchOffPairing, Switched>> {
+};
+
+TEST_P(SwitchOffTest, SwitchingEitherColliderOffGivesOneExitOnEachSideAndOnAgainReenters) {
+    const auto& [p, switched] = GetParam();
+    GameObject& a = Make("A", p.A, {0.0f, 0.0f});
+    GameObject& b = Make("B", p.B, {0.3f, 0.0f});
+    Steps(40); // overlapping from the start; what can sleep does
+    ASSERT_EQ(Count("Enter A<-B"), 1);
+    ASSERT_EQ(Count("Enter B<-A"), 1);
+    TakeLines();
+
+    Collider2D& off = *(switched == Switched::A ? a : b).GetComponent<Collider2D>();
+    off.SetEnabled(false);
+    Steps(3);
+    // Both objects stay active, so both hear the exit, once; then nothing.
+    EXPECT_EQ(TakeLines(), (std::vector<std::string>{"Exit A<-B", "Exit B<-A"}));
+
+    off.SetEnabled(true);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (std::vector<std::string>{"Enter A<-B", "Enter B<-A"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairings, SwitchOffTest,
+    ::testing::Combine(
+        ::testing::Values(
+            SwitchOffPairing{"KinematicVsKinematic", KINEMATIC_TRIGGER, KINEMATIC_TRIGGER},
+            SwitchOffPairing{"KinematicVsStatic", KINEMATIC_TRIGGER, STATIC_SOLID},
+            SwitchOffPairing{"StaticVsKinematic", STATIC_TRIGGER, KINEMATIC_SOLID},
+            SwitchOffPairing{"DynamicVsKinematic", DYNAMIC_SOLID, KINEMATIC_TRIGGER},
+            SwitchOffPairing{"DynamicVsStatic", DYNAMIC_SOLID, STATIC_TRIGGER},
+            SwitchOffPairing{"DynamicTriggerVsStatic", DYNAMIC_TRIGGER, STATIC_SOLID}),
+        ::testing::Values(Switched::A, Switched::B)),
+    [](const ::testing::TestParamInfo<std::tuple<SwitchOffPairing, Switched>>& info) {
+        return std::string(std::get<0>(info.param).Name) +
+               (std::get<1>(info.param) == Switched::A ? "_OffA" : "_OffB");
+    });
 
 TEST_F(PhysicsTest, TwoStaticCollidersNeverOverlap) {
     GameObject& a = Object("A", {0.0f, 0.0f});
