@@ -35,6 +35,17 @@ TEST_F(PhysicsTest, GameCodeMovingAnObjectTeleportsAndWakesItsSleepingBody) {
     EXPECT_LT(body.Position().y, 5.0f); // falling again from the new place
 }
 
+TEST_F(PhysicsTest, ABodyWhoseObjectLeavesItsParentGoesWhereTheObjectNowIs) {
+    GameObject& parent = Object("Parent", {5, 0});
+    GameObject& x = Object("X", {5, 0}, &parent.GetTransform());
+    Rigidbody2D& body = Body(x, Rigidbody2D::BodyType::Kinematic);
+    Box(x, {1, 1}, true);
+    Steps(1);
+    x.GetTransform().SetParent(nullptr, false); // its local place is now its world place
+    Steps(2);
+    EXPECT_NEAR(body.Position().x, 0.0f, 1e-5f);
+}
+
 TEST_F(PhysicsTest, KinematicChildFollowsItsMovingParentWithinTheSameStep) {
     GameObject& mouse = Object("Mouse", {0.0f, 0.0f});
     Rigidbody2D& mouseBody = Body(mouse, BodyType::Kinematic);
