@@ -16,7 +16,7 @@ Run after changing a character, then run stage.py:
 import json
 import os
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from scene_objects import ROOT, obj
 LAYER_NPC = 10
 LAYER_NPC_SIGHT = 12  # meets only the player's body, so only leaving it is leaving sight
 SPRITE_CONTROLLER = "animation/npc_sprite.controller.json"
@@ -69,15 +69,6 @@ CHARACTERS = {
 
 DETECTION_HEIGHT = 4.0
 
-
-def obj(name, components=None, children=None, **extra):
-    o = {"name": name}
-    o.update(extra)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def template(name, c):

@@ -7,7 +7,7 @@ panel rows) consistent. Run it after changing the layout and commit its output.
 import json
 import os
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from scene_objects import ROOT, obj
 GROUND_Y = -5.62
 STREET_HALF = 120          # art reaches past the characters' borders (110)
 LAYER_CANDY, LAYER_PLAYER, LAYER_HITBOX = 8, 9, 11
@@ -23,15 +23,6 @@ def ref(path):
 def call(target, component, method):
     return {"target": ref(target), "component": component, "method": method}
 
-
-def obj(name, components=None, children=None, **extra):
-    o = {"name": name}
-    o.update(extra)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def rect(anchor_min, anchor_max, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
