@@ -5,7 +5,7 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${CANDY_BUILD_DIR:-$root/build}"
 build_type="${CANDY_BUILD_TYPE:-RelWithDebInfo}"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${CANDY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="$build_type" >"$build-configure.log" 2>&1 ||

@@ -19,7 +19,7 @@
 #include "game/npc/NPC.h"
 #include "game/npc/NPCAttacker.h"
 #include "game/npc/NPCRunner.h"
-#include "game/platform/Bot.h"
+#include "game/autoplay/Bot.h"
 #include "game/player/PlayerController.h"
 #include "game/round/StageManager.h"
 #include "game/round/StreetLayers.h"

@@ -1,7 +1,7 @@
 // Recordings read back exactly what was written, and damaged ones are refused with the
 // file and line at fault.
 
-#include "game/platform/Recording.h"
+#include "game/autoplay/Recording.h"
 
 #include <gtest/gtest.h>
 

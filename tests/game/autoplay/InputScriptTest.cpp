@@ -1,4 +1,4 @@
-#include "game/platform/InputScript.h"
+#include "game/autoplay/InputScript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/platform/Recording.h"
+#include "game/autoplay/Recording.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"

@@ -1,4 +1,4 @@
-#include "game/platform/Bot.h"
+#include "game/autoplay/Bot.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

@@ -1,6 +1,6 @@
 // The bot's choices from what is on screen, and how it reads the screen from a street.
 
-#include "game/platform/Bot.h"
+#include "game/autoplay/Bot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/render/SpriteRenderer.h"

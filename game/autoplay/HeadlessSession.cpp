@@ -1,4 +1,4 @@
-#include "game/platform/HeadlessSession.h"
+#include "game/autoplay/HeadlessSession.h"
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"

@@ -10,8 +10,8 @@
 //   --autoplay          the built-in bot plays the rounds (see Bot.h)
 
 #include "engine/app/CommandLine.h"
-#include "game/platform/Bot.h"
-#include "game/platform/InputScript.h"
+#include "game/autoplay/Bot.h"
+#include "game/autoplay/InputScript.h"
 
 #include <cstdint>
 #include <functional>
