@@ -1,5 +1,7 @@
 #include "engine/app/GameApp.h"
 
+#include "engine/core/MainThreadQueue.h"
+
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -14,7 +16,6 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Window.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "engine/storage/UserPaths.h"
 #include "engine/storage/UserPaths.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UiComponents.h"
@@ -96,6 +97,10 @@ public:
         EngineSettings settings;
         settings.AssetFolders = DefaultAssetFolders();
         Engine engine(settings);
+        // Runs at fixed frames repeat exactly: results of other threads arrive in the frame
+        // after their request, however fast the machine is (the game may ask for this too).
+        MainThreadQueue::Instance().SetWaitForPendingWork(_options.Headless ||
+                                                          _options.Screenshot.has_value());
         Random::InitState(_options.Seed.value_or(static_cast<std::uint32_t>(
             std::chrono::system_clock::now().time_since_epoch().count())));
 

@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/MainThreadQueue.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
@@ -17,6 +19,7 @@ Engine::Engine(EngineSettings settings)
         Log::Error("A second Engine was created; the newest one is current");
     }
     g_current = this;
+    MainThreadQueue::Instance().Reset(); // results meant for an earlier engine are gone
     _clock.SetMaxRealFrameTime(_settings.MaxRealFrameTime);
 }
 
@@ -27,6 +30,7 @@ Engine::~Engine() {
     _routines.Clear();
     _calls.Clear();
     _systems.clear();
+    MainThreadQueue::Instance().Close(); // nothing is delivered once the program quits
     if (g_current == this) {
         g_current = nullptr;
     }
@@ -61,6 +65,7 @@ void Engine::Tick(double realSeconds) {
     _scene->RunStartSteps();
     _scene->RunFrameSteps();
     ForEachSystem([](EngineSystem& s) { s.OnFrameStep(); });
+    MainThreadQueue::Instance().Drain();
     _routines.ResumeDue(_clock.Now(), _clock.FrameCount());
     _calls.RunDue(_clock.Now());
     _scene->RunAfterFrameSteps();

@@ -9,7 +9,8 @@
 //      (the physics step, then its buffered contacts)
 //   5. start steps of components created during the fixed steps
 //   6. frame steps (Update), then systems' OnFrameStep (animation)
-//   7. routines whose wait is over resume
+//   7. completions posted by other threads run (MainThreadQueue), then routines
+//      whose wait is over resume
 //   8. due delayed calls run
 //   9. after-frame steps (LateUpdate)
 //  10. due timed destruction, then deferred destruction, then a requested scene load
