@@ -15,9 +15,11 @@
 // Contacts reach components on active objects even when they are switched off, so
 // that a contact can switch a component on.
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -85,6 +87,15 @@ public:
 
     template <class T>
     T* GetComponent() const;
+    // This component as a T (what dynamic_cast gives), remembered per class.
+    template <class T>
+    T* As() {
+        return ComponentAs<T>(this, _classSlot);
+    }
+    template <class T>
+    const T* As() const {
+        return ComponentAs<const T>(const_cast<Component*>(this), _classSlot);
+    }
 
     // True while a scene is being unloaded (during OnDisable/OnDestroy of its objects).
     static bool IsSceneUnloading();
@@ -95,6 +106,7 @@ private:
     friend struct ObjectBuilder;
 
     GameObject* _gameObject = nullptr;
+    std::uint32_t _classSlot = 0; // set when attached (ComponentCast.h)
     bool _enabled = true;
     bool _awakened = false;
     bool _started = false;

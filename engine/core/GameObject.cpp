@@ -93,6 +93,7 @@ void GameObject::AwakeAndEnable(Component& c) {
 
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->_gameObject = this;
+    component->_classSlot = component_cast::ClassSlot(typeid(*component));
     Component& ref = *component;
     _components.push_back(std::move(component));
     if (!_isBuilding) {

@@ -5,6 +5,7 @@
 // Instantiate). Destruction is deferred to the end of the frame; until then the
 // object still exists but gets no more frame, fixed-step or contact callbacks.
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -54,48 +55,17 @@ public:
         return ref;
     }
     Component& AttachComponent(std::unique_ptr<Component> component);
+    // Lookups by type (a class, or an interface a component implements), in attachment order.
     template <class T>
-    T* GetComponent() const {
-        for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                return t;
-            }
-        }
-        return nullptr;
-    }
+    T* GetComponent() const;
     template <class T>
-    std::vector<T*> GetComponents() const {
-        std::vector<T*> out;
-        for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                out.push_back(t);
-            }
-        }
-        return out;
-    }
+    std::vector<T*> GetComponents() const;
     // This object's component, else the nearest ancestor's.
     template <class T>
-    T* GetComponentInParent() const {
-        for (const Transform* t = &_transform; t; t = t->Parent()) {
-            if (T* c = t->GetGameObject().GetComponent<T>()) {
-                return c;
-            }
-        }
-        return nullptr;
-    }
+    T* GetComponentInParent() const;
     // This object's component, else the first found depth-first among its descendants.
     template <class T>
-    T* GetComponentInChildren() const {
-        if (T* c = GetComponent<T>()) {
-            return c;
-        }
-        for (const Transform* child : _transform.Children()) {
-            if (T* c = child->GetGameObject().GetComponentInChildren<T>()) {
-                return c;
-            }
-        }
-        return nullptr;
-    }
+    T* GetComponentInChildren() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
     // A child (or a '/'-separated path of children) by name.
@@ -118,5 +88,57 @@ private:
     bool _isBuilding = false; // set while a template is being instantiated
     std::vector<std::unique_ptr<Component>> _components;
 };
+
+} // namespace engine
+
+// Component must be complete for the lookups below; this include is a no-op when Component.h
+// came first (it includes this file at its end).
+#include "engine/core/Component.h"
+
+namespace engine {
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : _components) {
+        if (T* t = ComponentAs<T>(c.get(), c->_classSlot)) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : _components) {
+        if (T* t = ComponentAs<T>(c.get(), c->_classSlot)) {
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = &_transform; t; t = t->Parent()) {
+        if (T* c = t->GetGameObject().GetComponent<T>()) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+    if (T* c = GetComponent<T>()) {
+        return c;
+    }
+    for (const Transform* child : _transform.Children()) {
+        if (T* c = child->GetGameObject().GetComponentInChildren<T>()) {
+            return c;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace engine

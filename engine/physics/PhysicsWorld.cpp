@@ -358,7 +358,7 @@ void PhysicsWorld::RemoveEffector(AreaEffector2D& effector) {
 Rigidbody2D* PhysicsWorld::FindBodyFor(const Collider2D& collider) const {
     for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
         for (const auto& component : t->GetGameObject().Components()) {
-            auto* body = dynamic_cast<Rigidbody2D*>(component.get());
+            auto* body = component->As<Rigidbody2D>();
             if (body && body->_body && body->_world == this) {
                 return body;
             }

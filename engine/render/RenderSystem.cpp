@@ -109,11 +109,11 @@ void RenderSystem::DrawFrame() {
             if (!component->IsEnabled() || !component->HasAwakened()) {
                 continue;
             }
-            if (auto* r = dynamic_cast<Renderer*>(component.get())) {
+            if (auto* r = component->As<Renderer>()) {
                 if (r->Visible) {
                     r->AppendTo(_world);
                 }
-            } else if (auto* s = dynamic_cast<ScreenRenderer*>(component.get())) {
+            } else if (auto* s = component->As<ScreenRenderer>()) {
                 screens.push_back(s);
             }
         }
