@@ -12,19 +12,25 @@ GameObject::GameObject(Scene& scene, std::string name)
 GameObject::~GameObject() {
     // Components go first: their destructors may still look at the object.
     _components.clear();
-    for (Transform* child : _transform._children) {
+    const std::vector<Transform*> children = std::move(_transform._children);
+    _transform._children.clear();
+    for (Transform* child : children) {
         child->_parent = nullptr;
+        child->OnParentChanged();
     }
     _transform.DetachFromParent();
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const Transform* t = &_transform; t; t = t->Parent()) {
-        if (!t->GetGameObject()._activeSelf) {
-            return false;
-        }
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = _transform.Parent();
+    const bool active = _activeSelf && (!parent || parent->GetGameObject()._activeInHierarchy);
+    if (active == _activeInHierarchy) {
+        return; // everything below depends on this object only through this value
     }
-    return true;
+    _activeInHierarchy = active;
+    for (Transform* child : _transform.Children()) {
+        child->GetGameObject().RefreshActiveInHierarchy();
+    }
 }
 
 void GameObject::SetActive(bool bActive) {
@@ -33,6 +39,7 @@ void GameObject::SetActive(bool bActive) {
     }
     const bool wasActive = ActiveInHierarchy();
     _activeSelf = bActive;
+    RefreshActiveInHierarchy();
     OnHierarchyActiveMaybeChanged(wasActive);
 }
 

@@ -37,7 +37,7 @@ public:
 
     // The object's own switch, and whether it and all its ancestors are on.
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     // Switching an object on runs the creation steps of components that never ran
     // them, then their becoming-active steps; switching it off runs becoming-inactive
     // steps and ends the routines of every component below it.
@@ -78,12 +78,16 @@ private:
     friend struct ObjectBuilder;
 
     void OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy);
+    // Works the cached ActiveInHierarchy out again, here and below, after a switch or the
+    // parent chain changed.
+    void RefreshActiveInHierarchy();
     void PropagateActivation(bool bNowActive);
     void AwakeAndEnable(Component& component);
 
     Scene* _scene;
     Transform _transform;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;
     bool _isDestroying = false;
     bool _isBuilding = false; // set while a template is being instantiated
     std::vector<std::unique_ptr<Component>> _components;

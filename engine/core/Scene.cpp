@@ -263,6 +263,7 @@ void Scene::FlushDestruction() {
             o->GetTransform().DetachFromParent();
             for (Transform* child : o->GetTransform().Children()) {
                 child->_parent = nullptr;
+                child->OnParentChanged();
                 if (!doomedSet.contains(&child->GetGameObject())) {
                     Destroy(child->GetGameObject()); // made in a destruction step: goes too
                 }

@@ -144,6 +144,7 @@ struct ObjectBuilder {
         if (desc.contains("active")) {
             if (desc["active"].is_boolean()) {
                 object._activeSelf = desc["active"].get<bool>();
+                object.RefreshActiveInHierarchy();
             } else {
                 Errors.push_back(where + ": 'active' must be true or false");
             }

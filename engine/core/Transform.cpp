@@ -67,17 +67,43 @@ void Transform::SetLocalScale(Vector3 s) {
     Touch();
 }
 
+void Transform::MarkWorldStale() {
+    if (_isWorldStale) {
+        return;
+    }
+    _isWorldStale = true;
+    for (Transform* child : _children) {
+        child->MarkWorldStale();
+    }
+}
+
+void Transform::UpdateWorld() const {
+    if (!_isWorldStale) {
+        return;
+    }
+    const Affine2D local = Affine2D::TRS(_localPosition.XY(), _localRotation, _localScale.XY());
+    if (_parent) {
+        _parent->UpdateWorld();
+        _world = _parent->_world * local;
+        const Vector2 xy = _parent->_world.Apply(_localPosition.XY());
+        _worldPosition = {xy.x, xy.y, _parent->_worldPosition.z + _localPosition.z};
+        _worldRotation = _parent->_worldRotation + _localRotation;
+    } else {
+        _world = local;
+        _worldPosition = _localPosition;
+        _worldRotation = _localRotation;
+    }
+    _isWorldStale = false;
+}
+
 Affine2D Transform::LocalToWorld() const {
-    Affine2D local = Affine2D::TRS(_localPosition.XY(), _localRotation, _localScale.XY());
-    return _parent ? _parent->LocalToWorld() * local : local;
+    UpdateWorld();
+    return _world;
 }
 
 Vector3 Transform::Position() const {
-    if (!_parent) {
-        return _localPosition;
-    }
-    const Vector2 xy = _parent->LocalToWorld().Apply(_localPosition.XY());
-    return {xy.x, xy.y, _parent->Position().z + _localPosition.z};
+    UpdateWorld();
+    return _worldPosition;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -90,7 +116,8 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 float Transform::Rotation() const {
-    return _parent ? _parent->Rotation() + _localRotation : _localRotation;
+    UpdateWorld();
+    return _worldRotation;
 }
 
 void Transform::SetRotation(float degrees) {
@@ -112,6 +139,12 @@ void Transform::DetachFromParent() {
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _parent = nullptr;
+    OnParentChanged();
+}
+
+void Transform::OnParentChanged() {
+    MarkWorldStale();
+    _owner->RefreshActiveInHierarchy();
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -138,6 +171,7 @@ void Transform::SetParent(Transform* parent, bool bWorldPositionStays) {
     if (parent) {
         parent->_children.push_back(this);
     }
+    OnParentChanged();
     if (bWorldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);

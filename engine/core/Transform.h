@@ -4,6 +4,8 @@
 //
 // World x and y follow the parent chain as a 2D affine transform (translate, rotate,
 // scale); world z is the parent's world z plus the local z. Larger z is farther away.
+// World values are worked out when asked for and kept until this transform or an ancestor
+// changes (or the chain itself does), computed in the same order as from scratch.
 
 #include "engine/math/Vector.h"
 
@@ -68,7 +70,15 @@ private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
-    void Touch() { ++_version; }
+    void Touch() {
+        ++_version;
+        MarkWorldStale();
+    }
+    // A stale transform has stale descendants: a clean one was computed from clean ancestors.
+    void MarkWorldStale();
+    // After _parent changed: world values and the object's active state follow the new chain.
+    void OnParentChanged();
+    void UpdateWorld() const;
 
     GameObject* _owner;
     Transform* _parent = nullptr;
@@ -77,6 +87,10 @@ private:
     float _localRotation = 0.0f;
     Vector3 _localScale = Vector3::One();
     unsigned _version = 0;
+    mutable bool _isWorldStale = true;
+    mutable Affine2D _world;        // LocalToWorld()
+    mutable Vector3 _worldPosition; // Position()
+    mutable float _worldRotation = 0.0f;
 };
 
 } // namespace engine

@@ -1,0 +1,142 @@
+// World positions and the active state are kept between changes: after any mix of moves,
+// turns, scalings, re-parentings, switches and destruction they must equal, bit for bit,
+// what walking the parent chain from scratch gives.
+
+#include "support/EngineFixture.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+#include <random>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// The chain walked from scratch, in the order the engine has always used.
+Affine2D ChainLocalToWorld(const Transform& t) {
+    const Affine2D local =
+        Affine2D::TRS(t.LocalPosition().XY(), t.LocalRotation(), t.LocalScale().XY());
+    return t.Parent() ? ChainLocalToWorld(*t.Parent()) * local : local;
+}
+Vector3 ChainPosition(const Transform& t) {
+    if (!t.Parent()) {
+        return t.LocalPosition();
+    }
+    const Vector2 xy = ChainLocalToWorld(*t.Parent()).Apply(t.LocalPosition().XY());
+    return {xy.x, xy.y, ChainPosition(*t.Parent()).z + t.LocalPosition().z};
+}
+float ChainRotation(const Transform& t) {
+    return t.Parent() ? ChainRotation(*t.Parent()) + t.LocalRotation() : t.LocalRotation();
+}
+bool ChainActive(const GameObject& o) {
+    for (const Transform* t = &o.GetTransform(); t; t = t->Parent()) {
+        if (!t->GetGameObject().ActiveSelf()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+using TransformCacheTest = testing_support::EngineFixture;
+
+TEST_F(TransformCacheTest, CachedWorldValuesEqualTheChainAfterEveryChange) {
+    std::mt19937 random(7);
+    std::vector<Handle<GameObject>> objects;
+    for (int i = 0; i < 12; ++i) {
+        objects.emplace_back(GetScene().CreateObject("o" + std::to_string(i)));
+    }
+    auto pick = [&]() -> GameObject* {
+        for (int tries = 0; tries < 20; ++tries) {
+            if (GameObject* o = objects[random() % objects.size()].Get()) {
+                return o;
+            }
+        }
+        return nullptr;
+    };
+    auto value = [&] { return std::uniform_real_distribution<float>(-50.0f, 50.0f)(random); };
+    int changes = 0;
+    for (int change = 0; change < 3000; ++change, ++changes) {
+        std::erase_if(objects, [](const Handle<GameObject>& h) { return !h.Exists(); });
+        while (objects.size() < 12) {
+            GameObject* under = objects.empty() ? nullptr : pick();
+            objects.emplace_back(
+                GetScene().CreateObject("new", under ? &under->GetTransform() : nullptr));
+        }
+        GameObject* o = pick();
+        GameObject* other = pick();
+        if (!o || !other) {
+            break;
+        }
+        Transform& t = o->GetTransform();
+        switch (random() % 9) {
+        case 0:
+            t.SetLocalPosition({value(), value(), value()});
+            break;
+        case 1:
+            t.SetLocalRotation(value() * 7.0f);
+            break;
+        case 2:
+            t.SetLocalScale({value() / 25.0f, value() / 25.0f, 1.0f});
+            break;
+        case 3:
+            t.SetPosition({value(), value(), value()});
+            break;
+        case 4:
+            t.SetParent(&other->GetTransform(), random() % 2 == 0);
+            break;
+        case 5:
+            t.SetParent(nullptr);
+            break;
+        case 6:
+            o->SetActive(!o->ActiveSelf());
+            break;
+        case 7:
+            Destroy(*o); // with its children, at the end of the frame
+            break;
+        default:
+            Step();
+            break;
+        }
+        for (const Handle<GameObject>& h : objects) {
+            const GameObject* g = h.Get();
+            if (!g) {
+                continue;
+            }
+            const Transform& gt = g->GetTransform();
+            const Affine2D cached = gt.LocalToWorld();
+            const Affine2D chain = ChainLocalToWorld(gt);
+            ASSERT_EQ(cached.A, chain.A) << change;
+            ASSERT_EQ(cached.B, chain.B) << change;
+            ASSERT_EQ(cached.C, chain.C) << change;
+            ASSERT_EQ(cached.D, chain.D) << change;
+            ASSERT_EQ(cached.Tx, chain.Tx) << change;
+            ASSERT_EQ(cached.Ty, chain.Ty) << change;
+            const Vector3 p = gt.Position();
+            const Vector3 q = ChainPosition(gt);
+            ASSERT_EQ(p.x, q.x) << change;
+            ASSERT_EQ(p.y, q.y) << change;
+            ASSERT_EQ(p.z, q.z) << change;
+            ASSERT_EQ(gt.Rotation(), ChainRotation(gt)) << change;
+            ASSERT_EQ(g->ActiveInHierarchy(), ChainActive(*g)) << change;
+        }
+    }
+    EXPECT_EQ(changes, 3000) << "every change was made and checked";
+}
+
+TEST_F(TransformCacheTest, LeavingAnInactiveParentSwitchesTheChildOnAndMovesIt) {
+    GameObject& parent = GetScene().CreateObject("parent");
+    parent.GetTransform().SetPosition({10.0f, 0.0f, 0.0f});
+    parent.SetActive(false);
+    GameObject& child = GetScene().CreateObject("child", &parent.GetTransform());
+    child.GetTransform().SetLocalPosition({1.0f, 2.0f, 0.0f});
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    EXPECT_EQ(child.GetTransform().Position().x, 11.0f);
+
+    child.GetTransform().SetParent(nullptr, false);
+    EXPECT_TRUE(child.ActiveInHierarchy());
+    EXPECT_EQ(child.GetTransform().Position().x, 1.0f);
+}
+
+} // namespace
