@@ -1,5 +1,6 @@
 #include "engine/core/ComponentCast.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <typeindex>
@@ -17,10 +18,22 @@ std::unordered_map<std::type_index, std::uint32_t>& Slots() {
 
 std::atomic<std::uint32_t> g_nextRequest{0};
 
-// [class slot][request] for this thread.
-thread_local std::vector<std::vector<EMatch>> t_matches;
+thread_local constinit bool t_isTableGone = false;
+
+// Frees this thread's table when the thread ends; lookups made later (by destructors that
+// run after it) still work, they only are not remembered any more.
+struct TableOwner {
+    std::vector<EMatch> Cells;
+    ~TableOwner() {
+        t_matches = {};
+        t_isTableGone = true;
+    }
+};
+thread_local TableOwner t_owner;
 
 } // namespace
+
+thread_local constinit MatchTable t_matches;
 
 std::uint32_t ClassSlot(const std::type_info& concrete) {
     const std::lock_guard lock(g_slotsLock);
@@ -34,23 +47,27 @@ std::uint32_t NewRequestIndex() {
     return g_nextRequest.fetch_add(1, std::memory_order_relaxed);
 }
 
-EMatch Lookup(std::uint32_t classSlot, std::uint32_t request) {
-    if (classSlot >= t_matches.size()) {
-        return EMatch::Unknown;
-    }
-    const std::vector<EMatch>& row = t_matches[classSlot];
-    return request < row.size() ? row[request] : EMatch::Unknown;
-}
-
 void Remember(std::uint32_t classSlot, std::uint32_t request, bool bMatches) {
-    if (classSlot >= t_matches.size()) {
-        t_matches.resize(classSlot + 1);
+    if (t_isTableGone) {
+        return;
     }
-    std::vector<EMatch>& row = t_matches[classSlot];
-    if (request >= row.size()) {
-        row.resize(request + 1, EMatch::Unknown);
+    MatchTable& table = t_matches;
+    if (classSlot >= table.Rows || request >= table.Columns) {
+        // Grows in steps, copying what is known; rare (new classes and requested types).
+        const std::uint32_t rows = std::max(table.Rows, (classSlot + 16) & ~15u);
+        const std::uint32_t columns = std::max(table.Columns, (request + 16) & ~15u);
+        std::vector<EMatch> cells(static_cast<std::size_t>(rows) * columns, EMatch::Unknown);
+        for (std::uint32_t r = 0; r < table.Rows; ++r) {
+            for (std::uint32_t c = 0; c < table.Columns; ++c) {
+                cells[static_cast<std::size_t>(r) * columns + c] =
+                    table.Cells[static_cast<std::size_t>(r) * table.Columns + c];
+            }
+        }
+        t_owner.Cells = std::move(cells);
+        table = {rows, columns, t_owner.Cells.data()};
     }
-    row[request] = bMatches ? EMatch::Yes : EMatch::No;
+    table.Cells[static_cast<std::size_t>(classSlot) * table.Columns + request] =
+        bMatches ? EMatch::Yes : EMatch::No;
 }
 
 } // namespace engine::component_cast

@@ -8,6 +8,7 @@
 // components, one dynamic_cast that is known to succeed). The table is kept per thread, so
 // lookups need no lock.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
@@ -23,8 +24,23 @@ enum class EMatch : std::uint8_t { Unknown, No, Yes };
 // The slot of a concrete class (0 is never used: "not attached yet").
 std::uint32_t ClassSlot(const std::type_info& concrete);
 std::uint32_t NewRequestIndex();
-EMatch Lookup(std::uint32_t classSlot, std::uint32_t request);
 void Remember(std::uint32_t classSlot, std::uint32_t request, bool bMatches);
+
+// Rows by class slot, columns by requested type; owned by the thread (ComponentCast.cpp).
+struct MatchTable {
+    std::uint32_t Rows = 0;
+    std::uint32_t Columns = 0;
+    EMatch* Cells = nullptr;
+};
+extern thread_local constinit MatchTable t_matches;
+
+inline EMatch Lookup(std::uint32_t classSlot, std::uint32_t request) {
+    const MatchTable& table = t_matches;
+    if (classSlot >= table.Rows || request >= table.Columns) {
+        return EMatch::Unknown;
+    }
+    return table.Cells[static_cast<std::size_t>(classSlot) * table.Columns + request];
+}
 
 template <class T>
 std::uint32_t RequestIndex() {
@@ -43,15 +59,15 @@ T* Convert(Component* component) {
 
 } // namespace component_cast
 
-// component as a T, or nullptr: what dynamic_cast<T*> gives, remembered per class.
+// component as a T, or nullptr: what dynamic_cast<T*> gives, remembered per class. request is
+// component_cast::RequestIndex<T>(), which a loop over components can read once.
 template <class T>
-T* ComponentAs(Component* component, std::uint32_t classSlot) {
+T* ComponentAs(Component* component, std::uint32_t classSlot, std::uint32_t request) {
     using namespace component_cast;
     using Target = std::remove_cv_t<T>;
     if (component == nullptr) {
         return nullptr;
     }
-    const std::uint32_t request = RequestIndex<Target>();
     switch (Lookup(classSlot, request)) {
     case EMatch::No:
         return nullptr;
@@ -65,6 +81,12 @@ T* ComponentAs(Component* component, std::uint32_t classSlot) {
         Remember(classSlot, request, found != nullptr);
     }
     return found;
+}
+
+template <class T>
+T* ComponentAs(Component* component, std::uint32_t classSlot) {
+    return ComponentAs<T>(component, classSlot,
+                          component_cast::RequestIndex<std::remove_cv_t<T>>());
 }
 
 } // namespace engine

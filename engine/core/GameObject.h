@@ -103,8 +103,9 @@ namespace engine {
 
 template <class T>
 T* GameObject::GetComponent() const {
+    const std::uint32_t request = component_cast::RequestIndex<std::remove_cv_t<T>>();
     for (const auto& c : _components) {
-        if (T* t = ComponentAs<T>(c.get(), c->_classSlot)) {
+        if (T* t = ComponentAs<T>(c.get(), c->_classSlot, request)) {
             return t;
         }
     }
@@ -114,8 +115,9 @@ T* GameObject::GetComponent() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
+    const std::uint32_t request = component_cast::RequestIndex<std::remove_cv_t<T>>();
     for (const auto& c : _components) {
-        if (T* t = ComponentAs<T>(c.get(), c->_classSlot)) {
+        if (T* t = ComponentAs<T>(c.get(), c->_classSlot, request)) {
             out.push_back(t);
         }
     }
