@@ -102,6 +102,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->_gameObject = this;
     component->_classSlot = component_cast::ClassSlot(typeid(*component));
     Component& ref = *component;
+    _scene->OnStructureChanged();
     _components.push_back(std::move(component));
     if (!_isBuilding) {
         AwakeAndEnable(ref);

@@ -21,6 +21,7 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::AdoptObject(std::unique_ptr<GameObject> object) {
+    OnStructureChanged();
     _objects.push_back(std::move(object));
     return *_objects.back();
 }
@@ -59,6 +60,7 @@ GameObject& Scene::Instantiate(const TemplateRef& source, Vector3 position, floa
 }
 
 void Scene::MarkForDestruction(GameObject& object) {
+    OnStructureChanged();
     object._isDestroying = true;
     for (Transform* child : object.GetTransform().Children()) {
         MarkForDestruction(child->GetGameObject());
@@ -222,6 +224,7 @@ void Scene::FlushDestruction() {
             }
             EndComponent(*c, engine);
             auto& list = c->GetGameObject()._components;
+            OnStructureChanged();
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [c](const auto& p) { return p.get() == c; }),
                        list.end());
@@ -258,6 +261,7 @@ void Scene::FlushDestruction() {
                 engine->Routines().StopAllOnObject(*o);
             }
         }
+        OnStructureChanged();
         const std::unordered_set<GameObject*> doomedSet(doomed.begin(), doomed.end());
         for (GameObject* o : doomed) {
             o->GetTransform().DetachFromParent();
@@ -293,6 +297,7 @@ void Scene::UnloadAll() {
     if (!_objects.empty()) {
         Log::Error("Scene '" + Name() + "': objects kept appearing while it unloaded; " +
                    std::to_string(_objects.size()) + " dropped without their destruction steps");
+        OnStructureChanged();
         _objects.clear();
     }
     _pendingStart.clear();

@@ -6,10 +6,12 @@
 #include "engine/core/Template.h"
 #include "engine/math/Vector.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -41,26 +43,21 @@ public:
 
     // A root object by name, or a path "Root/Child/Grandchild".
     GameObject* Find(std::string_view path) const;
+    // Components of a type on objects not being destroyed (active or not, switched on or
+    // not), in object creation order. The lists are kept until an object or a component
+    // comes or goes, so asking every frame costs a copy of the few that match.
     template <class T>
     T* FindObjectOfType() const {
-        for (const auto& o : _objects) {
-            if (!o->IsDestroying()) {
-                if (T* c = o->GetComponent<T>()) {
-                    return c;
-                }
-            }
-        }
-        return nullptr;
+        const std::vector<void*>& found = ListOfType<T>();
+        return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
+        const std::vector<void*>& found = ListOfType<T>();
         std::vector<T*> out;
-        for (const auto& o : _objects) {
-            if (!o->IsDestroying()) {
-                for (T* c : o->GetComponents<T>()) {
-                    out.push_back(c);
-                }
-            }
+        out.reserve(found.size());
+        for (void* c : found) {
+            out.push_back(static_cast<T*>(c));
         }
         return out;
     }
@@ -85,6 +82,40 @@ public:
     GameObject& AdoptObject(std::unique_ptr<GameObject> object);
 
 private:
+    friend class GameObject;
+
+    // What FindObjectsOfType<T> finds, each entry a T* (as void*), kept per requested type.
+    struct TypeList {
+        std::uint64_t Version = ~std::uint64_t{0};
+        std::vector<void*> Found;
+    };
+    template <class T>
+    const std::vector<void*>& ListOfType() const {
+        using Target = std::remove_cv_t<T>;
+        const std::uint32_t request = component_cast::RequestIndex<Target>();
+        if (request >= _typeLists.size()) {
+            _typeLists.resize(request + 1);
+        }
+        TypeList& list = _typeLists[request];
+        if (list.Version != _structureVersion) {
+            list.Found.clear();
+            for (const auto& o : _objects) {
+                if (o->IsDestroying()) {
+                    continue;
+                }
+                for (const auto& c : o->Components()) {
+                    if (Target* t = c->template As<Target>()) {
+                        list.Found.push_back(t);
+                    }
+                }
+            }
+            list.Version = _structureVersion;
+        }
+        return list.Found;
+    }
+    // An object or component came or went, or an object began its destruction.
+    void OnStructureChanged() { ++_structureVersion; }
+
     template <class Step>
     void ForEachRunnable(Step step);
     void MarkForDestruction(GameObject& object);
@@ -103,6 +134,8 @@ private:
     std::vector<TimedDestruction> _timedDestruction;
     std::uint64_t _timedSequence = 0;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> _templates;
+    std::uint64_t _structureVersion = 0;
+    mutable std::vector<TypeList> _typeLists;
 };
 
 } // namespace engine
