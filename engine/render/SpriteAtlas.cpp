@@ -143,6 +143,15 @@ const Sprite* SpriteAtlas::Find(std::string_view name) const {
     return it != _frames.end() ? &it->second : nullptr;
 }
 
+std::string_view SpriteAtlas::NameOf(const Sprite* frame) const {
+    for (const auto& [name, sprite] : _frames) {
+        if (&sprite == frame) {
+            return name;
+        }
+    }
+    return {};
+}
+
 std::vector<std::string> SpriteAtlas::Names() const {
     std::vector<std::string> names;
     for (const auto& [name, sprite] : _frames) {

@@ -31,6 +31,8 @@ public:
     static RenderResult<SpriteAtlas> Load(TextureCache& cache, const std::string& jsonAssetPath);
 
     const Sprite* Find(std::string_view name) const;
+    // The name of the frame Find handed out at that address; empty for any other pointer.
+    std::string_view NameOf(const Sprite* frame) const;
     std::vector<std::string> Names() const;
     size_t Size() const { return _frames.size(); }
     const TexturePtr& Tex() const { return _texture; }

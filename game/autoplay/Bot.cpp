@@ -38,9 +38,9 @@ bool HasDamageChild(const engine::GameObject& object) {
     return false;
 }
 
-// Whether the child's sprite, drawn and not faded out, shows a frame of its sheet whose
-// name starts with prefix: what a player reads off the screen.
-bool Shows(const engine::GameObject& root, std::string_view child, std::string_view prefix) {
+// The name of the frame the child's sprite shows, when it is drawn and not faded out: what a
+// player reads off the screen. Empty when nothing is shown.
+std::string_view ShownFrame(const engine::GameObject& root, std::string_view child) {
     for (const engine::Transform* t : root.GetTransform().Children()) {
         const engine::GameObject& c = t->GetGameObject();
         if (c.Name != child || !c.ActiveInHierarchy()) {
@@ -49,17 +49,16 @@ bool Shows(const engine::GameObject& root, std::string_view child, std::string_v
         const auto* sprite = c.GetComponent<engine::SpriteRenderer>();
         if (!sprite || !sprite->IsEnabled() || !sprite->Visible || sprite->Color.a <= 0.05f ||
             !sprite->Frames || !sprite->Sprite) {
-            return false;
+            return {};
         }
-        for (const std::string& name : sprite->Frames->Names()) {
-            if (name.starts_with(prefix) &&
-                sprite->Frames->Find(name) == sprite->Sprite.Value.get()) {
-                return true;
-            }
-        }
-        return false;
+        return sprite->Frames->NameOf(sprite->Sprite.Value.get());
     }
-    return false;
+    return {};
+}
+
+bool Shows(const engine::GameObject& root, std::string_view child, std::string_view prefix) {
+    const std::string_view frame = ShownFrame(root, child);
+    return !frame.empty() && frame.starts_with(prefix);
 }
 
 BotView::EEmote ShownEmote(const engine::GameObject& object) {
@@ -68,8 +67,9 @@ BotView::EEmote ShownEmote(const engine::GameObject& object) {
                                                           {"question", E::Question},
                                                           {"surprised", E::Surprised},
                                                           {"silent", E::Silent}};
-    for (const auto& [frame, emote] : ICONS) {
-        if (Shows(object, "Emote", frame)) {
+    const std::string_view frame = ShownFrame(object, "Emote");
+    for (const auto& [prefix, emote] : ICONS) {
+        if (!frame.empty() && frame.starts_with(prefix)) {
             return emote;
         }
     }
@@ -88,50 +88,85 @@ bool IsDrawnMirrored(const engine::GameObject& object, DirectionX fallback) {
     return fallback == DirectionX::Right;
 }
 
+bool IsSeen(const engine::GameObject& object) {
+    return object.ActiveInHierarchy() && !object.IsDestroying();
+}
+
+// The objects on the stage with a component of type T, each once, in the scene's order.
+template <class T>
+std::vector<const engine::GameObject*> ObjectsWith(const engine::Scene& scene) {
+    std::vector<const engine::GameObject*> out;
+    for (const T* c : scene.FindObjectsOfType<T>()) {
+        const engine::GameObject& object = c->GetGameObject();
+        if (IsSeen(object) && (out.empty() || out.back() != &object)) {
+            out.push_back(&object);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 BotView BotView::Look(engine::Scene& scene) {
     using EEmote = BotView::EEmote;
     BotView view;
-    std::vector<Character> characters;
-    std::vector<float> candies;
-    std::vector<float> trees;
-    for (const auto& object : scene.Objects()) {
-        if (!object->ActiveInHierarchy() || object->IsDestroying()) {
-            continue;
-        }
-        const float x = object->GetTransform().Position().x;
-        if (const auto* player = object->GetComponent<PlayerController>()) {
-            view.HasPlayer = true;
-            view.PlayerX = x;
-            view.IsPlayerFacingRight = player->IsFacingRight();
-            view.IsPlayerHiding = player->IsHiding();
-        } else if (object->GetComponent<engine::Camera>()) {
-            view.CameraX = x;
-        } else if (const auto* npc = object->GetComponent<NPC>()) {
-            Character c;
-            c.X = x;
-            c.IsFacingRight = IsDrawnMirrored(*object, npc->FaceDirection);
-            c.IsAttacker = HasDamageChild(*object);
-            c.Id = object->InstanceId();
-            c.IsSurprised = Shows(*object, "Sprite", "surprised");
-            c.Emote = ShownEmote(*object);
-            c.IsAware = c.Emote == EEmote::Exclamation;
-            characters.push_back(c);
-        } else if (object->GetComponent<Candy>()) {
-            candies.push_back(x);
-        } else if (object->CompareTag(C::TAG_TREE)) {
-            trees.push_back(x);
+    // Each object counts as the first of these it is: the player, the camera, a character,
+    // a candy, a tree. The last player and camera in the scene's order are the ones seen.
+    const auto isPlayer = [](const engine::GameObject& o) {
+        return o.GetComponent<PlayerController>() != nullptr;
+    };
+    const auto isCamera = [&](const engine::GameObject& o) {
+        return !isPlayer(o) && o.GetComponent<engine::Camera>() != nullptr;
+    };
+    const auto isCharacter = [&](const engine::GameObject& o) {
+        return !isPlayer(o) && !isCamera(o) && o.GetComponent<NPC>() != nullptr;
+    };
+    const auto isCandy = [&](const engine::GameObject& o) {
+        return !isPlayer(o) && !isCamera(o) && !isCharacter(o) && o.GetComponent<Candy>();
+    };
+    for (const engine::GameObject* object : ObjectsWith<PlayerController>(scene)) {
+        const auto* player = object->GetComponent<PlayerController>();
+        view.HasPlayer = true;
+        view.PlayerX = object->GetTransform().Position().x;
+        view.IsPlayerFacingRight = player->IsFacingRight();
+        view.IsPlayerHiding = player->IsHiding();
+    }
+    for (const engine::GameObject* object : ObjectsWith<engine::Camera>(scene)) {
+        if (isCamera(*object)) {
+            view.CameraX = object->GetTransform().Position().x;
         }
     }
     auto onScreen = [&view](float x) { return std::abs(x - view.CameraX) <= Bot::VIEW_HALF_WIDTH; };
-    for (const Character& c : characters) {
-        if (onScreen(c.X)) {
-            view.Characters.push_back(c);
+    for (const engine::GameObject* object : ObjectsWith<NPC>(scene)) {
+        const float x = object->GetTransform().Position().x;
+        if (!isCharacter(*object) || !onScreen(x)) {
+            continue;
+        }
+        Character c;
+        c.X = x;
+        c.IsFacingRight = IsDrawnMirrored(*object, object->GetComponent<NPC>()->FaceDirection);
+        c.IsAttacker = HasDamageChild(*object);
+        c.Id = object->InstanceId();
+        c.IsSurprised = Shows(*object, "Sprite", "surprised");
+        c.Emote = ShownEmote(*object);
+        c.IsAware = c.Emote == EEmote::Exclamation;
+        view.Characters.push_back(c);
+    }
+    for (const engine::GameObject* object : ObjectsWith<Candy>(scene)) {
+        const float x = object->GetTransform().Position().x;
+        if (isCandy(*object) && onScreen(x)) {
+            view.Candies.push_back(x);
         }
     }
-    std::copy_if(candies.begin(), candies.end(), std::back_inserter(view.Candies), onScreen);
-    std::copy_if(trees.begin(), trees.end(), std::back_inserter(view.Trees), onScreen);
+    for (const auto& object : scene.Objects()) {
+        if (object->CompareTag(C::TAG_TREE) && IsSeen(*object) && !isPlayer(*object) &&
+            !isCamera(*object) && !isCharacter(*object) && !isCandy(*object)) {
+            const float x = object->GetTransform().Position().x;
+            if (onScreen(x)) {
+                view.Trees.push_back(x);
+            }
+        }
+    }
     return view;
 }
 

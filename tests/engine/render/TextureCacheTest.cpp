@@ -110,6 +110,9 @@ TEST_F(TextureCacheTest, AtlasLoadsNamedFramesBesideItsPicture) {
     EXPECT_EQ(right->PixelsPerUnit, 32);
     EXPECT_EQ(atlas.Value().Find("left")->Pivot, (Vector2{0.5f, 0}));
     EXPECT_EQ(atlas.Value().Find("missing"), nullptr);
+    EXPECT_EQ(atlas.Value().NameOf(right), "right") << "a shown frame names itself";
+    const Sprite copy = *right;
+    EXPECT_EQ(atlas.Value().NameOf(&copy), "") << "a copy is not a frame of the sheet";
 }
 
 TEST(SpriteAtlasTest, BadDescriptionsAreRejectedWithAReason) {
