@@ -640,42 +640,61 @@ void PhysicsWorld::WriteBodiesToTransforms() {
 // ---- triggers -----------------------------------------------------------------
 
 namespace {
-class FixtureCollector final : public b2QueryCallback {
-public:
-    std::vector<b2Fixture*> Found;
-    bool ReportFixture(b2Fixture* fixture) override {
-        Found.push_back(fixture);
-        return true;
-    }
-};
+// Wider than any rounding in Box2D's overlap test, so the sweep below never drops a pair that
+// test would accept: it only spares the test pairs that are plainly apart.
+constexpr float SWEEP_MARGIN = 0.01f;
 } // namespace
 
-void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) const {
+void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
     out.clear();
-    FixtureCollector query;
-    for (Collider2D* trigger : _colliders) {
-        if (!trigger->_fixture || !trigger->_isTrigger) {
+    // Every collider's box, swept along x: the street is long and flat, so only neighbours
+    // along it are tested, and only pairs with a trigger.
+    _sweep.clear();
+    bool hasTrigger = false;
+    for (Collider2D* collider : _colliders) {
+        if (!collider->_fixture) {
             continue;
         }
-        const b2Body* triggerBody = trigger->_fixture->GetBody();
-        const b2Transform& triggerXf = triggerBody->GetTransform();
-        const b2Shape* triggerShape = trigger->_fixture->GetShape();
+        const b2Fixture* fixture = collider->_fixture;
         b2AABB box;
-        triggerShape->ComputeAABB(&box, triggerXf, 0);
-        query.Found.clear();
-        _world->QueryAABB(&query, box);
-        for (b2Fixture* fixture : query.Found) {
-            Collider2D* other = ColliderOf(fixture);
-            const b2Body* otherBody = fixture->GetBody();
-            if (!other || other == trigger || otherBody == triggerBody ||
+        fixture->GetShape()->ComputeAABB(&box, fixture->GetBody()->GetTransform(), 0);
+        _sweep.push_back({box.lowerBound.x - SWEEP_MARGIN, box.upperBound.x + SWEEP_MARGIN,
+                          box.lowerBound.y - SWEEP_MARGIN, box.upperBound.y + SWEEP_MARGIN,
+                          collider});
+        hasTrigger = hasTrigger || collider->_isTrigger;
+    }
+    if (!hasTrigger) {
+        return;
+    }
+    std::sort(_sweep.begin(), _sweep.end(),
+              [](const SweepBox& a, const SweepBox& b) { return a.MinX < b.MinX; });
+    for (size_t i = 0; i < _sweep.size(); ++i) {
+        const SweepBox& first = _sweep[i];
+        for (size_t j = i + 1; j < _sweep.size() && _sweep[j].MinX <= first.MaxX; ++j) {
+            const SweepBox& second = _sweep[j];
+            if (second.MinY > first.MaxY || first.MinY > second.MaxY) {
+                continue;
+            }
+            Collider2D* a = first.Collider;
+            Collider2D* b = second.Collider;
+            if (!a->_isTrigger && !b->_isTrigger) {
+                continue;
+            }
+            // The trigger asks; of two triggers, the older one.
+            const bool isAAsking =
+                a->_isTrigger && (!b->_isTrigger || a->InstanceId() < b->InstanceId());
+            Collider2D* trigger = isAAsking ? a : b;
+            Collider2D* other = isAAsking ? b : a;
+            const b2Body* triggerBody = trigger->_fixture->GetBody();
+            const b2Body* otherBody = other->_fixture->GetBody();
+            if (otherBody == triggerBody ||
                 (triggerBody->GetType() == b2_staticBody &&
                  otherBody->GetType() == b2_staticBody) ||
-                (other->_isTrigger && other->InstanceId() < trigger->InstanceId()) ||
                 !LayersCollide(trigger->_builtLayer, other->_builtLayer)) {
-                continue; // two triggers: the older one's query finds the pair
+                continue;
             }
-            if (!b2TestOverlap(triggerShape, 0, fixture->GetShape(), 0, triggerXf,
-                               otherBody->GetTransform())) {
+            if (!b2TestOverlap(trigger->_fixture->GetShape(), 0, other->_fixture->GetShape(), 0,
+                               triggerBody->GetTransform(), otherBody->GetTransform())) {
                 continue;
             }
             Pair pair;
@@ -688,9 +707,6 @@ void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) const {
         }
     }
     std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end(),
-                          [](const Pair& x, const Pair& y) { return x.A == y.A && x.B == y.B; }),
-              out.end());
 }
 
 void PhysicsWorld::DiffTriggerPairs(std::vector<Pair>& current) {

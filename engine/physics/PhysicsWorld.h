@@ -12,10 +12,10 @@
 //   6. the contacts of this step are dispatched (never inside Box2D or while it is locked)
 //
 // Box2D only pairs fixtures when one body is dynamic and only updates awake ones, so
-// trigger overlaps are found here instead: every enabled trigger queries the broadphase
-// and tests exact overlap with colliders of other bodies (at least one not static, on
-// layers that collide). Trigger fixtures never make Box2D contacts; solid contacts come
-// from Box2D and only their beginnings are reported.
+// trigger overlaps are found here instead: the boxes of all colliders are swept along x and
+// every pair with a trigger whose boxes meet is tested for exact overlap (colliders of other
+// bodies, at least one not static, on layers that collide). Trigger fixtures never make Box2D
+// contacts; solid contacts come from Box2D and only their beginnings are reported.
 //
 // Contacts go to the components of the collider's object and, when the collider moves
 // with a body on another object, of that body's object too. Objects that are inactive
@@ -140,7 +140,7 @@ private:
     void SyncColliders();
     void ApplyEffectors();
     void WriteBodiesToTransforms();
-    void FindTriggerPairs(std::vector<Pair>& out) const;
+    void FindTriggerPairs(std::vector<Pair>& out);
     void DiffTriggerPairs(std::vector<Pair>& current);
     void QueueCollisions();
     void Dispatch();
@@ -165,6 +165,11 @@ private:
     std::vector<Event> _events;              // this step's
     std::vector<CollisionRecord> _collisions;
     std::vector<Pair> _scratchPairs;
+    struct SweepBox {
+        float MinX, MaxX, MinY, MaxY;
+        Collider2D* Collider;
+    };
+    std::vector<SweepBox> _sweep; // scratch of FindTriggerPairs
     bool _isDispatching = false;
 };
 

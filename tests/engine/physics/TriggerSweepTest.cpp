@@ -1,0 +1,105 @@
+// The world finds trigger overlaps by sweeping the colliders' boxes along x. On a busy,
+// changing street (boxes and circles, turned and scaled, on bodies of every kind and on none,
+// on layers that ignore each other) the overlaps must be exactly those a test of every pair
+// with Box2D's own overlap test finds.
+
+#include "PhysicsTestFixture.h"
+
+#include <box2d/box2d.h>
+
+#include <array>
+#include <random>
+
+namespace engine::test {
+namespace {
+
+constexpr int IGNORED_A = 8;
+constexpr int IGNORED_B = 9;
+
+// Every pair with a trigger, tested directly: other bodies, not both static, layers that
+// collide, the older trigger asking first.
+int CheckAgainstEveryPair(PhysicsWorld& world) {
+    std::vector<b2Fixture*> fixtures;
+    for (b2Body* b = world.Box2DWorld().GetBodyList(); b; b = b->GetNext()) {
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            fixtures.push_back(f);
+        }
+    }
+    int overlaps = 0;
+    for (size_t i = 0; i < fixtures.size(); ++i) {
+        for (size_t j = i + 1; j < fixtures.size(); ++j) {
+            auto* a = reinterpret_cast<Collider2D*>(fixtures[i]->GetUserData().pointer);
+            auto* b = reinterpret_cast<Collider2D*>(fixtures[j]->GetUserData().pointer);
+            if (!a->IsTrigger() && !b->IsTrigger()) {
+                continue;
+            }
+            const bool isAFirst =
+                a->IsTrigger() && (!b->IsTrigger() || a->InstanceId() < b->InstanceId());
+            b2Fixture* first = isAFirst ? fixtures[i] : fixtures[j];
+            b2Fixture* second = isAFirst ? fixtures[j] : fixtures[i];
+            const b2Body* firstBody = first->GetBody();
+            const b2Body* secondBody = second->GetBody();
+            const bool expected =
+                firstBody != secondBody &&
+                !(firstBody->GetType() == b2_staticBody &&
+                  secondBody->GetType() == b2_staticBody) &&
+                world.LayersCollide(a->GetGameObject().Layer, b->GetGameObject().Layer) &&
+                b2TestOverlap(first->GetShape(), 0, second->GetShape(), 0,
+                              firstBody->GetTransform(), secondBody->GetTransform());
+            EXPECT_EQ(a->IsTouching(*b), expected)
+                << a->GetGameObject().Name << " and " << b->GetGameObject().Name;
+            overlaps += expected ? 1 : 0;
+        }
+    }
+    return overlaps;
+}
+
+using TriggerSweepTest = PhysicsTest;
+
+TEST_F(TriggerSweepTest, OverlapsAreThoseOfATestOfEveryPair) {
+    World.IgnoreLayerCollision(IGNORED_A, IGNORED_B);
+    std::mt19937 random(11);
+    auto between = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    std::vector<GameObject*> movers;
+    for (int i = 0; i < 60; ++i) {
+        GameObject& o = Object("o" + std::to_string(i), {between(-30.0f, 30.0f), between(-2, 2)});
+        o.Layer = std::array{0, IGNORED_A, IGNORED_B}[random() % 3];
+        o.GetTransform().SetLocalRotation(random() % 2 ? between(0.0f, 360.0f) : 0.0f);
+        o.GetTransform().SetLocalScale({between(0.5f, 2.0f), between(0.5f, 2.0f), 1.0f});
+        const int kind = static_cast<int>(random() % 4);
+        if (kind > 0) {
+            Body(o, std::array{Rigidbody2D::BodyType::Static, Rigidbody2D::BodyType::Kinematic,
+                               Rigidbody2D::BodyType::Dynamic}[kind - 1]);
+        }
+        const bool bTrigger = random() % 3 != 0;
+        if (random() % 2) {
+            Box(o, {between(0.2f, 4.0f), between(0.2f, 3.0f)}, bTrigger);
+        } else {
+            CircleCollider2D& circle = o.AddComponent<CircleCollider2D>();
+            circle.SetRadius(between(0.1f, 1.5f));
+            circle.SetIsTrigger(bTrigger);
+        }
+        if (random() % 4 == 0) {
+            GameObject& child = Object(o.Name + "/c", {}, &o.GetTransform());
+            child.GetTransform().SetLocalPosition({between(-1, 1), between(-1, 1), 0.0f});
+            Box(child, {between(0.2f, 2.0f), between(0.2f, 2.0f)}, true);
+        }
+        if (kind == 2) {
+            o.GetComponent<Rigidbody2D>()->SetVelocity({between(-6, 6), 0.0f});
+        }
+        movers.push_back(&o);
+    }
+    int overlaps = 0;
+    for (int step = 0; step < 120; ++step) {
+        GameObject& jumper = *movers[random() % movers.size()];
+        MoveTo(jumper, {between(-30.0f, 30.0f), between(-2, 2)});
+        Steps(1);
+        overlaps += CheckAgainstEveryPair(World);
+    }
+    EXPECT_GT(overlaps, 500) << "a street busy enough to compare";
+}
+
+} // namespace
+} // namespace engine::test
