@@ -1,36 +1,115 @@
 #include "engine/render/ImageFile.h"
 
+#include "engine/render/PngFile.h"
 #include "engine/render/SdlHandles.h"
 
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace engine {
+namespace {
 
-RenderResult<Image> LoadImageFile(const std::string& path) {
-    SdlSurfacePtr loaded(IMG_Load(path.c_str()));
+RenderResult<std::vector<std::uint8_t>> ReadBytes(const std::string& path) {
+    using Result = RenderResult<std::vector<std::uint8_t>>;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        return Result::Fail("cannot read image '" + path + "': " + std::strerror(errno));
+    }
+    std::vector<std::uint8_t> bytes;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        const long size = std::ftell(file.get());
+        if (size > 0) {
+            bytes.reserve(static_cast<size_t>(size));
+        }
+        std::fseek(file.get(), 0, SEEK_SET);
+    }
+    std::uint8_t buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    if (std::ferror(file.get())) {
+        return Result::Fail("cannot read image '" + path + "': " + std::strerror(errno));
+    }
+    return Result::Ok(std::move(bytes));
+}
+
+RenderResult<Image> DecodeWithSdl(const std::vector<std::uint8_t>& bytes, const std::string& path,
+                                  PixelOrder order) {
+    SdlSurfacePtr loaded(
+        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
     if (!loaded) {
         return RenderResult<Image>::Fail("cannot read image '" + path + "': " + IMG_GetError());
     }
-    SdlSurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) {
+    const Uint32 format =
+        order == PixelOrder::Rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888;
+    SdlSurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), format, 0));
+    if (!converted) {
         return RenderResult<Image>::Fail("cannot convert image '" + path + "': " + SDL_GetError());
     }
     Image image;
-    image.Width = rgba->w;
-    image.Height = rgba->h;
+    image.Width = converted->w;
+    image.Height = converted->h;
+    image.Order = order;
     image.Rgba.resize(static_cast<size_t>(image.Width) * image.Height * 4);
     const size_t rowBytes = static_cast<size_t>(image.Width) * 4;
-    if (SDL_LockSurface(rgba.get()) != 0) {
+    if (SDL_LockSurface(converted.get()) != 0) {
         return RenderResult<Image>::Fail("cannot lock image '" + path + "': " + SDL_GetError());
     }
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    const auto* src = static_cast<const std::uint8_t*>(converted->pixels);
     for (int y = 0; y < image.Height; ++y) {
-        std::memcpy(&image.Rgba[y * rowBytes], src + static_cast<size_t>(y) * rgba->pitch,
+        std::memcpy(&image.Rgba[y * rowBytes], src + static_cast<size_t>(y) * converted->pitch,
                     rowBytes);
     }
-    SDL_UnlockSurface(rgba.get());
+    SDL_UnlockSurface(converted.get());
+    return RenderResult<Image>::Ok(std::move(image));
+}
+
+} // namespace
+
+RenderResult<Image> LoadImageFile(const std::string& path, PixelOrder order) {
+    auto bytes = ReadBytes(path);
+    if (!bytes) {
+        return RenderResult<Image>::Fail(bytes.Error());
+    }
+    if (LooksLikePng(bytes.Value())) {
+        auto info = InspectPng(bytes.Value(), path);
+        if (!info) {
+            return RenderResult<Image>::Fail(info.Error());
+        }
+        if (info.Value().IsPrepared) {
+            return DecodePreparedPng(bytes.Value(), path, order);
+        }
+    }
+    return DecodeWithSdl(bytes.Value(), path, order);
+}
+
+RenderResult<Image> LoadImageSize(const std::string& path) {
+    auto bytes = ReadBytes(path);
+    if (!bytes) {
+        return RenderResult<Image>::Fail(bytes.Error());
+    }
+    if (!LooksLikePng(bytes.Value())) {
+        auto decoded = DecodeWithSdl(bytes.Value(), path, PixelOrder::Rgba);
+        if (decoded) {
+            decoded.Value().Rgba.clear();
+            decoded.Value().Rgba.shrink_to_fit();
+        }
+        return decoded;
+    }
+    auto info = InspectPng(bytes.Value(), path);
+    if (!info) {
+        return RenderResult<Image>::Fail(info.Error());
+    }
+    Image image;
+    image.Width = info.Value().Width;
+    image.Height = info.Value().Height;
+    image.IsEdgeBled = info.Value().IsPrepared;
     return RenderResult<Image>::Ok(std::move(image));
 }
 
@@ -42,7 +121,8 @@ RenderResult<> SavePng(const Image& image, const std::string& path) {
     // SDL only reads from the buffer here, the const_cast does not let it write.
     SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(image.Rgba.data()), image.Width, image.Height, 32,
-        image.Width * 4, SDL_PIXELFORMAT_RGBA32));
+        image.Width * 4,
+        image.Order == PixelOrder::Rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888));
     if (!surface) {
         return RenderResult<>::Fail("cannot save '" + path + "': " + SDL_GetError());
     }

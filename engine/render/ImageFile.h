@@ -1,5 +1,9 @@
 #pragma once
 // Reading pictures from disk and writing screenshots. Errors come back as values.
+//
+// Pictures the art build prepared (PngFile.h) are inflated straight into the order asked for;
+// other files go through SDL_image. Every PNG gets the same structural checks first, so the
+// same fault gives the same message whether the pixels are then decoded or not.
 
 #include "engine/render/Image.h"
 #include "engine/render/RenderResult.h"
@@ -8,8 +12,12 @@
 
 namespace engine {
 
-// Any format SDL_image reads (PNG for our art), converted to straight-alpha RGBA.
-RenderResult<Image> LoadImageFile(const std::string& path);
+// Any format SDL_image reads (PNG for our art), as straight-alpha pixels in order.
+RenderResult<Image> LoadImageFile(const std::string& path, PixelOrder order = PixelOrder::Rgba);
+
+// The picture's size (and whether its edges are bled) after the checks a decode makes, with
+// no pixels: for devices that never draw. Only files that are not PNG are decoded for it.
+RenderResult<Image> LoadImageSize(const std::string& path);
 
 // Writes a PNG; fails on an image whose pixel buffer does not match its size.
 RenderResult<> SavePng(const Image& image, const std::string& path);

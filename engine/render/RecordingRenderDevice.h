@@ -28,6 +28,7 @@ public:
                       std::span<const int> indices) override;
     Image ReadPixels() override;
     RenderResult<TexturePtr> CreateTexture(const Image& image) override;
+    bool NeedsPixels() const override { return false; }
     void Present() override { ++PresentCount; }
     ScreenRect OutputRect() const override { return _output; }
     void SetOutputSize(int width, int height) { _output = {0, 0, width, height}; }

@@ -43,6 +43,10 @@ public:
     // The pixels drawn so far this frame (call before Present).
     virtual Image ReadPixels() = 0;
     virtual RenderResult<TexturePtr> CreateTexture(const Image& image) = 0;
+    // What textures are best made from: pixels in this order, so they need no conversion, or
+    // no pixels at all (a device that only records calls takes an image with only a size).
+    virtual PixelOrder PreferredPixelOrder() const { return PixelOrder::Rgba; }
+    virtual bool NeedsPixels() const { return true; }
     virtual void Present() = 0;
     // Size of the output in pixels (the drawable, not window points, on high-DPI screens).
     virtual ScreenRect OutputRect() const = 0;

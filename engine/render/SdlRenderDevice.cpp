@@ -155,13 +155,25 @@ RenderResult<TexturePtr> SdlRenderDevice::CreateTexture(const Image& image) {
     if (!native) {
         return Result::Fail(std::string("cannot create a texture: ") + SDL_GetError());
     }
-    Image bled = image;
-    BleedTransparentEdges(bled);
-    std::vector<std::uint8_t> argb(bled.Rgba.size());
-    if (SDL_ConvertPixels(image.Width, image.Height, SDL_PIXELFORMAT_RGBA32, bled.Rgba.data(),
-                          image.Width * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(),
-                          image.Width * 4) != 0 ||
-        SDL_UpdateTexture(native.get(), nullptr, argb.data(), image.Width * 4) != 0) {
+    // Prepared art arrives bled and in the texture's byte order: uploaded as it is. Pictures
+    // made at run time (text, generated art) are bled and converted here.
+    const std::uint8_t* pixels = image.Rgba.data();
+    std::vector<std::uint8_t> argb;
+    if (!image.IsEdgeBled || image.Order != PixelOrder::Bgra) {
+        Image bled = image;
+        if (!bled.IsEdgeBled) {
+            BleedTransparentEdges(bled);
+        }
+        argb.resize(bled.Rgba.size());
+        const Uint32 from =
+            bled.Order == PixelOrder::Rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888;
+        if (SDL_ConvertPixels(image.Width, image.Height, from, bled.Rgba.data(), image.Width * 4,
+                              SDL_PIXELFORMAT_ARGB8888, argb.data(), image.Width * 4) != 0) {
+            return Result::Fail(std::string("cannot upload a texture: ") + SDL_GetError());
+        }
+        pixels = argb.data();
+    }
+    if (SDL_UpdateTexture(native.get(), nullptr, pixels, image.Width * 4) != 0) {
         return Result::Fail(std::string("cannot upload a texture: ") + SDL_GetError());
     }
     // Straight alpha: colour * a + destination * (1 - a).

@@ -27,6 +27,8 @@ public:
                       std::span<const int> indices) override;
     Image ReadPixels() override;
     RenderResult<TexturePtr> CreateTexture(const Image& image) override;
+    // Textures are ARGB8888: bytes blue, green, red, alpha.
+    PixelOrder PreferredPixelOrder() const override { return PixelOrder::Bgra; }
     void Present() override;
     ScreenRect OutputRect() const override;
 

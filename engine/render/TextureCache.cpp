@@ -20,7 +20,9 @@ RenderResult<TexturePtr> TextureCache::Load(const std::string& assetPath) {
     if (assetPath.empty()) {
         return RenderResult<TexturePtr>::Fail("empty texture path");
     }
-    auto image = LoadImageFile(Resolve(assetPath).string());
+    const std::string path = Resolve(assetPath).string();
+    auto image = _device.NeedsPixels() ? LoadImageFile(path, _device.PreferredPixelOrder())
+                                       : LoadImageSize(path);
     if (!image) {
         return RenderResult<TexturePtr>::Fail(image.Error());
     }
