@@ -115,8 +115,8 @@ public:
         engine.AddSystem(std::make_unique<PhysicsWorld>());
         engine.AddSystem(std::make_unique<AnimationSystem>());
         const bool silent = _options.Headless || _options.Screenshot.has_value();
-        engine.AddSystem(std::make_unique<AudioSystem>(silent ? AudioEngine::Backend::Null
-                                                              : AudioEngine::Backend::Device));
+        engine.AddSystem(std::make_unique<AudioSystem>(
+            silent ? AudioEngine::Backend::Null : AudioEngine::Backend::Device, silent));
 
         std::unique_ptr<Window> window;
         std::unique_ptr<RecordingRenderDevice> recorder;

@@ -16,8 +16,10 @@ AudioClip::LoadResult Fail(const std::string& name, const std::string& why) {
     return {nullptr, "cannot load sound '" + name + "': " + why};
 }
 
-// Takes ownership of rw (SDL closes it).
-AudioClip::LoadResult LoadFromRw(SDL_RWops* rw, const std::string& name) {
+// Takes ownership of rw (SDL closes it). With bLengthOnly the file is read and checked as
+// always, but samples are converted only when that is the one way to know the length (another
+// sample rate).
+AudioClip::LoadResult LoadFromRw(SDL_RWops* rw, const std::string& name, bool bLengthOnly) {
     if (rw == nullptr) {
         return Fail(name, SDL_GetError());
     }
@@ -35,6 +37,12 @@ AudioClip::LoadResult LoadFromRw(SDL_RWops* rw, const std::string& name) {
     if (built < 0) {
         return Fail(name, std::string("unsupported format: ") + SDL_GetError());
     }
+    const std::size_t frameBytes =
+        static_cast<std::size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (bLengthOnly && spec.freq == AudioClip::SAMPLE_RATE && frameBytes > 0 &&
+        length % frameBytes == 0) {
+        return {AudioClip::LengthOnly(length / frameBytes, name), {}};
+    }
     std::vector<Uint8> work(static_cast<std::size_t>(length) *
                             static_cast<std::size_t>(cvt.len_mult));
     if (length > 0) {
@@ -51,6 +59,9 @@ AudioClip::LoadResult LoadFromRw(SDL_RWops* rw, const std::string& name) {
     if (count > 0) {
         std::memcpy(samples.data(), work.data(), count * sizeof(float));
     }
+    if (bLengthOnly) {
+        return {AudioClip::LengthOnly(count / AudioClip::CHANNELS, name), {}};
+    }
     return {AudioClip::FromStereo(std::move(samples), name), {}};
 }
 
@@ -59,10 +70,22 @@ AudioClip::LoadResult LoadFromRw(SDL_RWops* rw, const std::string& name) {
 AudioClip::AudioClip(std::vector<float> interleaved, std::string name)
     : _samples(std::move(interleaved)), _name(std::move(name)) {
     _samples.resize(_samples.size() - _samples.size() % CHANNELS);
+    _frameCount = _samples.size() / CHANNELS;
 }
 
+AudioClip::AudioClip(std::size_t frames, std::string name)
+    : _frameCount(frames), _name(std::move(name)) {}
+
 AudioClip::LoadResult AudioClip::LoadWav(const std::string& path) {
-    return LoadFromRw(SDL_RWFromFile(path.c_str(), "rb"), path);
+    return LoadFromRw(SDL_RWFromFile(path.c_str(), "rb"), path, false);
+}
+
+AudioClip::LoadResult AudioClip::LoadWavLength(const std::string& path) {
+    return LoadFromRw(SDL_RWFromFile(path.c_str(), "rb"), path, true);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::LengthOnly(std::size_t frames, std::string name) {
+    return std::make_shared<const AudioClip>(frames, std::move(name));
 }
 
 AudioClip::LoadResult AudioClip::LoadWavFromMemory(std::span<const std::uint8_t> bytes,
@@ -70,7 +93,8 @@ AudioClip::LoadResult AudioClip::LoadWavFromMemory(std::span<const std::uint8_t>
     if (bytes.empty()) {
         return Fail(name, "no data");
     }
-    return LoadFromRw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), name);
+    return LoadFromRw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), name,
+                      false);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromStereo(std::vector<float> interleaved,

@@ -26,6 +26,8 @@ public:
     // Any WAV file SDL reads (PCM 8/16/32-bit, float, ADPCM...), converted to stereo float at
     // SAMPLE_RATE. Mono sources are copied to both channels.
     static LoadResult LoadWav(const std::string& path);
+    // The same checks and the same length, without the samples: for runs nobody hears.
+    static LoadResult LoadWavLength(const std::string& path);
     static LoadResult LoadWavFromMemory(std::span<const std::uint8_t> bytes,
                                         const std::string& name);
 
@@ -36,16 +38,22 @@ public:
     static std::shared_ptr<const AudioClip> FromMono(std::span<const float> samples,
                                                      std::string name = {});
 
+    // Only the length of a sound, for runs nobody hears: it plays, silently, for as long.
+    static std::shared_ptr<const AudioClip> LengthOnly(std::size_t frames, std::string name = {});
+
     const std::string& Name() const { return _name; }
-    std::size_t FrameCount() const { return _samples.size() / CHANNELS; }
+    std::size_t FrameCount() const { return _frameCount; }
+    bool HasSamples() const { return !_samples.empty() || _frameCount == 0; }
     double LengthSeconds() const { return static_cast<double>(FrameCount()) / SAMPLE_RATE; }
     // Interleaved stereo: frame i is [2i] (left) and [2i + 1] (right).
     std::span<const float> Samples() const { return _samples; }
 
     AudioClip(std::vector<float> interleaved, std::string name);
+    AudioClip(std::size_t frames, std::string name);
 
 private:
     std::vector<float> _samples;
+    std::size_t _frameCount = 0;
     std::string _name;
 };
 

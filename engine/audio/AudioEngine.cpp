@@ -153,10 +153,11 @@ bool AudioEngine::Pump(std::size_t frames) {
     if (_device) {
         return false;
     }
-    _pumpBuffer.resize(PUMP_BLOCK_FRAMES * AudioClip::CHANNELS);
+    // Nothing listens to pumped time: the voices move on as mixing would move them, in the
+    // same blocks, without a sound being made.
     while (frames > 0) {
         std::size_t block = std::min(frames, PUMP_BLOCK_FRAMES);
-        _renderer.Render(_pumpBuffer.data(), block);
+        _renderer.Advance(block);
         frames -= block;
     }
     ReleaseFinished();

@@ -12,7 +12,8 @@
 // Backends: Device opens the sound card and falls back by itself to Null, with one info line in
 // the log, when there is none. With Null nothing is heard and time only moves when the owner
 // calls Pump(frames) or MixInto(...); MixInto hands back exactly what would have been heard,
-// which is how tests listen.
+// which is how tests listen. Pump mixes nothing: voices move on and end exactly as mixing
+// would move them.
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -99,7 +100,6 @@ private:
     AudioRenderer _renderer;
     std::array<Slot, VOICE_COUNT> _slots;
     std::vector<RetiredClip> _retired;
-    std::vector<float> _pumpBuffer;
     std::uint64_t _playCount = 0;
     bool _hasReportedFullQueue = false;
     // Last: destroyed first, so the callback has stopped before anything it reads goes away.

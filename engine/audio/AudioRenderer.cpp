@@ -52,7 +52,32 @@ void AudioRenderer::Render(float* out, std::size_t frames) {
         if (!voice.IsActive) {
             continue;
         }
-        if (MixVoice(voice, out, frames, gains[static_cast<std::size_t>(voice.Group)])) {
+        const bool goesOn =
+            voice.Clip->HasSamples()
+                ? MixVoice(voice, out, frames, gains[static_cast<std::size_t>(voice.Group)])
+                : AdvanceVoice(voice, frames);
+        if (goesOn) {
+            PublishPosition(slot);
+        } else {
+            End(slot);
+        }
+    }
+}
+
+void AudioRenderer::Advance(std::size_t frames) {
+    AudioCommand command;
+    while (_commands.TryPop(command)) {
+        Apply(command);
+    }
+    if (frames == 0) {
+        return;
+    }
+    for (std::uint32_t slot = 0; slot < VOICE_COUNT; ++slot) {
+        Voice& voice = _voices[slot];
+        if (!voice.IsActive) {
+            continue;
+        }
+        if (AdvanceVoice(voice, frames)) {
             PublishPosition(slot);
         } else {
             End(slot);
@@ -193,6 +218,44 @@ bool AudioRenderer::MixVoice(Voice& voice, float* out, std::size_t frames, float
     }
     voice.Position = position;
     // A one-shot that reached its end with the block is over now, not one block later.
+    return voice.IsLooping || (position < end && position >= 0.0);
+}
+
+bool AudioRenderer::AdvanceVoice(Voice& voice, std::size_t frames) const {
+    const double step = voice.Pitch;
+    if (step == 0.0) {
+        return true;
+    }
+    const std::size_t length = voice.Clip->FrameCount();
+    const double end = static_cast<double>(length);
+    double position = voice.Position;
+    std::size_t f = 0;
+    while (f < frames) {
+        if (position >= end || position < 0.0) {
+            if (!voice.IsLooping) {
+                return false;
+            }
+            position = Wrap(position, end);
+        }
+        std::size_t run = SafeRun(position, step, length);
+        run = std::min(run, frames - f);
+        // Whole steps from a whole position add up exactly, so they are taken at once; any
+        // other rate takes them one by one, as the mixer does, for the same rounding.
+        if (std::trunc(step) == step && std::trunc(position) == position) {
+            position += static_cast<double>(run) * step;
+        } else {
+            for (std::size_t k = 0; k < run; ++k) {
+                position += step;
+            }
+        }
+        f += run;
+        if (run > 0 || f >= frames) {
+            continue;
+        }
+        position += step;
+        ++f;
+    }
+    voice.Position = position;
     return voice.IsLooping || (position < end && position >= 0.0);
 }
 

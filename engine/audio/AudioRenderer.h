@@ -30,6 +30,9 @@ public:
     // Audio thread (or whoever is the ring's single consumer). Writes frames * 2 interleaved
     // floats to out; with frames == 0 it only applies pending commands (out may be null).
     void Render(float* out, std::size_t frames);
+    // What Render does to the voices (commands, positions, ends, exactly), without mixing a
+    // sound: for time that passes unheard.
+    void Advance(std::size_t frames);
 
     // Any thread. The newest generation in the slot that has stopped sounding, for any reason
     // (its end, Stop, StopAll, or a newer play taking the slot). Only ever grows.
@@ -60,6 +63,8 @@ private:
     Voice* Find(std::uint32_t slot, std::uint32_t generation);
     // False when the voice ended inside this block.
     bool MixVoice(Voice& voice, float* out, std::size_t frames, float gain) const;
+    // MixVoice's walk through the clip, position for position, with no samples read.
+    bool AdvanceVoice(Voice& voice, std::size_t frames) const;
     void PublishPosition(std::uint32_t slot);
 
     const AudioMixer& _mixer;

@@ -12,7 +12,8 @@ namespace {
 AudioSystem* g_current = nullptr;
 }
 
-AudioSystem::AudioSystem(AudioEngine::Backend backend) : _engine(backend) {
+AudioSystem::AudioSystem(AudioEngine::Backend backend, bool bNeverHeard)
+    : _engine(backend), _isNeverHeard(bNeverHeard) {
     g_current = this;
 }
 
@@ -160,7 +161,10 @@ void RegisterAudioComponents() {
             if (full.empty()) {
                 return {nullptr, "sound '" + std::string(path) + "' not found"};
             }
-            AudioClip::LoadResult loaded = AudioClip::LoadWav(full);
+            const AudioSystem* audio = AudioSystem::Current();
+            AudioClip::LoadResult loaded = audio && audio->IsNeverHeard()
+                                               ? AudioClip::LoadWavLength(full)
+                                               : AudioClip::LoadWav(full);
             return {loaded.Clip, loaded.Error};
         });
 }

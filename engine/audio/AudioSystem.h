@@ -11,17 +11,22 @@ namespace engine {
 
 class AudioSystem final : public EngineSystem {
 public:
-    explicit AudioSystem(AudioEngine::Backend backend = AudioEngine::Backend::Device);
+    // bNeverHeard: a run nobody listens to (headless, screenshots) loads clips as lengths
+    // only, after the same checks; they play silently for as long as they would sound.
+    explicit AudioSystem(AudioEngine::Backend backend = AudioEngine::Backend::Device,
+                         bool bNeverHeard = false);
     ~AudioSystem() override;
 
     static AudioSystem* Current();
     AudioEngine& Engine() { return _engine; }
     AudioMixer& Mixer() { return _engine.Mixer(); }
+    bool IsNeverHeard() const { return _isNeverHeard; }
 
     void OnFrameEnd() override;
 
 private:
     AudioEngine _engine;
+    bool _isNeverHeard = false;
 };
 
 // Registers AudioSource and the WAV clip loader.

@@ -89,12 +89,40 @@ TEST(AudioClip, BadFilesGiveAnErrorNamingTheFile) {
         AudioClip::LoadResult loaded = AudioClip::LoadWav(path);
         EXPECT_FALSE(loaded.IsOk()) << path;
         EXPECT_NE(loaded.Error.find(path), std::string::npos) << loaded.Error;
+        EXPECT_EQ(AudioClip::LoadWavLength(path).Error, loaded.Error)
+            << "a run nobody hears refuses the same files, with the same words";
     }
     std::vector<std::uint8_t> truncated = Wav16(1, 48000, std::vector<std::int16_t>(100, 1));
     truncated.resize(30);
     EXPECT_FALSE(AudioClip::LoadWavFromMemory(truncated, "truncated").IsOk());
     EXPECT_FALSE(AudioClip::LoadWavFromMemory({}, "empty").IsOk());
     std::filesystem::remove_all(dir);
+}
+
+TEST(AudioClip, LengthsAloneMatchTheDecodedSoundsOfTheGame) {
+    const std::filesystem::path sounds = std::filesystem::path(CANDY_BUILD_ASSETS) / "sounds";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(sounds)) {
+        if (entry.path().extension() != ".wav") {
+            continue;
+        }
+        const AudioClip::LoadResult full = AudioClip::LoadWav(entry.path().string());
+        const AudioClip::LoadResult length = AudioClip::LoadWavLength(entry.path().string());
+        ASSERT_TRUE(full.IsOk()) << full.Error;
+        ASSERT_TRUE(length.IsOk()) << length.Error;
+        EXPECT_EQ(length.Clip->FrameCount(), full.Clip->FrameCount()) << entry.path();
+        EXPECT_FALSE(length.Clip->HasSamples());
+        ++files;
+    }
+    EXPECT_GT(files, 5);
+    // Another rate: converted to know its length, then the samples are dropped.
+    const std::vector<std::uint8_t> low = Wav16(1, 24000, std::vector<std::int16_t>(2400, 5));
+    const std::string path = (std::filesystem::temp_directory_path() / "candy_low.wav").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(low.data()), static_cast<long>(low.size()));
+    EXPECT_EQ(AudioClip::LoadWavLength(path).Clip->FrameCount(),
+              AudioClip::LoadWav(path).Clip->FrameCount());
+    std::filesystem::remove(path);
 }
 
 TEST(AudioClip, SamplesMadeInCodeKeepTheirFrames) {
