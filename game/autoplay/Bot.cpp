@@ -109,37 +109,37 @@ std::vector<const engine::GameObject*> ObjectsWith(const engine::Scene& scene) {
 
 BotView BotView::Look(engine::Scene& scene) {
     using EEmote = BotView::EEmote;
+    using Objects = std::vector<const engine::GameObject*>;
     BotView view;
     // Each object counts as the first of these it is: the player, the camera, a character,
     // a candy, a tree. The last player and camera in the scene's order are the ones seen.
-    const auto isPlayer = [](const engine::GameObject& o) {
-        return o.GetComponent<PlayerController>() != nullptr;
+    std::vector<Objects> earlier; // sorted by address, to ask "counted already?"
+    const auto isEarlier = [&earlier](const engine::GameObject* o) {
+        return std::any_of(earlier.begin(), earlier.end(), [o](const Objects& list) {
+            return std::binary_search(list.begin(), list.end(), o);
+        });
     };
-    const auto isCamera = [&](const engine::GameObject& o) {
-        return !isPlayer(o) && o.GetComponent<engine::Camera>() != nullptr;
+    const auto keepNew = [&](Objects found) {
+        std::erase_if(found, isEarlier);
+        Objects sorted = found;
+        std::sort(sorted.begin(), sorted.end());
+        earlier.push_back(std::move(sorted));
+        return found;
     };
-    const auto isCharacter = [&](const engine::GameObject& o) {
-        return !isPlayer(o) && !isCamera(o) && o.GetComponent<NPC>() != nullptr;
-    };
-    const auto isCandy = [&](const engine::GameObject& o) {
-        return !isPlayer(o) && !isCamera(o) && !isCharacter(o) && o.GetComponent<Candy>();
-    };
-    for (const engine::GameObject* object : ObjectsWith<PlayerController>(scene)) {
+    for (const engine::GameObject* object : keepNew(ObjectsWith<PlayerController>(scene))) {
         const auto* player = object->GetComponent<PlayerController>();
         view.HasPlayer = true;
         view.PlayerX = object->GetTransform().Position().x;
         view.IsPlayerFacingRight = player->IsFacingRight();
         view.IsPlayerHiding = player->IsHiding();
     }
-    for (const engine::GameObject* object : ObjectsWith<engine::Camera>(scene)) {
-        if (isCamera(*object)) {
-            view.CameraX = object->GetTransform().Position().x;
-        }
+    for (const engine::GameObject* object : keepNew(ObjectsWith<engine::Camera>(scene))) {
+        view.CameraX = object->GetTransform().Position().x;
     }
     auto onScreen = [&view](float x) { return std::abs(x - view.CameraX) <= Bot::VIEW_HALF_WIDTH; };
-    for (const engine::GameObject* object : ObjectsWith<NPC>(scene)) {
+    for (const engine::GameObject* object : keepNew(ObjectsWith<NPC>(scene))) {
         const float x = object->GetTransform().Position().x;
-        if (!isCharacter(*object) || !onScreen(x)) {
+        if (!onScreen(x)) {
             continue;
         }
         Character c;
@@ -152,15 +152,14 @@ BotView BotView::Look(engine::Scene& scene) {
         c.IsAware = c.Emote == EEmote::Exclamation;
         view.Characters.push_back(c);
     }
-    for (const engine::GameObject* object : ObjectsWith<Candy>(scene)) {
+    for (const engine::GameObject* object : keepNew(ObjectsWith<Candy>(scene))) {
         const float x = object->GetTransform().Position().x;
-        if (isCandy(*object) && onScreen(x)) {
+        if (onScreen(x)) {
             view.Candies.push_back(x);
         }
     }
     for (const auto& object : scene.Objects()) {
-        if (object->CompareTag(C::TAG_TREE) && IsSeen(*object) && !isPlayer(*object) &&
-            !isCamera(*object) && !isCharacter(*object) && !isCandy(*object)) {
+        if (object->CompareTag(C::TAG_TREE) && IsSeen(*object) && !isEarlier(object.get())) {
             const float x = object->GetTransform().Position().x;
             if (onScreen(x)) {
                 view.Trees.push_back(x);
