@@ -23,7 +23,7 @@ thread_local constinit bool t_isTableGone = false;
 // Frees this thread's table when the thread ends; lookups made later (by destructors that
 // run after it) still work, they only are not remembered any more.
 struct TableOwner {
-    std::vector<EMatch> Cells;
+    std::vector<std::int32_t> Cells;
     ~TableOwner() {
         t_matches = {};
         t_isTableGone = true;
@@ -47,7 +47,7 @@ std::uint32_t NewRequestIndex() {
     return g_nextRequest.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Remember(std::uint32_t classSlot, std::uint32_t request, bool bMatches) {
+void Remember(std::uint32_t classSlot, std::uint32_t request, std::int32_t cell) {
     if (t_isTableGone) {
         return;
     }
@@ -56,7 +56,7 @@ void Remember(std::uint32_t classSlot, std::uint32_t request, bool bMatches) {
         // Grows in steps, copying what is known; rare (new classes and requested types).
         const std::uint32_t rows = std::max(table.Rows, (classSlot + 16) & ~15u);
         const std::uint32_t columns = std::max(table.Columns, (request + 16) & ~15u);
-        std::vector<EMatch> cells(static_cast<std::size_t>(rows) * columns, EMatch::Unknown);
+        std::vector<std::int32_t> cells(static_cast<std::size_t>(rows) * columns, UNKNOWN);
         for (std::uint32_t r = 0; r < table.Rows; ++r) {
             for (std::uint32_t c = 0; c < table.Columns; ++c) {
                 cells[static_cast<std::size_t>(r) * columns + c] =
@@ -66,8 +66,7 @@ void Remember(std::uint32_t classSlot, std::uint32_t request, bool bMatches) {
         t_owner.Cells = std::move(cells);
         table = {rows, columns, t_owner.Cells.data()};
     }
-    table.Cells[static_cast<std::size_t>(classSlot) * table.Columns + request] =
-        bMatches ? EMatch::Yes : EMatch::No;
+    table.Cells[static_cast<std::size_t>(classSlot) * table.Columns + request] = cell;
 }
 
 } // namespace engine::component_cast

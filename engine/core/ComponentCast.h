@@ -4,12 +4,14 @@
 // Every concrete component class gets a small number (its class slot) when its first
 // instance is attached to an object. Whether a class converts to a requested type is worked
 // out once, with a dynamic_cast, and remembered per (class slot, requested type); after that
-// a miss is one table read and a hit a static_cast (or, for interfaces that are not
-// components, one dynamic_cast that is known to succeed). The table is kept per thread, so
-// lookups need no lock.
+// a miss is one table read and a hit a static_cast. For interfaces that are not components
+// the table keeps where the interface lies inside the object: in every complete object of
+// one class it lies at the same distance from the component, so that distance is the cast.
+// The table is kept per thread, so lookups need no lock.
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <typeinfo>
 
@@ -19,25 +21,27 @@ class Component;
 
 namespace component_cast {
 
-enum class EMatch : std::uint8_t { Unknown, No, Yes };
+// A cell is the distance in bytes from the component to the requested type, or one of these.
+inline constexpr std::int32_t UNKNOWN = std::numeric_limits<std::int32_t>::min();
+inline constexpr std::int32_t NO_MATCH = UNKNOWN + 1;
 
 // The slot of a concrete class (0 is never used: "not attached yet").
 std::uint32_t ClassSlot(const std::type_info& concrete);
 std::uint32_t NewRequestIndex();
-void Remember(std::uint32_t classSlot, std::uint32_t request, bool bMatches);
+void Remember(std::uint32_t classSlot, std::uint32_t request, std::int32_t cell);
 
 // Rows by class slot, columns by requested type; owned by the thread (ComponentCast.cpp).
 struct MatchTable {
     std::uint32_t Rows = 0;
     std::uint32_t Columns = 0;
-    EMatch* Cells = nullptr;
+    std::int32_t* Cells = nullptr;
 };
 extern thread_local constinit MatchTable t_matches;
 
-inline EMatch Lookup(std::uint32_t classSlot, std::uint32_t request) {
+inline std::int32_t Lookup(std::uint32_t classSlot, std::uint32_t request) {
     const MatchTable& table = t_matches;
     if (classSlot >= table.Rows || request >= table.Columns) {
-        return EMatch::Unknown;
+        return UNKNOWN;
     }
     return table.Cells[static_cast<std::size_t>(classSlot) * table.Columns + request];
 }
@@ -49,13 +53,9 @@ std::uint32_t RequestIndex() {
 }
 
 template <class T>
-T* Convert(Component* component) {
-    if constexpr (requires { static_cast<T*>(component); }) {
-        return static_cast<T*>(component); // T derives from Component, not virtually
-    } else {
-        return dynamic_cast<T*>(component);
-    }
-}
+inline constexpr bool IS_COMPONENT_BASE = requires(Component* c) {
+    static_cast<T*>(c);
+};
 
 } // namespace component_cast
 
@@ -68,17 +68,26 @@ T* ComponentAs(Component* component, std::uint32_t classSlot, std::uint32_t requ
     if (component == nullptr) {
         return nullptr;
     }
-    switch (Lookup(classSlot, request)) {
-    case EMatch::No:
+    const std::int32_t cell = Lookup(classSlot, request);
+    if (cell == NO_MATCH) {
         return nullptr;
-    case EMatch::Yes:
-        return Convert<Target>(component);
-    case EMatch::Unknown:
-        break;
+    }
+    if (cell != UNKNOWN) {
+        if constexpr (IS_COMPONENT_BASE<Target>) {
+            return static_cast<Target*>(component); // T derives from Component, not virtually
+        } else {
+            return reinterpret_cast<Target*>(reinterpret_cast<char*>(component) + cell);
+        }
     }
     Target* found = dynamic_cast<Target*>(component);
     if (classSlot != 0) {
-        Remember(classSlot, request, found != nullptr);
+        const std::ptrdiff_t distance =
+            found ? reinterpret_cast<char*>(found) - reinterpret_cast<char*>(component) : 0;
+        const bool fits =
+            distance > NO_MATCH && distance <= std::numeric_limits<std::int32_t>::max();
+        if (!found || fits) {
+            Remember(classSlot, request, found ? static_cast<std::int32_t>(distance) : NO_MATCH);
+        }
     }
     return found;
 }
