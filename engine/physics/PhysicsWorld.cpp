@@ -643,7 +643,85 @@ namespace {
 // Wider than any rounding in Box2D's overlap test, so the sweep below never drops a pair that
 // test would accept: it only spares the test pairs that are plainly apart.
 constexpr float SWEEP_MARGIN = 0.01f;
+// Upright boxes and circles whose answer is plain by more than this are answered without
+// Box2D's test; closer calls still go to it, so every answer is the one it would give.
+constexpr float PLAIN_MARGIN = 0.001f;
 } // namespace
+
+// The shape in world space when it is an upright box or a circle: its core (the box without
+// its rounding skin, or the centre) and the skin or radius Box2D adds around the core.
+void PhysicsWorld::DescribeShape(const b2Fixture& fixture, SweepShape& out, b2AABB& box) {
+    const b2Transform& xf = fixture.GetBody()->GetTransform();
+    const b2Shape* shape = fixture.GetShape();
+    out.Kind = SweepShape::EKind::Other;
+    if (shape->GetType() == b2Shape::e_circle) {
+        const auto* circle = static_cast<const b2CircleShape*>(shape);
+        const b2Vec2 c = b2Mul(xf, circle->m_p);
+        out.Kind = SweepShape::EKind::Circle;
+        out.MinX = out.MaxX = c.x;
+        out.MinY = out.MaxY = c.y;
+        out.Radius = circle->m_radius;
+    } else if (shape->GetType() == b2Shape::e_polygon && xf.q.s == 0.0f && xf.q.c == 1.0f) {
+        const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+        if (polygon->m_count == 4) {
+            float minX = polygon->m_vertices[0].x;
+            float maxX = minX;
+            float minY = polygon->m_vertices[0].y;
+            float maxY = minY;
+            for (int i = 1; i < 4; ++i) {
+                minX = std::min(minX, polygon->m_vertices[i].x);
+                maxX = std::max(maxX, polygon->m_vertices[i].x);
+                minY = std::min(minY, polygon->m_vertices[i].y);
+                maxY = std::max(maxY, polygon->m_vertices[i].y);
+            }
+            bool isUpright = true;
+            for (int i = 0; i < 4; ++i) {
+                const b2Vec2 v = polygon->m_vertices[i];
+                isUpright =
+                    isUpright && (v.x == minX || v.x == maxX) && (v.y == minY || v.y == maxY);
+            }
+            if (isUpright && minX < maxX && minY < maxY) {
+                out.Kind = SweepShape::EKind::Box;
+                out.MinX = minX + xf.p.x;
+                out.MaxX = maxX + xf.p.x;
+                out.MinY = minY + xf.p.y;
+                out.MaxY = maxY + xf.p.y;
+                out.Radius = polygon->m_radius;
+            }
+        }
+    }
+    if (out.Kind == SweepShape::EKind::Other) {
+        shape->ComputeAABB(&box, xf, 0);
+    } else {
+        box.lowerBound = {out.MinX - out.Radius, out.MinY - out.Radius};
+        box.upperBound = {out.MaxX + out.Radius, out.MaxY + out.Radius};
+    }
+}
+
+// Upright boxes and circles, by the distance between their cores against their skins.
+PhysicsWorld::EPlain PhysicsWorld::PlainAnswer(const SweepShape& a, const SweepShape& b) {
+    using EKind = SweepShape::EKind;
+    if (a.Kind == EKind::Other || b.Kind == EKind::Other) {
+        return EPlain::Unsure;
+    }
+    // Cores are boxes (a circle's is a point): the gap between them along each axis.
+    const float gapX = std::max(a.MinX - b.MaxX, b.MinX - a.MaxX);
+    const float gapY = std::max(a.MinY - b.MaxY, b.MinY - a.MaxY);
+    const float reach = a.Radius + b.Radius;
+    if (gapX < -PLAIN_MARGIN && gapY < -PLAIN_MARGIN) {
+        return EPlain::Overlap; // the cores overlap
+    }
+    const float dx = std::max(gapX, 0.0f);
+    const float dy = std::max(gapY, 0.0f);
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    if (distance > reach + PLAIN_MARGIN) {
+        return EPlain::Apart;
+    }
+    if (distance < reach - PLAIN_MARGIN) {
+        return EPlain::Overlap;
+    }
+    return EPlain::Unsure;
+}
 
 void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
     out.clear();
@@ -655,12 +733,15 @@ void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
         if (!collider->_fixture) {
             continue;
         }
-        const b2Fixture* fixture = collider->_fixture;
+        SweepBox entry;
         b2AABB box;
-        fixture->GetShape()->ComputeAABB(&box, fixture->GetBody()->GetTransform(), 0);
-        _sweep.push_back({box.lowerBound.x - SWEEP_MARGIN, box.upperBound.x + SWEEP_MARGIN,
-                          box.lowerBound.y - SWEEP_MARGIN, box.upperBound.y + SWEEP_MARGIN,
-                          collider});
+        DescribeShape(*collider->_fixture, entry.Shape, box);
+        entry.MinX = box.lowerBound.x - SWEEP_MARGIN;
+        entry.MaxX = box.upperBound.x + SWEEP_MARGIN;
+        entry.MinY = box.lowerBound.y - SWEEP_MARGIN;
+        entry.MaxY = box.upperBound.y + SWEEP_MARGIN;
+        entry.Collider = collider;
+        _sweep.push_back(entry);
         hasTrigger = hasTrigger || collider->_isTrigger;
     }
     if (!hasTrigger) {
@@ -693,8 +774,11 @@ void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
                 !LayersCollide(trigger->_builtLayer, other->_builtLayer)) {
                 continue;
             }
-            if (!b2TestOverlap(trigger->_fixture->GetShape(), 0, other->_fixture->GetShape(), 0,
-                               triggerBody->GetTransform(), otherBody->GetTransform())) {
+            const EPlain plain = PlainAnswer(first.Shape, second.Shape);
+            if (plain == EPlain::Apart ||
+                (plain == EPlain::Unsure &&
+                 !b2TestOverlap(trigger->_fixture->GetShape(), 0, other->_fixture->GetShape(), 0,
+                                triggerBody->GetTransform(), otherBody->GetTransform()))) {
                 continue;
             }
             Pair pair;

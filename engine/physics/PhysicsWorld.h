@@ -35,6 +35,8 @@
 
 class b2World;
 class b2Body;
+class b2Fixture;
+struct b2AABB;
 
 namespace engine {
 
@@ -165,9 +167,20 @@ private:
     std::vector<Event> _events;              // this step's
     std::vector<CollisionRecord> _collisions;
     std::vector<Pair> _scratchPairs;
+    // What the trigger sweep knows of a shape: an upright box or a circle, in world space.
+    struct SweepShape {
+        enum class EKind : std::uint8_t { Other, Box, Circle };
+        EKind Kind = EKind::Other;
+        float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0; // the core: a box, or a circle's centre
+        float Radius = 0;                             // Box2D's skin, or the circle's radius
+    };
+    enum class EPlain { Overlap, Apart, Unsure };
+    static void DescribeShape(const b2Fixture& fixture, SweepShape& out, b2AABB& box);
+    static EPlain PlainAnswer(const SweepShape& a, const SweepShape& b);
     struct SweepBox {
-        float MinX, MaxX, MinY, MaxY;
-        Collider2D* Collider;
+        float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+        Collider2D* Collider = nullptr;
+        SweepShape Shape;
     };
     std::vector<SweepBox> _sweep; // scratch of FindTriggerPairs
     bool _isDispatching = false;
