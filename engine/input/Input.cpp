@@ -258,11 +258,23 @@ const InputAxisBinding* Input::FindAxis(std::string_view name) const {
     return axis;
 }
 
+size_t Input::NameHash::operator()(std::string_view name) const {
+    size_t hash = 14695981039346656037ull; // FNV-1a: names are a few letters long
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return hash;
+}
+
 std::optional<InputButton> Input::FindKey(std::string_view keyName) const {
+    if (auto known = _keysByName.find(keyName); known != _keysByName.end()) {
+        return known->second;
+    }
     auto button = KeyNames::ButtonFromName(keyName);
     if (!button) {
         ReportOnce("input: unknown key name \"" + std::string(keyName) + "\" reads false");
     }
+    _keysByName.emplace(std::string(keyName), button);
     return button;
 }
 

@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -160,6 +161,13 @@ private:
     bool _hasCompositionChanged = false;
 
     mutable std::set<std::string, std::less<>> _reported;
+    // Key names already looked up (GetKey and friends are asked by name every frame).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const;
+    };
+    mutable std::unordered_map<std::string, std::optional<InputButton>, NameHash, std::equal_to<>>
+        _keysByName;
 };
 
 } // namespace engine
