@@ -31,6 +31,7 @@ void Animator::SetController(std::shared_ptr<const animation::AnimatorController
     _instance = std::make_unique<animation::AnimatorInstance>(std::move(controller));
     _instance->SetTarget(this);
     _paths.clear();
+    _trackTargets.clear();
 }
 
 void Animator::OnEnable() {
@@ -111,6 +112,25 @@ GameObject* Animator::Resolve(std::string_view path) {
     if (path.empty()) {
         return &GetGameObject();
     }
+    const auto known =
+        std::find_if(_trackTargets.begin(), _trackTargets.end(), [path](const TrackTarget& t) {
+            return t.Path == path.data() && t.Length == path.size();
+        });
+    if (known != _trackTargets.end()) {
+        if (GameObject* object = known->Object.Get()) {
+            return object;
+        }
+    }
+    GameObject* resolved = ResolveByName(path);
+    if (known != _trackTargets.end()) {
+        known->Object.Reset(resolved);
+    } else {
+        _trackTargets.push_back({path.data(), path.size(), Handle<GameObject>(resolved)});
+    }
+    return resolved;
+}
+
+GameObject* Animator::ResolveByName(std::string_view path) {
     auto it = _paths.find(path);
     if (it != _paths.end() && it->second) {
         return it->second.Get();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -50,11 +51,21 @@ private:
     void SetFloat(std::string_view path, animation::AnimationTrack::Property property,
                   float value) override;
     void SetActive(std::string_view path, bool bActive) override;
+    // path is a track's, living in the controller.
     GameObject* Resolve(std::string_view path);
+    GameObject* ResolveByName(std::string_view path);
     void ReportOnce(const std::string& key, const std::string& message);
 
     std::unique_ptr<animation::AnimatorInstance> _instance;
     std::map<std::string, Handle<GameObject>, std::less<>> _paths;
+    // The objects tracks name, by where their path text lives in the controller (which never
+    // changes), so a track finds its object again without comparing text.
+    struct TrackTarget {
+        const char* Path = nullptr;
+        size_t Length = 0;
+        Handle<GameObject> Object;
+    };
+    std::vector<TrackTarget> _trackTargets;
     std::set<std::string> _reported;
 };
 

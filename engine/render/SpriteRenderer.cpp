@@ -28,6 +28,10 @@ bool SpriteRenderer::SetAnimatedFrame(std::string_view name) {
     if (!Frames.Value) {
         return false;
     }
+    if (Frames.Value.get() == _lastFrameAtlas && Sprite.Value.get() == _lastFrame &&
+        _lastFrame != nullptr && name == _lastFrameName) {
+        return true; // already showing it (sheets never change)
+    }
     const engine::Sprite* frame = Frames.Value->Find(name);
     if (!frame) {
         return false;
@@ -36,6 +40,9 @@ bool SpriteRenderer::SetAnimatedFrame(std::string_view name) {
         // Frames live as long as the atlas asset; share its lifetime instead of copying.
         Sprite.Value = std::shared_ptr<const engine::Sprite>(Frames.Value, frame);
     }
+    _lastFrameName.assign(name);
+    _lastFrameAtlas = Frames.Value.get();
+    _lastFrame = frame;
     return true;
 }
 

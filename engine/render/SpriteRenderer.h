@@ -40,6 +40,12 @@ public:
     engine::Color GetAnimatedColor() const override { return Color; }
     void SetAnimatedColor(const engine::Color& c) override { Color = c; }
     bool SetAnimatedFrame(std::string_view name) override;
+
+private:
+    // The frame an animation last asked for, so asking again every frame finds it at once.
+    std::string _lastFrameName;
+    const SpriteAtlas* _lastFrameAtlas = nullptr;
+    const engine::Sprite* _lastFrame = nullptr;
 };
 
 } // namespace engine
