@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -100,6 +101,25 @@ public:
     // True while a scene is being unloaded (during OnDisable/OnDestroy of its objects).
     static bool IsSceneUnloading();
 
+    // The step and contact callbacks a class overrides. A component made where its class is
+    // known (AddComponent<T>, the component registry) is called only for those: the others
+    // would run the empty defaults above. Any other component is called for all of them.
+    enum ECallbacks : std::uint8_t {
+        CALLS_FIXED_UPDATE = 1 << 0,
+        CALLS_UPDATE = 1 << 1,
+        CALLS_LATE_UPDATE = 1 << 2,
+        CALLS_TRIGGER_ENTER = 1 << 3,
+        CALLS_TRIGGER_STAY = 1 << 4,
+        CALLS_TRIGGER_EXIT = 1 << 5,
+        CALLS_COLLISION_ENTER = 1 << 6,
+        CALLS_ALL = 0x7F,
+    };
+    template <class T>
+    static constexpr std::uint8_t CallbacksOf();
+    bool Calls(ECallbacks callback) const { return (_callbacks & callback) != 0; }
+    // For code that makes components of a known class by hand.
+    void SetCallbacks(std::uint8_t callbacks) { _callbacks = callbacks; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -112,7 +132,56 @@ private:
     bool _started = false;
     bool _isDestroying = false;
     bool _enabledCalled = false; // OnEnable ran and OnDisable has not yet
+    std::uint8_t _callbacks = CALLS_ALL;
 };
+
+namespace component_callbacks {
+// True when T leaves the callback to Component's empty default. A name T declares anew, an
+// overload set or an override T keeps private all read as overridden, so they are called.
+template <class T>
+concept KeepsFixedUpdate = requires {
+    requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+};
+template <class T>
+concept KeepsUpdate = requires {
+    requires std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+};
+template <class T>
+concept KeepsLateUpdate = requires {
+    requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+};
+template <class T>
+concept KeepsTriggerEnter = requires {
+    requires std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D&)>;
+};
+template <class T>
+concept KeepsTriggerStay = requires {
+    requires std::is_same_v<decltype(&T::OnTriggerStay2D), void (Component::*)(Collider2D&)>;
+};
+template <class T>
+concept KeepsTriggerExit = requires {
+    requires std::is_same_v<decltype(&T::OnTriggerExit2D), void (Component::*)(Collider2D&)>;
+};
+template <class T>
+concept KeepsCollisionEnter = requires {
+    requires std::is_same_v<decltype(&T::OnCollisionEnter2D),
+                            void (Component::*)(const Collision2D&)>;
+};
+} // namespace component_callbacks
+
+template <class T>
+constexpr std::uint8_t Component::CallbacksOf() {
+    using namespace component_callbacks;
+    std::uint8_t calls = 0;
+    calls |= KeepsFixedUpdate<T> ? 0 : CALLS_FIXED_UPDATE;
+    calls |= KeepsUpdate<T> ? 0 : CALLS_UPDATE;
+    calls |= KeepsLateUpdate<T> ? 0 : CALLS_LATE_UPDATE;
+    calls |= KeepsTriggerEnter<T> ? 0 : CALLS_TRIGGER_ENTER;
+    calls |= KeepsTriggerStay<T> ? 0 : CALLS_TRIGGER_STAY;
+    calls |= KeepsTriggerExit<T> ? 0 : CALLS_TRIGGER_EXIT;
+    calls |= KeepsCollisionEnter<T> ? 0 : CALLS_COLLISION_ENTER;
+    return calls;
+}
 
 } // namespace engine
 

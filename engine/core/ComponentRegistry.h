@@ -21,7 +21,11 @@ public:
 
     template <class T>
     void Register(std::string name) {
-        Register(std::move(name), typeid(T), [] { return std::make_unique<T>(); });
+        Register(std::move(name), typeid(T), [] {
+            auto component = std::make_unique<T>();
+            component->SetCallbacks(Component::CallbacksOf<T>());
+            return component;
+        });
     }
     void Register(std::string name, std::type_index type, Factory factory);
 

@@ -48,12 +48,7 @@ public:
 
     // Components.
     template <class T, class... Args>
-    T& AddComponent(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *component;
-        AttachComponent(std::move(component));
-        return ref;
-    }
+    T& AddComponent(Args&&... args);
     Component& AttachComponent(std::unique_ptr<Component> component);
     // Lookups by type (a class, or an interface a component implements), in attachment order.
     template <class T>
@@ -100,6 +95,15 @@ private:
 #include "engine/core/Component.h"
 
 namespace engine {
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->SetCallbacks(Component::CallbacksOf<T>());
+    T& ref = *component;
+    AttachComponent(std::move(component));
+    return ref;
+}
 
 template <class T>
 T* GameObject::GetComponent() const {

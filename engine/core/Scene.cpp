@@ -140,7 +140,7 @@ void Scene::RunStartSteps() {
 }
 
 template <class Step>
-void Scene::ForEachRunnable(Step step) {
+void Scene::ForEachRunnable(std::uint8_t callback, Step step) {
     const size_t objectCount = _objects.size();
     for (size_t i = 0; i < objectCount; ++i) {
         GameObject* o = _objects[i].get();
@@ -150,8 +150,8 @@ void Scene::ForEachRunnable(Step step) {
         const size_t componentCount = o->_components.size();
         for (size_t j = 0; j < componentCount && j < o->_components.size(); ++j) {
             Component* c = o->_components[j].get();
-            if (c->_enabled && c->_started && !c->_isDestroying && !o->IsDestroying() &&
-                o->ActiveInHierarchy()) {
+            if ((c->_callbacks & callback) != 0 && c->_enabled && c->_started &&
+                !c->_isDestroying && !o->IsDestroying() && o->ActiveInHierarchy()) {
                 step(*c);
             }
         }
@@ -159,15 +159,15 @@ void Scene::ForEachRunnable(Step step) {
 }
 
 void Scene::RunFixedSteps() {
-    ForEachRunnable([](Component& c) { c.FixedUpdate(); });
+    ForEachRunnable(Component::CALLS_FIXED_UPDATE, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunFrameSteps() {
-    ForEachRunnable([](Component& c) { c.Update(); });
+    ForEachRunnable(Component::CALLS_UPDATE, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunAfterFrameSteps() {
-    ForEachRunnable([](Component& c) { c.LateUpdate(); });
+    ForEachRunnable(Component::CALLS_LATE_UPDATE, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::RunDueTimedDestruction(double now) {

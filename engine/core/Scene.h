@@ -117,7 +117,7 @@ private:
     void OnStructureChanged() { ++_structureVersion; }
 
     template <class Step>
-    void ForEachRunnable(Step step);
+    void ForEachRunnable(std::uint8_t callback, Step step);
     void MarkForDestruction(GameObject& object);
     void DestroyNow(GameObject& object);
 

@@ -965,16 +965,24 @@ void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bod
             Component& c = *components[i];
             switch (kind) {
             case EventKind::TriggerEnter:
-                c.OnTriggerEnter2D(other);
+                if (c.Calls(Component::CALLS_TRIGGER_ENTER)) {
+                    c.OnTriggerEnter2D(other);
+                }
                 break;
             case EventKind::TriggerStay:
-                c.OnTriggerStay2D(other);
+                if (c.Calls(Component::CALLS_TRIGGER_STAY)) {
+                    c.OnTriggerStay2D(other);
+                }
                 break;
             case EventKind::TriggerExit:
-                c.OnTriggerExit2D(other);
+                if (c.Calls(Component::CALLS_TRIGGER_EXIT)) {
+                    c.OnTriggerExit2D(other);
+                }
                 break;
             case EventKind::CollisionEnter:
-                c.OnCollisionEnter2D(*collision);
+                if (c.Calls(Component::CALLS_COLLISION_ENTER)) {
+                    c.OnCollisionEnter2D(*collision);
+                }
                 break;
             }
         }
