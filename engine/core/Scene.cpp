@@ -6,6 +6,7 @@
 #include "engine/core/SceneLoader.h"
 
 #include <algorithm>
+#include <bit>
 #include <unordered_set>
 
 namespace engine {
@@ -141,19 +142,28 @@ void Scene::RunStartSteps() {
 
 template <class Step>
 void Scene::ForEachRunnable(std::uint8_t callback, Step step) {
-    const size_t objectCount = _objects.size();
-    for (size_t i = 0; i < objectCount; ++i) {
-        GameObject* o = _objects[i].get();
-        if (o->IsDestroying()) {
-            continue;
-        }
-        const size_t componentCount = o->_components.size();
-        for (size_t j = 0; j < componentCount && j < o->_components.size(); ++j) {
-            Component* c = o->_components[j].get();
-            if ((c->_callbacks & callback) != 0 && c->_enabled && c->_started &&
-                !c->_isDestroying && !o->IsDestroying() && o->ActiveInHierarchy()) {
-                step(*c);
+    // The components whose class has this step, in object then component order, kept until
+    // an object or component comes or goes. A pass walks the list as it was when it began:
+    // what is added during a pass has not started and would not run in it anyway, and nothing
+    // is removed before the end of the frame.
+    StepList& list = _stepLists[std::countr_zero(callback)];
+    if (list.Version != _structureVersion) {
+        list.Components.clear();
+        for (const auto& o : _objects) {
+            for (const auto& c : o->_components) {
+                if ((c->_callbacks & callback) != 0) {
+                    list.Components.push_back(c.get());
+                }
             }
+        }
+        list.Version = _structureVersion;
+    }
+    _stepPass.assign(list.Components.begin(), list.Components.end());
+    for (Component* c : _stepPass) {
+        const GameObject* o = c->_gameObject;
+        if (c->_enabled && c->_started && !c->_isDestroying && !o->IsDestroying() &&
+            o->ActiveInHierarchy()) {
+            step(*c);
         }
     }
 }

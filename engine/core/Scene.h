@@ -136,6 +136,13 @@ private:
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> _templates;
     std::uint64_t _structureVersion = 0;
     mutable std::vector<TypeList> _typeLists;
+    // The components that have each per-step callback (ForEachRunnable).
+    struct StepList {
+        std::uint64_t Version = ~std::uint64_t{0};
+        std::vector<Component*> Components;
+    };
+    StepList _stepLists[3];
+    std::vector<Component*> _stepPass;
 };
 
 } // namespace engine
