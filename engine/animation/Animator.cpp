@@ -32,6 +32,7 @@ void Animator::SetController(std::shared_ptr<const animation::AnimatorController
     _instance->SetTarget(this);
     _paths.clear();
     _trackTargets.clear();
+    _self = {};
 }
 
 void Animator::OnEnable() {
@@ -108,26 +109,36 @@ float Animator::ClipLength(int index) const {
     return _instance->Controller()->ClipLength(static_cast<std::size_t>(index));
 }
 
-GameObject* Animator::Resolve(std::string_view path) {
+Animator::TrackTarget* Animator::Resolve(std::string_view path) {
     if (path.empty()) {
-        return &GetGameObject();
+        if (_self.Object.Get() != &GetGameObject()) {
+            _self.Object.Reset(&GetGameObject());
+        }
+        return &_self;
     }
-    const auto known =
+    auto known =
         std::find_if(_trackTargets.begin(), _trackTargets.end(), [path](const TrackTarget& t) {
             return t.Path == path.data() && t.Length == path.size();
         });
-    if (known != _trackTargets.end()) {
-        if (GameObject* object = known->Object.Get()) {
-            return object;
-        }
+    if (known == _trackTargets.end()) {
+        _trackTargets.push_back({path.data(), path.size(), {}});
+        known = _trackTargets.end() - 1;
     }
-    GameObject* resolved = ResolveByName(path);
-    if (known != _trackTargets.end()) {
-        known->Object.Reset(resolved);
-    } else {
-        _trackTargets.push_back({path.data(), path.size(), Handle<GameObject>(resolved)});
+    if (!known->Object) {
+        known->Object.Reset(ResolveByName(path));
+        known->VisualVersion = ~std::uint64_t{0};
     }
-    return resolved;
+    return known->Object ? &*known : nullptr;
+}
+
+AnimatedVisual* Animator::VisualOf(TrackTarget& target) {
+    GameObject& object = *target.Object;
+    const std::uint64_t version = object.GetScene().StructureVersion();
+    if (target.VisualVersion != version) {
+        target.Visual = object.GetComponent<AnimatedVisual>();
+        target.VisualVersion = version;
+    }
+    return target.Visual;
 }
 
 GameObject* Animator::ResolveByName(std::string_view path) {
@@ -152,11 +163,11 @@ void Animator::ReportOnce(const std::string& key, const std::string& message) {
 }
 
 void Animator::SetSpriteFrame(std::string_view path, std::string_view frameName) {
-    GameObject* target = Resolve(path);
-    if (!target) {
+    TrackTarget* track = Resolve(path);
+    if (!track) {
         return;
     }
-    AnimatedVisual* visual = target->GetComponent<AnimatedVisual>();
+    AnimatedVisual* visual = VisualOf(*track);
     if (!visual || !visual->SetAnimatedFrame(frameName)) {
         ReportOnce("frame:" + std::string(path) + ":" + std::string(frameName),
                    "Animator on '" + GetGameObject().Name + "': no sprite frame '" +
@@ -165,10 +176,11 @@ void Animator::SetSpriteFrame(std::string_view path, std::string_view frameName)
 }
 
 void Animator::SetFloat(std::string_view path, AnimationTrack::Property property, float value) {
-    GameObject* target = Resolve(path);
-    if (!target) {
+    TrackTarget* track = Resolve(path);
+    if (!track) {
         return;
     }
+    GameObject* target = track->Object.Get();
     Transform& t = target->GetTransform();
     Vector3 p = t.LocalPosition();
     Vector3 s = t.LocalScale();
@@ -194,7 +206,7 @@ void Animator::SetFloat(std::string_view path, AnimationTrack::Property property
     default:
         break;
     }
-    AnimatedVisual* visual = target->GetComponent<AnimatedVisual>();
+    AnimatedVisual* visual = VisualOf(*track);
     if (!visual) {
         ReportOnce("color:" + std::string(path), "Animator on '" + GetGameObject().Name +
                                                      "': nothing to colour at '" +
@@ -222,8 +234,8 @@ void Animator::SetFloat(std::string_view path, AnimationTrack::Property property
 }
 
 void Animator::SetActive(std::string_view path, bool bActive) {
-    if (GameObject* target = Resolve(path)) {
-        target->SetActive(bActive);
+    if (TrackTarget* track = Resolve(path)) {
+        track->Object->SetActive(bActive);
     }
 }
 

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class AnimatedVisual;
+
 class Animator final : public Component, private animation::IAnimationTarget {
 public:
     AssetRef<animation::AnimatorController> Controller;
@@ -47,25 +49,31 @@ public:
     void Advance(float dt);
 
 private:
-    void SetSpriteFrame(std::string_view path, std::string_view frameName) override;
-    void SetFloat(std::string_view path, animation::AnimationTrack::Property property,
-                  float value) override;
-    void SetActive(std::string_view path, bool bActive) override;
-    // path is a track's, living in the controller.
-    GameObject* Resolve(std::string_view path);
-    GameObject* ResolveByName(std::string_view path);
-    void ReportOnce(const std::string& key, const std::string& message);
-
-    std::unique_ptr<animation::AnimatorInstance> _instance;
-    std::map<std::string, Handle<GameObject>, std::less<>> _paths;
     // The objects tracks name, by where their path text lives in the controller (which never
     // changes), so a track finds its object again without comparing text.
     struct TrackTarget {
         const char* Path = nullptr;
         size_t Length = 0;
         Handle<GameObject> Object;
+        // The object's visual, as of a scene structure version (nothing came or went since).
+        AnimatedVisual* Visual = nullptr;
+        std::uint64_t VisualVersion = ~std::uint64_t{0};
     };
+    void SetSpriteFrame(std::string_view path, std::string_view frameName) override;
+    void SetFloat(std::string_view path, animation::AnimationTrack::Property property,
+                  float value) override;
+    void SetActive(std::string_view path, bool bActive) override;
+    // path is a track's, living in the controller. The entry of its object, or nullptr when
+    // there is none at that path.
+    TrackTarget* Resolve(std::string_view path);
+    AnimatedVisual* VisualOf(TrackTarget& target);
+    GameObject* ResolveByName(std::string_view path);
+    void ReportOnce(const std::string& key, const std::string& message);
+
+    std::unique_ptr<animation::AnimatorInstance> _instance;
+    std::map<std::string, Handle<GameObject>, std::less<>> _paths;
     std::vector<TrackTarget> _trackTargets;
+    TrackTarget _self; // the empty path: this object
     std::set<std::string> _reported;
 };
 

@@ -187,9 +187,10 @@ void AnimatorInstance::Update(float dt) {
 
 bool AnimatorInstance::TryTransition(float previousNormalized) {
     const auto& all = _controller->Transitions();
+    const float now = NormalizedTime();
     for (const std::size_t index : _controller->TransitionsFrom(_state)) {
         const Controller::Transition& t = all[index];
-        if (!CanTake(t, previousNormalized)) {
+        if (!CanTake(t, previousNormalized, now)) {
             continue;
         }
         for (const Controller::Condition& c : t.Conditions) {
@@ -203,11 +204,11 @@ bool AnimatorInstance::TryTransition(float previousNormalized) {
     return false;
 }
 
-bool AnimatorInstance::CanTake(const Controller::Transition& t, float previousNormalized) const {
+bool AnimatorInstance::CanTake(const Controller::Transition& t, float previousNormalized,
+                               float now) const {
     if (!t.From && t.To == _state && !t.CanTransitionToSelf) {
         return false;
     }
-    const float now = NormalizedTime();
     if (t.ExitTime && now < *t.ExitTime) {
         return false;
     }

@@ -86,7 +86,9 @@ private:
     void ReportOnce(std::string_view key, std::string_view message) const;
 
     bool TryTransition(float previousNormalized);
-    bool CanTake(const AnimatorController::Transition& t, float previousNormalized) const;
+    // now is NormalizedTime(), worked out once for all the transitions looked at.
+    bool CanTake(const AnimatorController::Transition& t, float previousNormalized,
+                 float now) const;
     bool Holds(const AnimatorController::Condition& c) const;
     void Enter(std::size_t stateIndex);
     void ApplyPose() const;

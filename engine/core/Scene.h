@@ -62,6 +62,9 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
+    // Grows whenever an object or component comes or goes, or an object begins its
+    // destruction: what was looked up by type before is still right while it stays the same.
+    std::uint64_t StructureVersion() const { return _structureVersion; }
 
     // Templates known to this scene, by name.
     void AddTemplate(std::shared_ptr<const Template> t);

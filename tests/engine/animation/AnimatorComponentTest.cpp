@@ -55,4 +55,26 @@ TEST_F(AnimatorComponentTest, DrivesChildrenByPathAndReadsClipLengths) {
     EXPECT_EQ(lines, 1) << "an unknown parameter is logged once";
 }
 
+TEST_F(AnimatorComponentTest, AnimatesWhatIsThereNowAfterVisualsComeAndGo) {
+    // The shown cover is held opaque every frame, whatever visual the object carries at the
+    // time: one added after the animator first ran, then, once that one is gone, the next.
+    auto loaded = animation::AnimatorControllerLoader::FromFile(
+        std::string(CANDY_SOURCE_ASSETS) + "/animation/loading_cover.controller.json");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+    GameObject& cover = GetScene().CreateObject("Cover");
+    Animator& animator = cover.AddComponent<Animator>();
+    animator.SetController(loaded.Controller);
+    Step(5);
+    Tinted& first = cover.AddComponent<Tinted>();
+    first.Tint.a = 0.25f;
+    Step();
+    EXPECT_EQ(first.Tint.a, 1.0f) << "the visual added later is animated";
+    Destroy(first);
+    Step();
+    Tinted& second = cover.AddComponent<Tinted>();
+    second.Tint.a = 0.75f;
+    Step();
+    EXPECT_EQ(second.Tint.a, 1.0f) << "and so is the one that replaced it";
+}
+
 } // namespace
