@@ -305,7 +305,7 @@ void PhysicsWorld::RemoveCollider(Collider2D& collider, bool bQuiet) {
 void PhysicsWorld::EndPairsOf(Collider2D& collider) {
     // The receivers are named now, while the collider is still attached where it was.
     for (const Pair& pair : _pairs) {
-        if (!pair.IsEnterDelivered ||
+        if (!pair.IsEnterDelivered || pair.IsEnded ||
             (pair.ColliderA != &collider && pair.ColliderB != &collider)) {
             continue;
         }
@@ -493,7 +493,13 @@ void PhysicsWorld::OnFixedStep() {
 }
 
 void PhysicsWorld::OnSceneUnloaded() {
-    _pairs.clear();
+    if (_isDispatching) {
+        for (Pair& pair : _pairs) {
+            pair.IsEnded = true; // removed when the dispatch ends
+        }
+    } else {
+        _pairs.clear();
+    }
     _pendingExits.clear();
     _events.clear();
     _collisions.clear();
@@ -598,6 +604,9 @@ void PhysicsWorld::ApplyEffectors() {
                 continue;
             }
             for (const Pair& pair : _pairs) {
+                if (pair.IsEnded) {
+                    continue;
+                }
                 Collider2D* other = pair.ColliderA == area   ? pair.ColliderB
                                     : pair.ColliderB == area ? pair.ColliderA
                                                              : nullptr;
@@ -794,40 +803,64 @@ void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
 }
 
 void PhysicsWorld::DiffTriggerPairs(std::vector<Pair>& current) {
-    std::vector<Pair> merged;
-    merged.reserve(current.size());
-    const auto event = [this](EventKind kind, const Pair& pair) {
+    _mergedPairs.clear();
+    _mergedPairs.reserve(current.size());
+    const auto pairEvent = [this](EventKind kind, const Pair& pair) {
         Event e;
         e.Kind = kind;
         e.IdA = pair.A;
         e.IdB = pair.B;
-        e.A.Reset(pair.ColliderA);
-        e.B.Reset(pair.ColliderB);
-        e.BodyA = BodyObjectOf(*pair.ColliderA);
-        e.BodyB = BodyObjectOf(*pair.ColliderB);
         _events.push_back(std::move(e));
+    };
+    // The body each side moves with, as now (it only changes when the pair ends anyway).
+    const auto refreshBodies = [](Pair& pair) {
+        for (auto [collider, body] :
+             {std::pair{pair.ColliderA, &pair.BodyA}, std::pair{pair.ColliderB, &pair.BodyB}}) {
+            const Rigidbody2D* rb = collider->GetAttachedRigidbody();
+            GameObject* object = rb && &rb->GetGameObject() != &collider->GetGameObject()
+                                     ? &rb->GetGameObject()
+                                     : nullptr;
+            if (body->Get() != object) {
+                body->Reset(object);
+            }
+        }
     };
     size_t i = 0;
     size_t j = 0;
     while (i < _pairs.size() || j < current.size()) {
         if (j == current.size() || (i < _pairs.size() && _pairs[i] < current[j])) {
-            if (_pairs[i].IsEnterDelivered) {
-                event(EventKind::TriggerExit, _pairs[i]);
+            Pair& gone = _pairs[i];
+            if (gone.IsEnterDelivered) {
+                refreshBodies(gone);
+                Event e;
+                e.Kind = EventKind::TriggerExit;
+                e.IdA = gone.A;
+                e.IdB = gone.B;
+                e.A = std::move(gone.HandleA);
+                e.B = std::move(gone.HandleB);
+                e.BodyA = std::move(gone.BodyA);
+                e.BodyB = std::move(gone.BodyB);
+                _events.push_back(std::move(e));
             }
             ++i;
         } else if (i == _pairs.size() || current[j] < _pairs[i]) {
-            merged.push_back(current[j]);
-            event(EventKind::TriggerEnter, current[j]);
+            Pair& begun = _mergedPairs.emplace_back(std::move(current[j]));
+            begun.HandleA.Reset(begun.ColliderA);
+            begun.HandleB.Reset(begun.ColliderB);
+            begun.BodyA = BodyObjectOf(*begun.ColliderA);
+            begun.BodyB = BodyObjectOf(*begun.ColliderB);
+            pairEvent(EventKind::TriggerEnter, begun);
             ++j;
         } else {
-            merged.push_back(_pairs[i]);
-            event(_pairs[i].IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter,
-                  _pairs[i]);
+            Pair& kept = _mergedPairs.emplace_back(std::move(_pairs[i]));
+            refreshBodies(kept);
+            pairEvent(kept.IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter,
+                      kept);
             ++i;
             ++j;
         }
     }
-    _pairs.swap(merged);
+    _pairs.swap(_mergedPairs);
 }
 
 void PhysicsWorld::QueueCollisions() {
@@ -853,7 +886,8 @@ PhysicsWorld::Pair* PhysicsWorld::FindPair(std::uint64_t a, std::uint64_t b) {
     key.A = std::min(a, b);
     key.B = std::max(a, b);
     auto it = std::lower_bound(_pairs.begin(), _pairs.end(), key);
-    return (it != _pairs.end() && it->A == key.A && it->B == key.B) ? &*it : nullptr;
+    return (it != _pairs.end() && it->A == key.A && it->B == key.B && !it->IsEnded) ? &*it
+                                                                                    : nullptr;
 }
 
 const PhysicsWorld::Pair* PhysicsWorld::FindPair(std::uint64_t a, std::uint64_t b) const {
@@ -865,30 +899,69 @@ bool PhysicsWorld::IsOverlapping(const Collider2D& a, const Collider2D& b) const
 }
 
 void PhysicsWorld::ErasePairsOf(const Collider2D& collider) {
-    _pairs.erase(std::remove_if(_pairs.begin(), _pairs.end(),
-                                [&collider](const Pair& p) {
-                                    return p.ColliderA == &collider || p.ColliderB == &collider;
-                                }),
-                 _pairs.end());
+    const auto isOfCollider = [&collider](const Pair& p) {
+        return p.ColliderA == &collider || p.ColliderB == &collider;
+    };
+    if (_isDispatching) {
+        for (Pair& pair : _pairs) {
+            pair.IsEnded = pair.IsEnded || isOfCollider(pair);
+        }
+        return;
+    }
+    std::erase_if(_pairs, isOfCollider);
 }
 
 // ---- dispatch -----------------------------------------------------------------
 
 void PhysicsWorld::Dispatch() {
-    std::vector<Event> events;
+    std::vector<Event>& events = _dispatchedEvents;
+    events.clear();
     events.swap(_pendingExits);
     events.insert(events.end(), std::make_move_iterator(_events.begin()),
                   std::make_move_iterator(_events.end()));
     _events.clear();
     if (Component::IsSceneUnloading()) {
+        events.clear();
         return;
     }
     _isDispatching = true;
     for (const Event& e : events) {
-        Deliver(e);
+        if (e.Kind == EventKind::TriggerEnter || e.Kind == EventKind::TriggerStay) {
+            DeliverPairEvent(e);
+        } else {
+            Deliver(e);
+        }
     }
     _isDispatching = false;
+    std::erase_if(_pairs, [](const Pair& p) { return p.IsEnded; });
+    events.clear();
     _collisions.clear();
+}
+
+void PhysicsWorld::DeliverPairEvent(const Event& e) {
+    // Pairs stay where they are during the dispatch (ended ones are only marked), so this
+    // one can be delivered through its own handles.
+    Pair* pair = FindPair(e.IdA, e.IdB);
+    if (!pair) {
+        return; // a collider was switched off earlier in this dispatch
+    }
+    Collider2D* a = pair->HandleA.Get();
+    Collider2D* b = pair->HandleB.Get();
+    if (!a || !b) {
+        return; // one side is gone: nothing to name as the other collider
+    }
+    if (e.Kind == EventKind::TriggerEnter) {
+        if (pair->IsEnterDelivered) {
+            return;
+        }
+        pair->IsEnterDelivered = true;
+    } else if (!pair->IsEnterDelivered) {
+        return;
+    }
+    DeliverTo(*a, pair->BodyA, *b, pair->HandleB, e.Kind, nullptr);
+    if (pair->HandleA.Get() && pair->HandleB.Get()) {
+        DeliverTo(*b, pair->BodyB, *a, pair->HandleA, e.Kind, nullptr);
+    }
 }
 
 void PhysicsWorld::Deliver(const Event& e) {
@@ -897,35 +970,14 @@ void PhysicsWorld::Deliver(const Event& e) {
     if (!a || !b) {
         return; // one side is gone: nothing to name as the other collider
     }
-    switch (e.Kind) {
-    case EventKind::TriggerEnter: {
-        Pair* pair = FindPair(e.IdA, e.IdB);
-        if (!pair || pair->IsEnterDelivered) {
-            return; // a collider was switched off earlier in this dispatch
-        }
-        pair->IsEnterDelivered = true;
-        break;
-    }
-    case EventKind::TriggerStay: {
-        const Pair* pair = FindPair(e.IdA, e.IdB);
-        if (!pair || !pair->IsEnterDelivered) {
-            return;
-        }
-        break;
-    }
-    case EventKind::CollisionEnter:
-        if (!a->_fixture || !b->_fixture) {
-            return;
-        }
-        break;
-    case EventKind::TriggerExit:
-        break;
-    }
-    if (e.Kind != EventKind::CollisionEnter) {
-        DeliverTo(*a, e.BodyA, *b, e.Kind, nullptr);
+    if (e.Kind == EventKind::TriggerExit) {
+        DeliverTo(*a, e.BodyA, *b, e.B, e.Kind, nullptr);
         if (e.A.Get() && e.B.Get()) {
-            DeliverTo(*b, e.BodyB, *a, e.Kind, nullptr);
+            DeliverTo(*b, e.BodyB, *a, e.A, e.Kind, nullptr);
         }
+        return;
+    }
+    if (!a->_fixture || !b->_fixture) {
         return;
     }
     const CollisionRecord& record = _collisions[e.Collision];
@@ -942,16 +994,16 @@ void PhysicsWorld::Deliver(const Event& e) {
     forB.OwnCollider = b;
     forB.RelativeVelocity = record.VelocityB - record.VelocityA;
     forB.Normal = record.NormalAToB;
-    DeliverTo(*a, e.BodyA, *b, e.Kind, &forA);
+    DeliverTo(*a, e.BodyA, *b, e.B, e.Kind, &forA);
     if (e.A.Get() && e.B.Get()) {
-        DeliverTo(*b, e.BodyB, *a, e.Kind, &forB);
+        DeliverTo(*b, e.BodyB, *a, e.A, e.Kind, &forB);
     }
 }
 
 void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject,
-                             Collider2D& other, EventKind kind, const Collision2D* collision) {
+                             Collider2D& other, const Handle<Collider2D>& otherAlive,
+                             EventKind kind, const Collision2D* collision) {
     GameObject* targets[2] = {&receiver.GetGameObject(), bodyObject.Get()};
-    const Handle<Collider2D> otherAlive(&other);
     for (GameObject* target : targets) {
         if (!CanReceive(target)) {
             continue;

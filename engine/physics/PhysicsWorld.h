@@ -91,9 +91,19 @@ private:
         Collider2D* ColliderA = nullptr;
         Collider2D* ColliderB = nullptr;
         bool IsEnterDelivered = false;
+        // Ended while contacts were being delivered: removed after the dispatch, so pairs
+        // being delivered stay where they are.
+        bool IsEnded = false;
+        // Made once when the overlap begins; its enter and stay events are delivered through
+        // these, not through handles of their own.
+        Handle<Collider2D> HandleA;
+        Handle<Collider2D> HandleB;
+        Handle<GameObject> BodyA; // the body's object, when not the collider's own
+        Handle<GameObject> BodyB;
         bool operator<(const Pair& o) const { return A != o.A ? A < o.A : B < o.B; }
     };
     enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+    // Enter and stay events name their pair by its ids; exits and collisions carry handles.
     struct Event {
         EventKind Kind = EventKind::TriggerEnter;
         std::uint64_t IdA = 0;
@@ -147,8 +157,10 @@ private:
     void QueueCollisions();
     void Dispatch();
     void Deliver(const Event& event);
+    void DeliverPairEvent(const Event& event);
     void DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject, Collider2D& other,
-                   EventKind kind, const Collision2D* collision);
+                   const Handle<Collider2D>& otherAlive, EventKind kind,
+                   const Collision2D* collision);
     Pair* FindPair(std::uint64_t a, std::uint64_t b);
     const Pair* FindPair(std::uint64_t a, std::uint64_t b) const;
     void ErasePairsOf(const Collider2D& collider);
@@ -167,6 +179,8 @@ private:
     std::vector<Event> _events;              // this step's
     std::vector<CollisionRecord> _collisions;
     std::vector<Pair> _scratchPairs;
+    std::vector<Pair> _mergedPairs;       // scratch of DiffTriggerPairs
+    std::vector<Event> _dispatchedEvents; // scratch of Dispatch
     // What the trigger sweep knows of a shape: an upright box or a circle, in world space.
     struct SweepShape {
         enum class EKind : std::uint8_t { Other, Box, Circle };
