@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Bounds2D.h"
+#include "engine/physics/TriggerSweep.h"
 
 #include <cstdint>
 #include <memory>
@@ -89,6 +90,7 @@ private:
     Vector2 _builtScale;
     Affine2D _builtShapeFrame; // the map from local space to the body's frame
     int _builtLayer = 0;
+    SweepEntry _sweep; // the trigger sweep's view of it, as of its body's last pose
 };
 
 } // namespace engine

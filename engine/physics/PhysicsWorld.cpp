@@ -408,6 +408,7 @@ void PhysicsWorld::Attach(Collider2D& collider) {
     }
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider._fixture = body->CreateFixture(&def);
+    collider._sweep.Fixture = nullptr; // a new fixture may reuse an old one's memory
     collider._attached = owner;
     collider._builtLayer = ValidLayer(collider.GetGameObject().Layer);
     collider._builtScale = t.LossyScale();
@@ -742,31 +743,40 @@ void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
         if (!collider->_fixture) {
             continue;
         }
-        SweepBox entry;
-        b2AABB box;
-        DescribeShape(*collider->_fixture, entry.Shape, box);
-        entry.MinX = box.lowerBound.x - SWEEP_MARGIN;
-        entry.MaxX = box.upperBound.x + SWEEP_MARGIN;
-        entry.MinY = box.lowerBound.y - SWEEP_MARGIN;
-        entry.MaxY = box.upperBound.y + SWEEP_MARGIN;
-        entry.Collider = collider;
-        _sweep.push_back(entry);
+        SweepEntry& entry = collider->_sweep;
+        const b2Transform& pose = collider->_fixture->GetBody()->GetTransform();
+        if (entry.Fixture != collider->_fixture || entry.PoseX != pose.p.x ||
+            entry.PoseY != pose.p.y || entry.PoseSin != pose.q.s || entry.PoseCos != pose.q.c) {
+            b2AABB box;
+            DescribeShape(*collider->_fixture, entry.Shape, box);
+            entry.MinX = box.lowerBound.x - SWEEP_MARGIN;
+            entry.MaxX = box.upperBound.x + SWEEP_MARGIN;
+            entry.MinY = box.lowerBound.y - SWEEP_MARGIN;
+            entry.MaxY = box.upperBound.y + SWEEP_MARGIN;
+            entry.Fixture = collider->_fixture;
+            entry.PoseX = pose.p.x;
+            entry.PoseY = pose.p.y;
+            entry.PoseSin = pose.q.s;
+            entry.PoseCos = pose.q.c;
+        }
+        _sweep.push_back(collider);
         hasTrigger = hasTrigger || collider->_isTrigger;
     }
     if (!hasTrigger) {
         return;
     }
-    std::sort(_sweep.begin(), _sweep.end(),
-              [](const SweepBox& a, const SweepBox& b) { return a.MinX < b.MinX; });
+    std::sort(_sweep.begin(), _sweep.end(), [](const Collider2D* a, const Collider2D* b) {
+        return a->_sweep.MinX < b->_sweep.MinX;
+    });
     for (size_t i = 0; i < _sweep.size(); ++i) {
-        const SweepBox& first = _sweep[i];
-        for (size_t j = i + 1; j < _sweep.size() && _sweep[j].MinX <= first.MaxX; ++j) {
-            const SweepBox& second = _sweep[j];
+        Collider2D* a = _sweep[i];
+        const SweepEntry& first = a->_sweep;
+        for (size_t j = i + 1; j < _sweep.size() && _sweep[j]->_sweep.MinX <= first.MaxX; ++j) {
+            Collider2D* b = _sweep[j];
+            const SweepEntry& second = b->_sweep;
             if (second.MinY > first.MaxY || first.MinY > second.MaxY) {
                 continue;
             }
-            Collider2D* a = first.Collider;
-            Collider2D* b = second.Collider;
             if (!a->_isTrigger && !b->_isTrigger) {
                 continue;
             }

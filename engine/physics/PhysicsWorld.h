@@ -27,6 +27,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
+#include "engine/physics/TriggerSweep.h"
 
 #include <array>
 #include <cstdint>
@@ -181,22 +182,10 @@ private:
     std::vector<Pair> _scratchPairs;
     std::vector<Pair> _mergedPairs;       // scratch of DiffTriggerPairs
     std::vector<Event> _dispatchedEvents; // scratch of Dispatch
-    // What the trigger sweep knows of a shape: an upright box or a circle, in world space.
-    struct SweepShape {
-        enum class EKind : std::uint8_t { Other, Box, Circle };
-        EKind Kind = EKind::Other;
-        float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0; // the core: a box, or a circle's centre
-        float Radius = 0;                             // Box2D's skin, or the circle's radius
-    };
     enum class EPlain { Overlap, Apart, Unsure };
     static void DescribeShape(const b2Fixture& fixture, SweepShape& out, b2AABB& box);
     static EPlain PlainAnswer(const SweepShape& a, const SweepShape& b);
-    struct SweepBox {
-        float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
-        Collider2D* Collider = nullptr;
-        SweepShape Shape;
-    };
-    std::vector<SweepBox> _sweep; // scratch of FindTriggerPairs
+    std::vector<Collider2D*> _sweep; // scratch of FindTriggerPairs
     bool _isDispatching = false;
 };
 

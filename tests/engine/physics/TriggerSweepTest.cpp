@@ -101,5 +101,19 @@ TEST_F(TriggerSweepTest, OverlapsAreThoseOfATestOfEveryPair) {
     EXPECT_GT(overlaps, 500) << "a street busy enough to compare";
 }
 
+TEST_F(TriggerSweepTest, AColliderThatChangesShapeInPlaceIsSweptWithItsNewShape) {
+    GameObject& zone = Object("zone", {0.0f, 0.0f});
+    BoxCollider2D& box = Box(zone, {1.0f, 1.0f}, true);
+    GameObject& post = Object("post", {3.0f, 0.0f});
+    Box(post, {1.0f, 1.0f});
+    Body(post, Rigidbody2D::BodyType::Kinematic);
+    Steps(2);
+    EXPECT_FALSE(box.IsTouching(*post.GetComponent<BoxCollider2D>()));
+    box.SetSize({8.0f, 1.0f}); // nothing moved, only the shape grew
+    Steps(2);
+    EXPECT_TRUE(box.IsTouching(*post.GetComponent<BoxCollider2D>()));
+    EXPECT_EQ(CheckAgainstEveryPair(World), 1);
+}
+
 } // namespace
 } // namespace engine::test

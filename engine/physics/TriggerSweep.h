@@ -1,0 +1,28 @@
+#pragma once
+// What the physics world's trigger sweep knows of a collider's shape in one step: an upright
+// box or a circle in world space (its core, and the skin or radius Box2D adds around it), or
+// neither; and its box, for the sweep along x. Kept by each collider and reused while its
+// body has not moved.
+
+#include <cstdint>
+
+class b2Fixture;
+
+namespace engine {
+
+struct SweepShape {
+    enum class EKind : std::uint8_t { Other, Box, Circle };
+    EKind Kind = EKind::Other;
+    float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0; // the core: a box, or a circle's centre
+    float Radius = 0;                             // Box2D's skin, or the circle's radius
+};
+
+struct SweepEntry {
+    SweepShape Shape;
+    float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0; // the shape's box, widened a little
+    // What it was worked out for: the fixture and its body's pose.
+    const b2Fixture* Fixture = nullptr;
+    float PoseX = 0, PoseY = 0, PoseSin = 0, PoseCos = 0;
+};
+
+} // namespace engine
