@@ -55,6 +55,10 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    // Calls f(T&) for each component that is a T, as GetComponents would list them, without
+    // making the list (components added meanwhile are not visited).
+    template <class T, class F>
+    void ForEachComponent(F f) const;
     // This object's component, else the nearest ancestor's.
     template <class T>
     T* GetComponentInParent() const;
@@ -126,6 +130,18 @@ std::vector<T*> GameObject::GetComponents() const {
         }
     }
     return out;
+}
+
+template <class T, class F>
+void GameObject::ForEachComponent(F f) const {
+    const std::uint32_t request = component_cast::RequestIndex<std::remove_cv_t<T>>();
+    const size_t count = _components.size();
+    for (size_t i = 0; i < count && i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        if (T* t = ComponentAs<T>(c, c->_classSlot, request)) {
+            f(*t);
+        }
+    }
 }
 
 template <class T>

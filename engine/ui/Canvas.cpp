@@ -11,10 +11,11 @@ void Canvas::VisitFields(FieldVisitor& v) {
 
 bool Canvas::IsNested() const {
     for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
-        for (const Canvas* outer : t->GetGameObject().GetComponents<Canvas>()) {
-            if (outer->IsEnabled()) {
-                return true;
-            }
+        bool isInside = false;
+        t->GetGameObject().ForEachComponent<Canvas>(
+            [&isInside](const Canvas& outer) { isInside = isInside || outer.IsEnabled(); });
+        if (isInside) {
+            return true;
         }
     }
     return false;
@@ -33,11 +34,11 @@ void Canvas::AppendScreen(DrawList& list) {
     auto each = [&](auto draw) {
         for (const UiNode& node : _nodes) {
             UiDrawContext ctx{list, node.Alpha, SortOrder};
-            for (UiGraphic* graphic : node.Object->GetComponents<UiGraphic>()) {
-                if (graphic->IsEnabled() && node.Alpha > 0.0f) {
-                    draw(*graphic, ctx);
+            node.Object->ForEachComponent<UiGraphic>([&](UiGraphic& graphic) {
+                if (graphic.IsEnabled() && node.Alpha > 0.0f) {
+                    draw(graphic, ctx);
                 }
-            }
+            });
         }
     };
     each([](UiGraphic& g, UiDrawContext& ctx) { g.AppendUi(ctx); });

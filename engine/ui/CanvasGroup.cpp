@@ -11,11 +11,11 @@ namespace {
 template <class F>
 void ForEachGroup(const GameObject& object, F f) {
     for (const Transform* t = &object.GetTransform(); t; t = t->Parent()) {
-        for (const CanvasGroup* group : t->GetGameObject().GetComponents<CanvasGroup>()) {
-            if (group->IsEnabled()) {
-                f(*group);
+        t->GetGameObject().ForEachComponent<CanvasGroup>([&f](const CanvasGroup& group) {
+            if (group.IsEnabled()) {
+                f(group);
             }
-        }
+        });
     }
 }
 

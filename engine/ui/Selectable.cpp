@@ -27,12 +27,13 @@ void Selectable::SetFocused(bool bFocused) {
 }
 
 UiGraphic* Selectable::TintTarget() {
-    for (UiGraphic* graphic : GetGameObject().GetComponents<UiGraphic>()) {
-        if (!dynamic_cast<Selectable*>(graphic)) {
-            return graphic;
+    UiGraphic* target = nullptr;
+    GetGameObject().ForEachComponent<UiGraphic>([&target](UiGraphic& graphic) {
+        if (!target && !graphic.As<Selectable>()) {
+            target = &graphic;
         }
-    }
-    return this;
+    });
+    return target ? target : this;
 }
 
 void Selectable::ApplyStateTint() {

@@ -24,10 +24,14 @@ bool IsLive(const Selectable* s) {
 template <class T>
 T* InParents(GameObject* object) {
     for (Transform* t = object ? &object->GetTransform() : nullptr; t; t = t->Parent()) {
-        for (T* c : t->GetGameObject().GetComponents<T>()) {
-            if (c->IsEnabled()) {
-                return c;
+        T* found = nullptr;
+        t->GetGameObject().ForEachComponent<T>([&found](T& c) {
+            if (!found && c.IsEnabled()) {
+                found = &c;
             }
+        });
+        if (found) {
+            return found;
         }
     }
     return nullptr;
@@ -76,10 +80,12 @@ GameObject* UiSystem::Raycast(Vector2 p) const {
         if (!node->BlocksRaycasts || !node->Rect.Contains(p)) {
             continue;
         }
-        for (const UiGraphic* graphic : node->Object->GetComponents<UiGraphic>()) {
-            if (graphic->IsEnabled() && graphic->IsRaycastTarget) {
-                return node->Object;
-            }
+        bool isTarget = false;
+        node->Object->ForEachComponent<UiGraphic>([&isTarget](const UiGraphic& graphic) {
+            isTarget = isTarget || (graphic.IsEnabled() && graphic.IsRaycastTarget);
+        });
+        if (isTarget) {
+            return node->Object;
         }
     }
     return nullptr;
@@ -440,10 +446,10 @@ void UiSystem::RouteScrolling(const Input& input, Vector2 pointer) {
 void UiSystem::UpdateTints(Vector2 pointer) {
     Selectable* hovered = HandlerFor(Raycast(pointer));
     for (const UiNode& node : _nodes) {
-        for (Selectable* s : node.Object->GetComponents<Selectable>()) {
-            s->SetHovered(s == hovered);
-            s->ApplyStateTint();
-        }
+        node.Object->ForEachComponent<Selectable>([hovered](Selectable& s) {
+            s.SetHovered(&s == hovered);
+            s.ApplyStateTint();
+        });
     }
 }
 

@@ -5,9 +5,13 @@
 
 namespace engine::UiResources {
 
-FontLibrary& Fonts() { return TextServices::Fonts(); }
+FontLibrary& Fonts() {
+    return TextServices::Fonts();
+}
 
-TextRenderer& Text() { return TextServices::Renderer(); }
+TextRenderer& Text() {
+    return TextServices::Renderer();
+}
 
 void ShutdownText() {}
 

@@ -22,12 +22,12 @@ void Visit(GameObject& object, Inherited inherited, std::vector<UiNode>& out) {
     if (!object.ActiveSelf() || object.IsDestroying()) {
         return;
     }
-    for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (group->IsEnabled()) {
-            inherited.Alpha *= std::isfinite(group->Alpha) ? Mathf::Clamp01(group->Alpha) : 1.0f;
-            inherited.BlocksRaycasts = inherited.BlocksRaycasts && group->BlocksRaycasts;
+    object.ForEachComponent<CanvasGroup>([&inherited](const CanvasGroup& group) {
+        if (group.IsEnabled()) {
+            inherited.Alpha *= std::isfinite(group.Alpha) ? Mathf::Clamp01(group.Alpha) : 1.0f;
+            inherited.BlocksRaycasts = inherited.BlocksRaycasts && group.BlocksRaycasts;
         }
-    }
+    });
     UiRect rect = inherited.Parent;
     if (const auto* rt = object.GetComponent<RectTransform>()) {
         rect = RectTransform::Resolve(inherited.Parent, rt->AnchorMin, rt->AnchorMax, rt->Pivot,
