@@ -51,6 +51,14 @@ public:
         const std::vector<void*>& found = ListOfType<T>();
         return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
+    // Calls f(T&) for each of them, without copying the list: f must not add or remove
+    // objects or components.
+    template <class T, class F>
+    void ForEachObjectOfType(F f) const {
+        for (void* c : ListOfType<T>()) {
+            f(*static_cast<T*>(c));
+        }
+    }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         const std::vector<void*>& found = ListOfType<T>();

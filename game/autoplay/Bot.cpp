@@ -94,15 +94,18 @@ bool IsSeen(const engine::GameObject& object) {
 
 // The objects on the stage with a component of type T, each once, in the scene's order.
 template <class T>
-std::vector<const engine::GameObject*> ObjectsWith(const engine::Scene& scene) {
-    std::vector<const engine::GameObject*> out;
-    for (const T* c : scene.FindObjectsOfType<T>()) {
-        const engine::GameObject& object = c->GetGameObject();
+void CollectObjectsWith(const engine::Scene& scene, std::vector<const engine::GameObject*>& out) {
+    out.clear();
+    scene.ForEachObjectOfType<T>([&out](const T& c) {
+        const engine::GameObject& object = c.GetGameObject();
         if (IsSeen(object) && (out.empty() || out.back() != &object)) {
             out.push_back(&object);
         }
-    }
-    return out;
+    });
+}
+
+bool Contains(const std::vector<const engine::GameObject*>& sorted, const engine::GameObject* o) {
+    return std::binary_search(sorted.begin(), sorted.end(), o);
 }
 
 } // namespace
@@ -113,31 +116,32 @@ BotView BotView::Look(engine::Scene& scene) {
     BotView view;
     // Each object counts as the first of these it is: the player, the camera, a character,
     // a candy, a tree. The last player and camera in the scene's order are the ones seen.
-    std::vector<Objects> earlier; // sorted by address, to ask "counted already?"
-    const auto isEarlier = [&earlier](const engine::GameObject* o) {
-        return std::any_of(earlier.begin(), earlier.end(), [o](const Objects& list) {
-            return std::binary_search(list.begin(), list.end(), o);
-        });
+    Objects found;
+    Objects counted; // sorted by address: "counted already as something else?"
+    const auto countNew = [&counted](Objects& objects) {
+        std::erase_if(objects,
+                      [&counted](const engine::GameObject* o) { return Contains(counted, o); });
+        counted.insert(counted.end(), objects.begin(), objects.end());
+        std::sort(counted.begin(), counted.end());
     };
-    const auto keepNew = [&](Objects found) {
-        std::erase_if(found, isEarlier);
-        Objects sorted = found;
-        std::sort(sorted.begin(), sorted.end());
-        earlier.push_back(std::move(sorted));
-        return found;
-    };
-    for (const engine::GameObject* object : keepNew(ObjectsWith<PlayerController>(scene))) {
+    CollectObjectsWith<PlayerController>(scene, found);
+    countNew(found);
+    for (const engine::GameObject* object : found) {
         const auto* player = object->GetComponent<PlayerController>();
         view.HasPlayer = true;
         view.PlayerX = object->GetTransform().Position().x;
         view.IsPlayerFacingRight = player->IsFacingRight();
         view.IsPlayerHiding = player->IsHiding();
     }
-    for (const engine::GameObject* object : keepNew(ObjectsWith<engine::Camera>(scene))) {
+    CollectObjectsWith<engine::Camera>(scene, found);
+    countNew(found);
+    for (const engine::GameObject* object : found) {
         view.CameraX = object->GetTransform().Position().x;
     }
     auto onScreen = [&view](float x) { return std::abs(x - view.CameraX) <= Bot::VIEW_HALF_WIDTH; };
-    for (const engine::GameObject* object : keepNew(ObjectsWith<NPC>(scene))) {
+    CollectObjectsWith<NPC>(scene, found);
+    countNew(found);
+    for (const engine::GameObject* object : found) {
         const float x = object->GetTransform().Position().x;
         if (!onScreen(x)) {
             continue;
@@ -152,14 +156,17 @@ BotView BotView::Look(engine::Scene& scene) {
         c.IsAware = c.Emote == EEmote::Exclamation;
         view.Characters.push_back(c);
     }
-    for (const engine::GameObject* object : keepNew(ObjectsWith<Candy>(scene))) {
+    CollectObjectsWith<Candy>(scene, found);
+    countNew(found);
+    for (const engine::GameObject* object : found) {
         const float x = object->GetTransform().Position().x;
         if (onScreen(x)) {
             view.Candies.push_back(x);
         }
     }
     for (const auto& object : scene.Objects()) {
-        if (object->CompareTag(C::TAG_TREE) && IsSeen(*object) && !isEarlier(object.get())) {
+        if (object->CompareTag(C::TAG_TREE) && IsSeen(*object) &&
+            !Contains(counted, object.get())) {
             const float x = object->GetTransform().Position().x;
             if (onScreen(x)) {
                 view.Trees.push_back(x);

@@ -86,6 +86,9 @@ TEST_F(SceneQueryTest, KeptListsEqualAWalkOverEveryObject) {
         ASSERT_EQ(GetScene().FindObjectsOfType<Glow>(), Walk<Glow>(GetScene())) << change;
         ASSERT_EQ(GetScene().FindObjectsOfType<Beacon>(), Walk<Beacon>(GetScene())) << change;
         ASSERT_EQ(GetScene().FindObjectsOfType<Listener>(), Walk<Listener>(GetScene())) << change;
+        std::vector<Glow*> visited;
+        GetScene().ForEachObjectOfType<Glow>([&visited](Glow& g) { visited.push_back(&g); });
+        ASSERT_EQ(visited, Walk<Glow>(GetScene())) << change;
         const std::vector<Ear*> ears = Walk<Ear>(GetScene());
         ASSERT_EQ(GetScene().FindObjectOfType<Ear>(), ears.empty() ? nullptr : ears.front())
             << change;
