@@ -409,6 +409,7 @@ void PhysicsWorld::Attach(Collider2D& collider) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider._fixture = body->CreateFixture(&def);
     collider._sweep.Fixture = nullptr; // a new fixture may reuse an old one's memory
+    ++_fixtureGeneration;
     collider._attached = owner;
     collider._builtLayer = ValidLayer(collider.GetGameObject().Layer);
     collider._builtScale = t.LossyScale();
@@ -438,6 +439,7 @@ void PhysicsWorld::Detach(Collider2D& collider) {
         WakeBodiesTouching(collider._fixture);
         collider._fixture->GetBody()->DestroyFixture(collider._fixture);
         collider._fixture = nullptr;
+        ++_fixtureGeneration;
     }
     if (collider._ownStaticBody) {
         _world->DestroyBody(collider._ownStaticBody);
@@ -736,13 +738,19 @@ PhysicsWorld::EPlain PhysicsWorld::PlainAnswer(const SweepShape& a, const SweepS
 void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
     out.clear();
     // Every collider's box, swept along x: the street is long and flat, so only neighbours
-    // along it are tested, and only pairs with a trigger.
-    _sweep.clear();
-    bool hasTrigger = false;
-    for (Collider2D* collider : _colliders) {
-        if (!collider->_fixture) {
-            continue;
+    // along it are tested, and only pairs with a trigger. The colliders stay in last step's
+    // order until fixtures come or go, so sorting them again is a short insertion sort.
+    if (_sweepGeneration != _fixtureGeneration) {
+        _sweep.clear();
+        for (Collider2D* collider : _colliders) {
+            if (collider->_fixture) {
+                _sweep.push_back(collider);
+            }
         }
+        _sweepGeneration = _fixtureGeneration;
+    }
+    bool hasTrigger = false;
+    for (Collider2D* collider : _sweep) {
         SweepEntry& entry = collider->_sweep;
         const b2Transform& pose = collider->_fixture->GetBody()->GetTransform();
         if (entry.Fixture != collider->_fixture || entry.PoseX != pose.p.x ||
@@ -759,15 +767,19 @@ void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
             entry.PoseSin = pose.q.s;
             entry.PoseCos = pose.q.c;
         }
-        _sweep.push_back(collider);
         hasTrigger = hasTrigger || collider->_isTrigger;
     }
     if (!hasTrigger) {
         return;
     }
-    std::sort(_sweep.begin(), _sweep.end(), [](const Collider2D* a, const Collider2D* b) {
-        return a->_sweep.MinX < b->_sweep.MinX;
-    });
+    for (size_t i = 1; i < _sweep.size(); ++i) {
+        Collider2D* moving = _sweep[i];
+        size_t j = i;
+        for (; j > 0 && _sweep[j - 1]->_sweep.MinX > moving->_sweep.MinX; --j) {
+            _sweep[j] = _sweep[j - 1];
+        }
+        _sweep[j] = moving;
+    }
     for (size_t i = 0; i < _sweep.size(); ++i) {
         Collider2D* a = _sweep[i];
         const SweepEntry& first = a->_sweep;

@@ -185,7 +185,9 @@ private:
     enum class EPlain { Overlap, Apart, Unsure };
     static void DescribeShape(const b2Fixture& fixture, SweepShape& out, b2AABB& box);
     static EPlain PlainAnswer(const SweepShape& a, const SweepShape& b);
-    std::vector<Collider2D*> _sweep; // scratch of FindTriggerPairs
+    std::vector<Collider2D*> _sweep;      // colliders with fixtures, by the left of their box
+    std::uint64_t _fixtureGeneration = 0; // grows whenever a fixture is made or destroyed
+    std::uint64_t _sweepGeneration = ~std::uint64_t{0};
     bool _isDispatching = false;
 };
 
