@@ -735,7 +735,7 @@ PhysicsWorld::EPlain PhysicsWorld::PlainAnswer(const SweepShape& a, const SweepS
     return EPlain::Unsure;
 }
 
-void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
+void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
     out.clear();
     // Every collider's box, swept along x: the street is long and flat, so only neighbours
     // along it are tested, and only pairs with a trigger. The colliders stay in last step's
@@ -812,7 +812,7 @@ void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
                                 triggerBody->GetTransform(), otherBody->GetTransform()))) {
                 continue;
             }
-            Pair pair;
+            FoundPair pair;
             const bool isTriggerFirst = trigger->InstanceId() < other->InstanceId();
             pair.ColliderA = isTriggerFirst ? trigger : other;
             pair.ColliderB = isTriggerFirst ? other : trigger;
@@ -824,7 +824,7 @@ void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
     std::sort(out.begin(), out.end());
 }
 
-void PhysicsWorld::DiffTriggerPairs(std::vector<Pair>& current) {
+void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
     _mergedPairs.clear();
     _mergedPairs.reserve(current.size());
     const auto pairEvent = [this](EventKind kind, const Pair& pair) {
@@ -850,7 +850,7 @@ void PhysicsWorld::DiffTriggerPairs(std::vector<Pair>& current) {
     size_t i = 0;
     size_t j = 0;
     while (i < _pairs.size() || j < current.size()) {
-        if (j == current.size() || (i < _pairs.size() && _pairs[i] < current[j])) {
+        if (j == current.size() || (i < _pairs.size() && current[j].IsAfter(_pairs[i]))) {
             Pair& gone = _pairs[i];
             if (gone.IsEnterDelivered) {
                 refreshBodies(gone);
@@ -865,8 +865,12 @@ void PhysicsWorld::DiffTriggerPairs(std::vector<Pair>& current) {
                 _events.push_back(std::move(e));
             }
             ++i;
-        } else if (i == _pairs.size() || current[j] < _pairs[i]) {
-            Pair& begun = _mergedPairs.emplace_back(std::move(current[j]));
+        } else if (i == _pairs.size() || current[j].IsBefore(_pairs[i])) {
+            Pair& begun = _mergedPairs.emplace_back();
+            begun.A = current[j].A;
+            begun.B = current[j].B;
+            begun.ColliderA = current[j].ColliderA;
+            begun.ColliderB = current[j].ColliderB;
             begun.HandleA.Reset(begun.ColliderA);
             begun.HandleB.Reset(begun.ColliderB);
             begun.BodyA = BodyObjectOf(*begun.ColliderA);

@@ -103,6 +103,16 @@ private:
         Handle<GameObject> BodyB;
         bool operator<(const Pair& o) const { return A != o.A ? A < o.A : B < o.B; }
     };
+    // An overlap found in this step, before it is matched with the pairs of the last one.
+    struct FoundPair {
+        std::uint64_t A = 0; // smaller collider id
+        std::uint64_t B = 0;
+        Collider2D* ColliderA = nullptr;
+        Collider2D* ColliderB = nullptr;
+        bool operator<(const FoundPair& o) const { return A != o.A ? A < o.A : B < o.B; }
+        bool IsBefore(const Pair& o) const { return A != o.A ? A < o.A : B < o.B; }
+        bool IsAfter(const Pair& o) const { return A != o.A ? A > o.A : B > o.B; }
+    };
     enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
     // Enter and stay events name their pair by its ids; exits and collisions carry handles.
     struct Event {
@@ -153,8 +163,8 @@ private:
     void SyncColliders();
     void ApplyEffectors();
     void WriteBodiesToTransforms();
-    void FindTriggerPairs(std::vector<Pair>& out);
-    void DiffTriggerPairs(std::vector<Pair>& current);
+    void FindTriggerPairs(std::vector<FoundPair>& out);
+    void DiffTriggerPairs(const std::vector<FoundPair>& current);
     void QueueCollisions();
     void Dispatch();
     void Deliver(const Event& event);
@@ -179,7 +189,7 @@ private:
     std::vector<Event> _pendingExits;        // from removed colliders
     std::vector<Event> _events;              // this step's
     std::vector<CollisionRecord> _collisions;
-    std::vector<Pair> _scratchPairs;
+    std::vector<FoundPair> _scratchPairs;
     std::vector<Pair> _mergedPairs;       // scratch of DiffTriggerPairs
     std::vector<Event> _dispatchedEvents; // scratch of Dispatch
     enum class EPlain { Overlap, Apart, Unsure };
