@@ -6,12 +6,18 @@
 #include "engine/core/SceneLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <unordered_set>
 
 namespace engine {
 
 Scene::Scene(std::string name) : _name(std::move(name)) {}
+
+std::uint64_t Scene::NextStructureVersion() {
+    static std::atomic<std::uint64_t> clock{0};
+    return clock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Scene::~Scene() {
     // Objects that were never destroyed through the frame (tests, early exits) still

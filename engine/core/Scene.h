@@ -70,8 +70,9 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
-    // Grows whenever an object or component comes or goes, or an object begins its
+    // Changes whenever an object or component comes or goes, or an object begins its
     // destruction: what was looked up by type before is still right while it stays the same.
+    // No two scenes, even one after the other, share a version.
     std::uint64_t StructureVersion() const { return _structureVersion; }
 
     // Templates known to this scene, by name.
@@ -125,7 +126,8 @@ private:
         return list.Found;
     }
     // An object or component came or went, or an object began its destruction.
-    void OnStructureChanged() { ++_structureVersion; }
+    void OnStructureChanged() { _structureVersion = NextStructureVersion(); }
+    static std::uint64_t NextStructureVersion();
 
     template <class Step>
     void ForEachRunnable(std::uint8_t callback, Step step);
@@ -145,7 +147,7 @@ private:
     std::vector<TimedDestruction> _timedDestruction;
     std::uint64_t _timedSequence = 0;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> _templates;
-    std::uint64_t _structureVersion = 0;
+    std::uint64_t _structureVersion = NextStructureVersion();
     mutable std::vector<TypeList> _typeLists;
     // The components that have each per-step callback (ForEachRunnable).
     struct StepList {
