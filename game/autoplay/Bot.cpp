@@ -104,6 +104,23 @@ void CollectObjectsWith(const engine::Scene& scene, std::vector<const engine::Ga
     });
 }
 
+// The trees stand still and keep their tag: they are looked for again only when objects come
+// or go, not among every object every frame.
+const std::vector<const engine::GameObject*>& TaggedTrees(const engine::Scene& scene) {
+    static std::uint64_t seenVersion = 0;
+    static std::vector<const engine::GameObject*> trees;
+    if (scene.StructureVersion() != seenVersion) {
+        trees.clear();
+        for (const auto& object : scene.Objects()) {
+            if (object->CompareTag(C::TAG_TREE)) {
+                trees.push_back(object.get());
+            }
+        }
+        seenVersion = scene.StructureVersion();
+    }
+    return trees;
+}
+
 bool Contains(const std::vector<const engine::GameObject*>& sorted, const engine::GameObject* o) {
     return std::binary_search(sorted.begin(), sorted.end(), o);
 }
@@ -164,9 +181,8 @@ BotView BotView::Look(engine::Scene& scene) {
             view.Candies.push_back(x);
         }
     }
-    for (const auto& object : scene.Objects()) {
-        if (object->CompareTag(C::TAG_TREE) && IsSeen(*object) &&
-            !Contains(counted, object.get())) {
+    for (const engine::GameObject* object : TaggedTrees(scene)) {
+        if (object->CompareTag(C::TAG_TREE) && IsSeen(*object) && !Contains(counted, object)) {
             const float x = object->GetTransform().Position().x;
             if (onScreen(x)) {
                 view.Trees.push_back(x);
