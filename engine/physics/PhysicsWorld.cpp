@@ -744,72 +744,76 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
         _sweep.clear();
         for (Collider2D* collider : _colliders) {
             if (collider->_fixture) {
-                _sweep.push_back(collider);
+                _sweep.push_back({0, 0, 0, 0, collider});
             }
         }
         _sweepGeneration = _fixtureGeneration;
     }
     bool hasTrigger = false;
-    for (Collider2D* collider : _sweep) {
+    for (SweepBox& box : _sweep) {
+        Collider2D* collider = box.Collider;
         SweepEntry& entry = collider->_sweep;
-        const b2Transform& pose = collider->_fixture->GetBody()->GetTransform();
+        const b2Body* body = collider->_fixture->GetBody();
+        const b2Transform& pose = body->GetTransform();
         if (entry.Fixture != collider->_fixture || entry.PoseX != pose.p.x ||
             entry.PoseY != pose.p.y || entry.PoseSin != pose.q.s || entry.PoseCos != pose.q.c) {
-            b2AABB box;
-            DescribeShape(*collider->_fixture, entry.Shape, box);
-            entry.MinX = box.lowerBound.x - SWEEP_MARGIN;
-            entry.MaxX = box.upperBound.x + SWEEP_MARGIN;
-            entry.MinY = box.lowerBound.y - SWEEP_MARGIN;
-            entry.MaxY = box.upperBound.y + SWEEP_MARGIN;
+            b2AABB aabb;
+            DescribeShape(*collider->_fixture, entry.Shape, aabb);
+            entry.MinX = aabb.lowerBound.x - SWEEP_MARGIN;
+            entry.MaxX = aabb.upperBound.x + SWEEP_MARGIN;
+            entry.MinY = aabb.lowerBound.y - SWEEP_MARGIN;
+            entry.MaxY = aabb.upperBound.y + SWEEP_MARGIN;
             entry.Fixture = collider->_fixture;
             entry.PoseX = pose.p.x;
             entry.PoseY = pose.p.y;
             entry.PoseSin = pose.q.s;
             entry.PoseCos = pose.q.c;
         }
-        hasTrigger = hasTrigger || collider->_isTrigger;
+        box.MinX = entry.MinX;
+        box.MaxX = entry.MaxX;
+        box.MinY = entry.MinY;
+        box.MaxY = entry.MaxY;
+        box.Body = body;
+        box.IsTrigger = collider->_isTrigger;
+        box.IsStatic = body->GetType() == b2_staticBody;
+        hasTrigger = hasTrigger || box.IsTrigger;
     }
     if (!hasTrigger) {
         return;
     }
     for (size_t i = 1; i < _sweep.size(); ++i) {
-        Collider2D* moving = _sweep[i];
+        const SweepBox moving = _sweep[i];
         size_t j = i;
-        for (; j > 0 && _sweep[j - 1]->_sweep.MinX > moving->_sweep.MinX; --j) {
+        for (; j > 0 && _sweep[j - 1].MinX > moving.MinX; --j) {
             _sweep[j] = _sweep[j - 1];
         }
         _sweep[j] = moving;
     }
     for (size_t i = 0; i < _sweep.size(); ++i) {
-        Collider2D* a = _sweep[i];
-        const SweepEntry& first = a->_sweep;
-        for (size_t j = i + 1; j < _sweep.size() && _sweep[j]->_sweep.MinX <= first.MaxX; ++j) {
-            Collider2D* b = _sweep[j];
-            const SweepEntry& second = b->_sweep;
-            if (second.MinY > first.MaxY || first.MinY > second.MaxY) {
+        const SweepBox& first = _sweep[i];
+        for (size_t j = i + 1; j < _sweep.size() && _sweep[j].MinX <= first.MaxX; ++j) {
+            const SweepBox& second = _sweep[j];
+            if (second.MinY > first.MaxY || first.MinY > second.MaxY ||
+                (!first.IsTrigger && !second.IsTrigger) || first.Body == second.Body ||
+                (first.IsStatic && second.IsStatic)) {
                 continue;
             }
-            if (!a->_isTrigger && !b->_isTrigger) {
-                continue;
-            }
+            Collider2D* a = first.Collider;
+            Collider2D* b = second.Collider;
             // The trigger asks; of two triggers, the older one.
             const bool isAAsking =
-                a->_isTrigger && (!b->_isTrigger || a->InstanceId() < b->InstanceId());
+                first.IsTrigger && (!second.IsTrigger || a->InstanceId() < b->InstanceId());
             Collider2D* trigger = isAAsking ? a : b;
             Collider2D* other = isAAsking ? b : a;
-            const b2Body* triggerBody = trigger->_fixture->GetBody();
-            const b2Body* otherBody = other->_fixture->GetBody();
-            if (otherBody == triggerBody ||
-                (triggerBody->GetType() == b2_staticBody &&
-                 otherBody->GetType() == b2_staticBody) ||
-                !LayersCollide(trigger->_builtLayer, other->_builtLayer)) {
+            if (!LayersCollide(trigger->_builtLayer, other->_builtLayer)) {
                 continue;
             }
-            const EPlain plain = PlainAnswer(first.Shape, second.Shape);
+            const EPlain plain = PlainAnswer(a->_sweep.Shape, b->_sweep.Shape);
             if (plain == EPlain::Apart ||
                 (plain == EPlain::Unsure &&
                  !b2TestOverlap(trigger->_fixture->GetShape(), 0, other->_fixture->GetShape(), 0,
-                                triggerBody->GetTransform(), otherBody->GetTransform()))) {
+                                trigger->_fixture->GetBody()->GetTransform(),
+                                other->_fixture->GetBody()->GetTransform()))) {
                 continue;
             }
             FoundPair pair;

@@ -195,7 +195,16 @@ private:
     enum class EPlain { Overlap, Apart, Unsure };
     static void DescribeShape(const b2Fixture& fixture, SweepShape& out, b2AABB& box);
     static EPlain PlainAnswer(const SweepShape& a, const SweepShape& b);
-    std::vector<Collider2D*> _sweep;      // colliders with fixtures, by the left of their box
+    // The sweep's list: colliders with fixtures, by the left of their box, laid out together
+    // so the sweep reads neighbours without visiting the colliders.
+    struct SweepBox {
+        float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+        Collider2D* Collider = nullptr;
+        const b2Body* Body = nullptr;
+        bool IsTrigger = false;
+        bool IsStatic = false;
+    };
+    std::vector<SweepBox> _sweep;
     std::uint64_t _fixtureGeneration = 0; // grows whenever a fixture is made or destroyed
     std::uint64_t _sweepGeneration = ~std::uint64_t{0};
     bool _isDispatching = false;
