@@ -11,10 +11,6 @@ Transform& Component::GetTransform() const {
     return _gameObject->GetTransform();
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return _enabled && !_isDestroying && _gameObject->ActiveInHierarchy();
-}
-
 void Component::SetEnabled(bool bEnabled) {
     if (_enabled == bEnabled) {
         return;

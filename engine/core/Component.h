@@ -188,6 +188,10 @@ constexpr std::uint8_t Component::CallbacksOf() {
 #include "engine/core/GameObject.h"
 
 namespace engine {
+inline bool Component::IsActiveAndEnabled() const {
+    return _enabled && !_isDestroying && _gameObject->ActiveInHierarchy();
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();
