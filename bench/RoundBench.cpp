@@ -9,6 +9,10 @@
 // settings (continuous collision as the engine had it, 8/3 iterations, 0.02 s steps) and its
 // layer filter as collision bits. round_over_bare is how much longer the whole round took
 // than its physics alone.
+//
+// The earlier, made-up street of this benchmark (twelve walkers with wide sight sensors,
+// twenty candies, the player) is stepped too, now with the engine's world settings
+// (round_over_synthetic): it costs Box2D far more than the real street does.
 
 #include "ChildProcess.h"
 
@@ -180,6 +184,66 @@ double StepBare(const WorldCopy& copy, long steps) {
     return Seconds(start, Clock::now());
 }
 
+// The made-up street: ground, the player, walkers with a sight sensor, bouncing candies.
+double StepSyntheticStreet(long steps) {
+    constexpr int WALKERS = 12;
+    constexpr int CANDIES = 20;
+    b2World world(b2Vec2(0.0f, -9.81f));
+    world.SetContinuousPhysics(false); // as the engine's world
+    b2BodyDef groundDef;
+    groundDef.position.Set(0.0f, -6.12f);
+    b2PolygonShape groundShape;
+    groundShape.SetAsBox(120.0f, 0.5f);
+    world.CreateBody(&groundDef)->CreateFixture(&groundShape, 0.0f);
+    b2BodyDef playerDef;
+    playerDef.type = b2_dynamicBody;
+    playerDef.fixedRotation = true;
+    playerDef.position.Set(0.0f, -5.0f);
+    b2Body* player = world.CreateBody(&playerDef);
+    b2PolygonShape playerShape;
+    playerShape.SetAsBox(0.5f, 1.0f);
+    player->CreateFixture(&playerShape, 1.0f);
+    std::vector<b2Body*> walkers;
+    for (int i = 0; i < WALKERS; ++i) {
+        b2BodyDef def;
+        def.type = b2_kinematicBody;
+        def.position.Set(-88.0f + 16.0f * static_cast<float>(i), -5.0f);
+        b2Body* body = world.CreateBody(&def);
+        b2PolygonShape solid;
+        solid.SetAsBox(0.5f, 1.0f);
+        body->CreateFixture(&solid, 0.0f);
+        b2PolygonShape sight;
+        sight.SetAsBox(10.0f, 2.0f);
+        b2FixtureDef sensor;
+        sensor.shape = &sight;
+        sensor.isSensor = true;
+        body->CreateFixture(&sensor);
+        body->SetLinearVelocity({i % 2 ? 5.0f : -5.0f, 0.0f});
+        walkers.push_back(body);
+    }
+    for (int i = 0; i < CANDIES; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(-20.0f + 2.0f * static_cast<float>(i), -3.0f);
+        b2CircleShape circle;
+        circle.m_radius = 0.2f;
+        world.CreateBody(&def)->CreateFixture(&circle, 1.0f);
+    }
+    const auto start = Clock::now();
+    for (long s = 0; s < steps; ++s) {
+        player->SetLinearVelocity({(s / 200) % 2 ? 6.0f : -6.0f, player->GetLinearVelocity().y});
+        for (b2Body* w : walkers) {
+            if (std::abs(w->GetPosition().x) > 100.0f) {
+                w->SetLinearVelocity(-w->GetLinearVelocity());
+            }
+        }
+        world.Step(static_cast<float>(engine::Clock::FIXED_DELTA_TIME),
+                   engine::PhysicsWorld::VELOCITY_ITERATIONS,
+                   engine::PhysicsWorld::POSITION_ITERATIONS);
+    }
+    return Seconds(start, Clock::now());
+}
+
 // ---- the round, in a child ----
 
 struct RoundTimes {
@@ -187,6 +251,7 @@ struct RoundTimes {
     double RoundSeconds = 0.0;   // first frame to the end, without the copying of worlds
     double GameSeconds = 0.0;
     double BareSeconds = 0.0;
+    double SyntheticSeconds = 0.0;
     long FixedSteps = 0;
     int Copies = 0;
     int BodiesCopied = 0; // summed over the copies
@@ -249,6 +314,7 @@ RoundTimes PlayRound(int seed) {
         times.BodiesCopied += static_cast<int>(copies[i].Bodies.size());
     }
     times.Copies = static_cast<int>(copies.size());
+    times.SyntheticSeconds = StepSyntheticStreet(times.FixedSteps);
     return times;
 }
 
@@ -271,6 +337,7 @@ void BM_BotRoundAgainstBareStreetPhysics(benchmark::State& state) {
         times.GameSeconds / (times.RoundSeconds + times.StartupSeconds);
     state.counters["bare_box2d_game_s_per_s"] = times.GameSeconds / times.BareSeconds;
     state.counters["round_over_bare"] = times.RoundSeconds / times.BareSeconds;
+    state.counters["round_over_synthetic"] = times.RoundSeconds / times.SyntheticSeconds;
     state.counters["bodies_per_copy"] =
         times.Copies ? static_cast<double>(times.BodiesCopied) / times.Copies : 0.0;
 }
