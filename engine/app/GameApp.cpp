@@ -94,6 +94,10 @@ public:
             std::fprintf(stderr, "candy-ambush: SDL could not start: %s\n", SDL_GetError());
             return 1;
         }
+        // Declared before the engine, so the engine's systems (and the textures they hold) are
+        // gone before the window and its renderer.
+        std::unique_ptr<Window> window;
+        std::unique_ptr<RecordingRenderDevice> recorder;
         EngineSettings settings;
         settings.AssetFolders = DefaultAssetFolders();
         Engine engine(settings);
@@ -118,8 +122,6 @@ public:
         engine.AddSystem(std::make_unique<AudioSystem>(
             silent ? AudioEngine::Backend::Null : AudioEngine::Backend::Device, silent));
 
-        std::unique_ptr<Window> window;
-        std::unique_ptr<RecordingRenderDevice> recorder;
         RenderSystem* render = nullptr;
         if (wantsWindow) {
             Window::Settings ws;
