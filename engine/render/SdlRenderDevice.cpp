@@ -2,6 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/AlphaBleed.h"
+#include "engine/render/UprightQuad.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <cstddef>
 
@@ -92,6 +96,7 @@ void SdlRenderDevice::FillRect(const ScreenRect& rect, Color color) {
 }
 
 void SdlRenderDevice::SetClipRect(std::optional<ScreenRect> rect) {
+    _clip = rect;
     if (rect) {
         const SDL_Rect r = ToSdl(*rect);
         SDL_RenderSetClipRect(_renderer.get(), &r);
@@ -104,6 +109,185 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, std::span<const Scree
                                    std::span<const int> indices) {
     if (vertices.empty() || indices.size() < 3) {
         return;
+    }
+    if (_isSoftware) {
+        DrawSoftware(texture, vertices, indices);
+    } else {
+        DrawTriangles(texture, vertices, indices);
+    }
+}
+
+ScreenRect SdlRenderDevice::VisibleRect() const {
+    const ScreenRect out = OutputRect();
+    if (!_clip) {
+        return out;
+    }
+    const int x0 = std::max(out.X, _clip->X);
+    const int y0 = std::max(out.Y, _clip->Y);
+    const int x1 = std::min(out.X + out.Width, _clip->X + _clip->Width);
+    const int y1 = std::min(out.Y + out.Height, _clip->Y + _clip->Height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void SdlRenderDevice::DrawSoftware(const Texture* texture, std::span<const ScreenVertex> vertices,
+                                   std::span<const int> indices) {
+    SDL_Texture* native = texture != nullptr ? texture->Native() : nullptr;
+    const ScreenRect visible = VisibleRect();
+    const int width = texture != nullptr ? texture->Width() : 0;
+    const int height = texture != nullptr ? texture->Height() : 0;
+    size_t pending = 0; // first index of triangles not drawn yet
+    const auto flush = [&](size_t end) {
+        if (end > pending) {
+            DrawTriangles(texture, vertices, indices.subspan(pending, end - pending));
+        }
+    };
+    size_t i = 0;
+    while (i + 3 <= indices.size()) {
+        UprightQuad quad;
+        if (i + 6 > indices.size() || !AsUprightQuad(vertices, &indices[i], quad)) {
+            i += 3; // a triangle of something else: drawn as such, in order
+            continue;
+        }
+        flush(i);
+        i += 6;
+        pending = i;
+        const bool isOutside = quad.IsEmpty() || quad.X1 <= visible.X ||
+                               quad.X0 >= visible.X + visible.Width || quad.Y1 <= visible.Y ||
+                               quad.Y0 >= visible.Y + visible.Height;
+        if (isOutside) {
+            continue;
+        }
+        const SDL_Rect dst{quad.X0, quad.Y0, quad.X1 - quad.X0, quad.Y1 - quad.Y0};
+        if (native == nullptr) {
+            SDL_SetRenderDrawColor(_renderer.get(), quad.R, quad.G, quad.B, quad.A);
+            SDL_RenderFillRect(_renderer.get(), &dst);
+            continue;
+        }
+        const int left = TexelEdge(quad.ULeft, width);
+        const int right = TexelEdge(quad.URight, width);
+        const int top = TexelEdge(quad.VTop, height);
+        const int bottom = TexelEdge(quad.VBottom, height);
+        const SDL_Rect src{std::min(left, right), std::min(top, bottom), std::abs(right - left),
+                           std::abs(bottom - top)};
+        if (src.w == 0 || src.h == 0 || quad.A == 0) {
+            continue; // nothing of it shows (a blend with alpha 0 leaves the picture)
+        }
+        int flip =
+            (left > right ? SDL_FLIP_HORIZONTAL : 0) | (top > bottom ? SDL_FLIP_VERTICAL : 0);
+        SDL_Texture* drawn = native;
+        SDL_Rect from = src;
+        if (src.w != dst.w || src.h != dst.h || flip != 0) {
+            if (SDL_Texture* copy = ScaledCopy(*texture, src, dst.w, dst.h, flip)) {
+                drawn = copy;
+                from = {0, 0, dst.w, dst.h};
+                flip = 0;
+            }
+        }
+        const bool isTinted = quad.R != 255 || quad.G != 255 || quad.B != 255 || quad.A != 255;
+        const bool isCopiedOver = texture->IsOpaque() && quad.A == 255;
+        if (isTinted) {
+            SDL_SetTextureColorMod(drawn, quad.R, quad.G, quad.B);
+            SDL_SetTextureAlphaMod(drawn, quad.A);
+        }
+        if (isCopiedOver) {
+            SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
+        }
+        const int result = flip == 0
+                               ? SDL_RenderCopy(_renderer.get(), drawn, &from, &dst)
+                               : SDL_RenderCopyEx(_renderer.get(), drawn, &from, &dst, 0.0, nullptr,
+                                                  static_cast<SDL_RendererFlip>(flip));
+        if (result != 0) {
+            Log::Error(std::string("drawing a sprite failed: ") + SDL_GetError());
+        }
+        // Settings are taken with the copy: the texture goes back to untinted blending.
+        if (isTinted) {
+            SDL_SetTextureColorMod(drawn, 255, 255, 255);
+            SDL_SetTextureAlphaMod(drawn, 255);
+        }
+        if (isCopiedOver) {
+            SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+        }
+    }
+    flush(indices.size() - indices.size() % 3);
+}
+
+SDL_Texture* SdlRenderDevice::ScaledCopy(const Texture& texture, const SDL_Rect& source, int width,
+                                         int height, int flip) {
+    const ScaledKey key{texture.Id(), source.x, source.y, source.w, source.h, width, height, flip};
+    auto found = _scaledCopies.find(key);
+    if (found != _scaledCopies.end()) {
+        found->second.LastFrame = _frame;
+        return found->second.Copy.get();
+    }
+    SDL_Renderer* renderer = _renderer.get();
+    SdlTexturePtr copy(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, width, height));
+    if (!copy) {
+        return nullptr;
+    }
+    // Stretched as SDL stretches it when blending it straight in, only without the blend.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    if (SDL_SetRenderTarget(renderer, copy.get()) != 0) {
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_SetTextureBlendMode(texture.Native(), SDL_BLENDMODE_NONE);
+    const int drawn = SDL_RenderCopyEx(renderer, texture.Native(), &source, nullptr, 0.0, nullptr,
+                                       static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureBlendMode(texture.Native(), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer, target);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (drawn != 0) {
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy.get(), SDL_BLENDMODE_BLEND);
+    _scaledPixels += static_cast<long long>(width) * height;
+    SDL_Texture* made = copy.get();
+    _scaledCopies.emplace(key, Scaled{std::move(copy), _frame});
+    return made;
+}
+
+void SdlRenderDevice::ForgetOldScaledCopies() {
+    // Copies not drawn for a second go; and while they take more than a few screens' worth of
+    // pixels, the ones drawn longest ago.
+    constexpr std::uint64_t KEPT_FRAMES = 60;
+    const ScreenRect out = OutputRect();
+    const long long budget = 6LL * std::max(1, out.Width) * std::max(1, out.Height);
+    for (auto it = _scaledCopies.begin(); it != _scaledCopies.end();) {
+        if (it->second.LastFrame + KEPT_FRAMES < _frame) {
+            _scaledPixels -= static_cast<long long>(it->first.Width) * it->first.Height;
+            it = _scaledCopies.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (_scaledPixels > budget && !_scaledCopies.empty()) {
+        auto oldest = std::min_element(
+            _scaledCopies.begin(), _scaledCopies.end(),
+            [](const auto& a, const auto& b) { return a.second.LastFrame < b.second.LastFrame; });
+        _scaledPixels -= static_cast<long long>(oldest->first.Width) * oldest->first.Height;
+        _scaledCopies.erase(oldest);
+    }
+}
+
+void SdlRenderDevice::DrawTriangles(const Texture* texture, std::span<const ScreenVertex> vertices,
+                                    std::span<const int> indices) {
+    if (indices.size() < 3) {
+        return;
+    }
+    if (_isSoftware && texture != nullptr && texture->Width() > 0 && texture->Height() > 0) {
+        // SDL's software triangles read one texel past a texture's far edges when a corner
+        // sits on it: keep corners half a texel inside.
+        const float maxU = 1.0f - 0.5f / static_cast<float>(texture->Width());
+        const float maxV = 1.0f - 0.5f / static_cast<float>(texture->Height());
+        _clampedVertices.assign(vertices.begin(), vertices.end());
+        for (ScreenVertex& v : _clampedVertices) {
+            v.Uv.x = std::clamp(v.Uv.x, 0.0f, maxU);
+            v.Uv.y = std::clamp(v.Uv.y, 0.0f, maxV);
+        }
+        vertices = _clampedVertices;
     }
     static_assert(sizeof(SDL_Color) == 4);
     const auto* base = reinterpret_cast<const std::byte*>(vertices.data());
@@ -179,12 +363,24 @@ RenderResult<TexturePtr> SdlRenderDevice::CreateTexture(const Image& image) {
     // Straight alpha: colour * a + destination * (1 - a).
     SDL_SetTextureBlendMode(native.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(native.get(), SDL_ScaleModeLinear);
-    return Result::Ok(
-        std::make_shared<Texture>(image.Width, image.Height, _nextId++, std::move(native)));
+    // The software renderer copies opaque pictures over instead of blending them.
+    bool isOpaque = false;
+    if (_isSoftware) {
+        isOpaque = true;
+        for (size_t i = 3; i < image.Rgba.size() && isOpaque; i += 4) {
+            isOpaque = image.Rgba[i] == 255;
+        }
+    }
+    return Result::Ok(std::make_shared<Texture>(image.Width, image.Height, _nextId++,
+                                                std::move(native), isOpaque));
 }
 
 void SdlRenderDevice::Present() {
     SDL_RenderPresent(_renderer.get());
+    ++_frame;
+    if (!_scaledCopies.empty()) {
+        ForgetOldScaledCopies();
+    }
 }
 
 ScreenRect SdlRenderDevice::OutputRect() const {
