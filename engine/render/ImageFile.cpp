@@ -12,9 +12,9 @@
 #include <vector>
 
 namespace engine {
-namespace {
+namespace {} // namespace
 
-RenderResult<std::vector<std::uint8_t>> ReadBytes(const std::string& path) {
+RenderResult<std::vector<std::uint8_t>> ReadImageBytes(const std::string& path) {
     using Result = RenderResult<std::vector<std::uint8_t>>;
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
@@ -38,6 +38,8 @@ RenderResult<std::vector<std::uint8_t>> ReadBytes(const std::string& path) {
     }
     return Result::Ok(std::move(bytes));
 }
+
+namespace {
 
 RenderResult<Image> DecodeWithSdl(const std::vector<std::uint8_t>& bytes, const std::string& path,
                                   PixelOrder order) {
@@ -72,25 +74,30 @@ RenderResult<Image> DecodeWithSdl(const std::vector<std::uint8_t>& bytes, const 
 
 } // namespace
 
-RenderResult<Image> LoadImageFile(const std::string& path, PixelOrder order) {
-    auto bytes = ReadBytes(path);
-    if (!bytes) {
-        return RenderResult<Image>::Fail(bytes.Error());
-    }
-    if (LooksLikePng(bytes.Value())) {
-        auto info = InspectPng(bytes.Value(), path);
+RenderResult<Image> DecodeImage(const std::vector<std::uint8_t>& bytes, const std::string& path,
+                                PixelOrder order) {
+    if (LooksLikePng(bytes)) {
+        auto info = InspectPng(bytes, path);
         if (!info) {
             return RenderResult<Image>::Fail(info.Error());
         }
         if (info.Value().IsPrepared) {
-            return DecodePreparedPng(bytes.Value(), path, order);
+            return DecodePreparedPng(bytes, path, order);
         }
     }
-    return DecodeWithSdl(bytes.Value(), path, order);
+    return DecodeWithSdl(bytes, path, order);
+}
+
+RenderResult<Image> LoadImageFile(const std::string& path, PixelOrder order) {
+    auto bytes = ReadImageBytes(path);
+    if (!bytes) {
+        return RenderResult<Image>::Fail(bytes.Error());
+    }
+    return DecodeImage(bytes.Value(), path, order);
 }
 
 RenderResult<Image> LoadImageSize(const std::string& path) {
-    auto bytes = ReadBytes(path);
+    auto bytes = ReadImageBytes(path);
     if (!bytes) {
         return RenderResult<Image>::Fail(bytes.Error());
     }

@@ -215,9 +215,25 @@ RenderResult<Image> DecodePreparedPng(std::span<const std::uint8_t> bytes, const
     image.Height = info.Height;
     image.Order = order;
     image.IsEdgeBled = true;
+    image.Rgba.resize(static_cast<size_t>(info.Width) * 4 * static_cast<size_t>(info.Height));
+    bool isOpaque = false;
+    problem =
+        DecodePreparedPngInto(bytes, info, order, image.Rgba.data(), info.Width * 4, isOpaque);
+    if (!problem.empty()) {
+        return fail(problem);
+    }
+    return Result::Ok(std::move(image));
+}
+
+std::string DecodePreparedPngInto(std::span<const std::uint8_t> bytes, const PngInfo& info,
+                                  PixelOrder order, std::uint8_t* pixels, int pitch,
+                                  bool& bOpaque) {
+    if (!info.IsPrepared) {
+        return "not a picture prepared by the art build";
+    }
     const size_t rowBytes = static_cast<size_t>(info.Width) * 4;
     const size_t lineBytes = rowBytes + 1; // the filter byte, then the row
-    image.Rgba.resize(rowBytes * static_cast<size_t>(info.Height));
+    bOpaque = true;
 
     // Whole lines are inflated into a small buffer that stays in cache, then each row goes to
     // its place in the picture, in the device's byte order, once.
@@ -225,7 +241,7 @@ RenderResult<Image> DecodePreparedPng(std::span<const std::uint8_t> bytes, const
     std::vector<std::uint8_t> scratch(scratchLines * lineBytes);
     Inflater inflater;
     if (!inflater.IsOpen) {
-        return fail("cannot start decompressing");
+        return "cannot start decompressing";
     }
     z_stream& z = inflater.Stream;
     int row = 0;
@@ -242,14 +258,19 @@ RenderResult<Image> DecodePreparedPng(std::span<const std::uint8_t> bytes, const
             if (src[0] != 0) {
                 return "a row of a prepared picture is filtered";
             }
-            SwizzleRow(src + 1, &image.Rgba[static_cast<size_t>(row) * rowBytes], info.Width,
-                       order);
+            std::uint8_t alphas = 255;
+            for (size_t a = 4; a < lineBytes; a += 4) {
+                alphas &= src[a];
+            }
+            bOpaque = bOpaque && alphas == 255;
+            SwizzleRow(src + 1, pixels + static_cast<size_t>(row) * static_cast<size_t>(pitch),
+                       info.Width, order);
         }
         return {};
     };
     z.next_out = scratch.data();
     z.avail_out = static_cast<uInt>(scratch.size());
-    problem = WalkChunks(bytes, false, [&](const Chunk& c) -> std::string {
+    std::string problem = WalkChunks(bytes, false, [&](const Chunk& c) -> std::string {
         if (c.Type != "IDAT" || isStreamEnd) {
             return {};
         }
@@ -277,12 +298,12 @@ RenderResult<Image> DecodePreparedPng(std::span<const std::uint8_t> bytes, const
         return {};
     });
     if (!problem.empty()) {
-        return fail(problem);
+        return problem;
     }
     if (!isStreamEnd || row != info.Height) {
-        return fail("the image data ends early");
+        return "the image data ends early";
     }
-    return Result::Ok(std::move(image));
+    return {};
 }
 
 RenderResult<> WritePng(const Image& image, const std::string& path, bool bEdgeBled) {

@@ -39,6 +39,11 @@ RenderResult<PngInfo> InspectPng(std::span<const std::uint8_t> bytes, const std:
 // Only for prepared files (InspectPng said IsPrepared); the image comes out IsEdgeBled.
 RenderResult<Image> DecodePreparedPng(std::span<const std::uint8_t> bytes, const std::string& name,
                                       PixelOrder order);
+// The same, written straight into memory that holds info.Height rows of info.Width * 4 bytes,
+// pitch bytes apart (a texture's own pixels). Empty on success, else why it failed. bOpaque
+// says whether every pixel came out fully opaque.
+std::string DecodePreparedPngInto(std::span<const std::uint8_t> bytes, const PngInfo& info,
+                                  PixelOrder order, std::uint8_t* pixels, int pitch, bool& bOpaque);
 // Writes image (RGBA order) as a prepared file when bEdgeBled, else as a plain RGBA PNG with
 // unfiltered rows.
 RenderResult<> WritePng(const Image& image, const std::string& path, bool bEdgeBled);

@@ -9,9 +9,12 @@
 #include "engine/render/ScreenRect.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace engine {
 
@@ -43,6 +46,24 @@ public:
     // The pixels drawn so far this frame (call before Present).
     virtual Image ReadPixels() = 0;
     virtual RenderResult<TexturePtr> CreateTexture(const Image& image) = 0;
+    // A texture of width x height whose pixels are written where they will live, edges bled,
+    // in PreferredPixelOrder(): write gets the memory (height rows of width * 4 bytes, pitch
+    // bytes apart), returns why it failed or nothing, and says whether all came out opaque.
+    using PixelWriter = std::function<std::string(std::uint8_t* pixels, int pitch, bool& bOpaque)>;
+    virtual RenderResult<TexturePtr> CreateTextureWritten(int width, int height,
+                                                          const PixelWriter& write) {
+        Image image;
+        image.Width = width;
+        image.Height = height;
+        image.Order = PreferredPixelOrder();
+        image.IsEdgeBled = true;
+        image.Rgba.resize(static_cast<size_t>(std::max(0, width)) * std::max(0, height) * 4);
+        bool isOpaque = false;
+        if (std::string problem = write(image.Rgba.data(), width * 4, isOpaque); !problem.empty()) {
+            return RenderResult<TexturePtr>::Fail(problem);
+        }
+        return CreateTexture(image);
+    }
     // What textures are best made from: pixels in this order, so they need no conversion, or
     // no pixels at all (a device that only records calls takes an image with only a size).
     virtual PixelOrder PreferredPixelOrder() const { return PixelOrder::Rgba; }

@@ -322,6 +322,14 @@ Image SdlRenderDevice::ReadPixels() {
 }
 
 RenderResult<TexturePtr> SdlRenderDevice::CreateTexture(const Image& image) {
+    bool isOpaque = true;
+    for (size_t i = 3; i < image.Rgba.size() && isOpaque; i += 4) {
+        isOpaque = image.Rgba[i] == 255;
+    }
+    return Upload(image, isOpaque);
+}
+
+RenderResult<TexturePtr> SdlRenderDevice::Upload(const Image& image, bool bOpaque) {
     using Result = RenderResult<TexturePtr>;
     if (image.IsEmpty() ||
         image.Rgba.size() != static_cast<size_t>(image.Width) * image.Height * 4) {
@@ -363,16 +371,53 @@ RenderResult<TexturePtr> SdlRenderDevice::CreateTexture(const Image& image) {
     // Straight alpha: colour * a + destination * (1 - a).
     SDL_SetTextureBlendMode(native.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(native.get(), SDL_ScaleModeLinear);
-    // The software renderer copies opaque pictures over instead of blending them.
-    bool isOpaque = false;
-    if (_isSoftware) {
-        isOpaque = true;
-        for (size_t i = 3; i < image.Rgba.size() && isOpaque; i += 4) {
-            isOpaque = image.Rgba[i] == 255;
-        }
-    }
     return Result::Ok(std::make_shared<Texture>(image.Width, image.Height, _nextId++,
-                                                std::move(native), isOpaque));
+                                                std::move(native), bOpaque));
+}
+
+RenderResult<TexturePtr> SdlRenderDevice::CreateTextureWritten(int width, int height,
+                                                               const PixelWriter& write) {
+    using Result = RenderResult<TexturePtr>;
+    if (!_isSoftware) {
+        Image image;
+        image.Width = width;
+        image.Height = height;
+        image.Order = PixelOrder::Bgra;
+        image.IsEdgeBled = true;
+        image.Rgba.resize(static_cast<size_t>(std::max(0, width)) * std::max(0, height) * 4);
+        bool isOpaque = false;
+        if (std::string problem = write(image.Rgba.data(), width * 4, isOpaque); !problem.empty()) {
+            return Result::Fail(problem);
+        }
+        return Upload(image, isOpaque);
+    }
+    if (width <= 0 || height <= 0 || (_maxTextureWidth > 0 && width > _maxTextureWidth) ||
+        (_maxTextureHeight > 0 && height > _maxTextureHeight)) {
+        return Result::Fail("image " + std::to_string(width) + "x" + std::to_string(height) +
+                            " is empty or larger than the renderer allows");
+    }
+    // A streaming texture of the software renderer is its picture's memory: written there,
+    // nothing is copied.
+    SdlTexturePtr native(SDL_CreateTexture(_renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, width, height));
+    if (!native) {
+        return Result::Fail(std::string("cannot create a texture: ") + SDL_GetError());
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(native.get(), nullptr, &pixels, &pitch) != 0) {
+        return Result::Fail(std::string("cannot write a texture: ") + SDL_GetError());
+    }
+    bool isOpaque = false;
+    const std::string problem = write(static_cast<std::uint8_t*>(pixels), pitch, isOpaque);
+    SDL_UnlockTexture(native.get());
+    if (!problem.empty()) {
+        return Result::Fail(problem);
+    }
+    SDL_SetTextureBlendMode(native.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(native.get(), SDL_ScaleModeLinear);
+    return Result::Ok(
+        std::make_shared<Texture>(width, height, _nextId++, std::move(native), isOpaque));
 }
 
 void SdlRenderDevice::Present() {

@@ -30,6 +30,9 @@ public:
                       std::span<const int> indices) override;
     Image ReadPixels() override;
     RenderResult<TexturePtr> CreateTexture(const Image& image) override;
+    // On the software renderer, straight into the texture's own pixels.
+    RenderResult<TexturePtr> CreateTextureWritten(int width, int height,
+                                                  const PixelWriter& write) override;
     // Textures are ARGB8888: bytes blue, green, red, alpha.
     PixelOrder PreferredPixelOrder() const override { return PixelOrder::Bgra; }
     void Present() override;
@@ -43,6 +46,8 @@ public:
     SdlRenderDevice(SdlRendererPtr renderer, SdlSurfacePtr target);
 
 private:
+    // image as a texture; bOpaque: every pixel of it is fully opaque.
+    RenderResult<TexturePtr> Upload(const Image& image, bool bOpaque);
     void DrawTriangles(const Texture* texture, std::span<const ScreenVertex> vertices,
                        std::span<const int> indices);
     void DrawSoftware(const Texture* texture, std::span<const ScreenVertex> vertices,

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ImageFile.h"
+#include "engine/render/PngFile.h"
 
 namespace engine {
 
@@ -13,6 +14,47 @@ std::filesystem::path TextureCache::Resolve(const std::string& assetPath) const 
     return p.is_absolute() ? p : _root / p;
 }
 
+RenderResult<TexturePtr> TextureCache::Made(const std::string& assetPath, const std::string& path) {
+    using Result = RenderResult<TexturePtr>;
+    // A picture that cannot be read says so; a device that cannot take it names the asset.
+    const auto onDevice = [&assetPath](Result made) {
+        return made ? made : Result::Fail("texture '" + assetPath + "': " + made.Error());
+    };
+    if (!_device.NeedsPixels()) {
+        auto size = LoadImageSize(path);
+        return size ? onDevice(_device.CreateTexture(size.Value())) : Result::Fail(size.Error());
+    }
+    auto bytes = ReadImageBytes(path);
+    if (!bytes) {
+        return Result::Fail(bytes.Error());
+    }
+    if (LooksLikePng(bytes.Value())) {
+        auto info = InspectPng(bytes.Value(), path);
+        if (!info) {
+            return Result::Fail(info.Error());
+        }
+        if (info.Value().IsPrepared) {
+            // Inflated straight into the texture's memory, in its byte order.
+            const PngInfo& png = info.Value();
+            const PixelOrder order = _device.PreferredPixelOrder();
+            const std::vector<std::uint8_t>& data = bytes.Value();
+            std::string unreadable;
+            auto made = _device.CreateTextureWritten(
+                png.Width, png.Height, [&](std::uint8_t* pixels, int pitch, bool& bOpaque) {
+                    std::string problem =
+                        DecodePreparedPngInto(data, png, order, pixels, pitch, bOpaque);
+                    if (!problem.empty()) {
+                        unreadable = "cannot read image '" + path + "': " + problem;
+                    }
+                    return unreadable;
+                });
+            return unreadable.empty() ? onDevice(std::move(made)) : Result::Fail(unreadable);
+        }
+    }
+    auto image = DecodeImage(bytes.Value(), path, _device.PreferredPixelOrder());
+    return image ? onDevice(_device.CreateTexture(image.Value())) : Result::Fail(image.Error());
+}
+
 RenderResult<TexturePtr> TextureCache::Load(const std::string& assetPath) {
     if (auto it = _textures.find(assetPath); it != _textures.end()) {
         return RenderResult<TexturePtr>::Ok(it->second);
@@ -21,14 +63,9 @@ RenderResult<TexturePtr> TextureCache::Load(const std::string& assetPath) {
         return RenderResult<TexturePtr>::Fail("empty texture path");
     }
     const std::string path = Resolve(assetPath).string();
-    auto image = _device.NeedsPixels() ? LoadImageFile(path, _device.PreferredPixelOrder())
-                                       : LoadImageSize(path);
-    if (!image) {
-        return RenderResult<TexturePtr>::Fail(image.Error());
-    }
-    auto texture = _device.CreateTexture(image.Value());
+    auto texture = Made(assetPath, path);
     if (!texture) {
-        return RenderResult<TexturePtr>::Fail("texture '" + assetPath + "': " + texture.Error());
+        return texture;
     }
     _textures.emplace(assetPath, texture.Value());
     return texture;

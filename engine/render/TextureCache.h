@@ -35,6 +35,9 @@ public:
 
 private:
     std::filesystem::path Resolve(const std::string& assetPath) const;
+    // The texture from the file at path, decoded once into the device's own memory when the
+    // device takes pixels at all.
+    RenderResult<TexturePtr> Made(const std::string& assetPath, const std::string& path);
 
     RenderDevice& _device;
     std::filesystem::path _root;
