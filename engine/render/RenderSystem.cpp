@@ -129,7 +129,9 @@ void RenderSystem::DrawFrame() {
     _device.BeginFrame(Color::Black());
     const ScreenRect viewport = _viewport();
     _device.FillRect(viewport, camera ? camera->BackgroundColor : ClearColor);
-    if (camera) {
+    _lastDrawCalls = 0;
+    // A canvas item over the whole picture (the loading cover) hides the world: not drawn.
+    if (camera && !_batch.HidesViewport(_screen, CanvasCamera(), viewport)) {
         _batch.Render(_world, camera->View(), viewport, _device);
         _lastDrawCalls = _batch.LastDrawCalls();
     }

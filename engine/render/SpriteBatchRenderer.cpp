@@ -1,5 +1,7 @@
 #include "engine/render/SpriteBatchRenderer.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -20,6 +22,54 @@ void SpriteBatchRenderer::Flush(const Texture* texture, RenderDevice& device) {
     _indices.clear();
 }
 
+std::optional<size_t> SpriteBatchRenderer::LastCover(const DrawList& list,
+                                                     const Matrix4x4& viewProjection,
+                                                     const ScreenRect& viewport) const {
+    for (size_t at = _order.size(); at-- > 0;) {
+        const DrawItem& item = list.Items()[_order[at]];
+        if (!item.Tex || !item.Tex->IsOpaque() || item.VertexCount != 4) {
+            continue;
+        }
+        float minX = 0, maxX = 0, minY = 0, maxY = 0;
+        bool isOpaque = true;
+        for (int i = 0; i < 4; ++i) {
+            const DrawVertex& v = list.Vertices()[item.FirstVertex + i];
+            const Vector2 p =
+                NdcToViewport(viewProjection.MultiplyPoint(v.Position).XY(), viewport);
+            isOpaque = isOpaque && v.Tint.a >= 1.0f;
+            minX = i == 0 ? p.x : std::min(minX, p.x);
+            maxX = i == 0 ? p.x : std::max(maxX, p.x);
+            minY = i == 0 ? p.y : std::min(minY, p.y);
+            maxY = i == 0 ? p.y : std::max(maxY, p.y);
+        }
+        // Upright (its corners on its box) and over every pixel of the viewport.
+        bool isUpright = true;
+        for (int i = 0; i < 4; ++i) {
+            const DrawVertex& v = list.Vertices()[item.FirstVertex + i];
+            const Vector2 p =
+                NdcToViewport(viewProjection.MultiplyPoint(v.Position).XY(), viewport);
+            isUpright = isUpright && (p.x == minX || p.x == maxX) && (p.y == minY || p.y == maxY);
+        }
+        const bool isOver = minX <= static_cast<float>(viewport.X) &&
+                            minY <= static_cast<float>(viewport.Y) &&
+                            maxX >= static_cast<float>(viewport.X + viewport.Width) &&
+                            maxY >= static_cast<float>(viewport.Y + viewport.Height);
+        if (isOpaque && isUpright && isOver && item.IndexCount == 6) {
+            return at;
+        }
+    }
+    return std::nullopt;
+}
+
+bool SpriteBatchRenderer::HidesViewport(const DrawList& list, const Camera2D& camera,
+                                        const ScreenRect& viewport) {
+    if (list.IsEmpty() || viewport.IsEmpty()) {
+        return false;
+    }
+    list.DrawOrder(_order);
+    return LastCover(list, camera.ViewProjection(), viewport).has_value();
+}
+
 void SpriteBatchRenderer::Render(const DrawList& list, const Camera2D& camera,
                                  const ScreenRect& viewport, RenderDevice& device) {
     _lastDrawCalls = 0;
@@ -33,8 +83,9 @@ void SpriteBatchRenderer::Render(const DrawList& list, const Camera2D& camera,
     device.SetClipRect(viewport);
 
     const Texture* batchTexture = nullptr;
-    for (int itemIndex : _order) {
-        const DrawItem& item = list.Items()[itemIndex];
+    const size_t first = LastCover(list, viewProjection, viewport).value_or(0);
+    for (size_t at = first; at < _order.size(); ++at) {
+        const DrawItem& item = list.Items()[_order[at]];
         const Texture* texture = item.Tex.get();
         if (texture != batchTexture) {
             Flush(batchTexture, device);

@@ -105,3 +105,39 @@ TEST_F(SpriteBatchRendererTest, EmptyListOrViewportDrawsNothing) {
     Renderer.Render(List, Camera, ScreenRect{}, Device);
     EXPECT_TRUE(Device.Calls.empty());
 }
+
+TEST_F(SpriteBatchRendererTest, WhatAnOpaqueCoverHidesIsNotDrawn) {
+    // A 20x11-unit picture over the whole 1920x1080 viewport (108 px a unit).
+    const TexturePtr cover = std::make_shared<Texture>(2000, 1100, 90, nullptr, true);
+    const TexturePtr seeThrough = std::make_shared<Texture>(2000, 1100, 91, nullptr, false);
+    const auto addCover = [&](const TexturePtr& tex, float alpha, float width) {
+        DrawList::SpriteOptions options;
+        options.Tint = Color(1, 1, 1, alpha);
+        options.SortingOrder = 5;
+        const Matrix4x4 size = Matrix4x4::TRS({0, 0, 0}, 0, {width / 20.0f, 1, 1});
+        List.AddSprite(Sprite::FromTexture(tex, 100), size, options);
+    };
+    const struct {
+        const char* Name;
+        TexturePtr Texture;
+        float Alpha;
+        float Width;
+        bool bHides;
+    } cases[] = {
+        {"opaque, over everything", cover, 1.0f, 20.0f, true},
+        {"fading", cover, 0.99f, 20.0f, false},
+        {"see-through pixels", seeThrough, 1.0f, 20.0f, false},
+        {"narrower than the picture", cover, 1.0f, 17.0f, false},
+    };
+    for (const auto& c : cases) {
+        List.Clear();
+        Add(TexA, {0, 0, 1});
+        Add(TexB, {2, 0, 1});
+        addCover(c.Texture, c.Alpha, c.Width);
+        Device.Calls.clear();
+        EXPECT_EQ(Renderer.HidesViewport(List, Camera, Viewport), c.bHides) << c.Name;
+        Renderer.Render(List, Camera, Viewport, Device);
+        EXPECT_EQ(Device.Calls.size(), c.bHides ? 1u : 3u) << c.Name;
+        EXPECT_EQ(Device.Calls.back().TextureId, c.Texture->Id()) << c.Name;
+    }
+}
