@@ -241,11 +241,17 @@ void Animator::SetActive(std::string_view path, bool bActive) {
 
 void AnimationSystem::OnFrameStep() {
     const float dt = Time::DeltaTime();
-    // Copy: an animation may switch objects (and so animators) on or off.
-    const std::vector<Handle<Animator>> animators = LiveAnimators();
-    for (const Handle<Animator>& h : animators) {
-        Animator* a = h.Get();
-        if (a && a->IsActiveAndEnabled() && !a->GetGameObject().IsDestroying()) {
+    // A copy: an animation may switch objects (and so animators) on or off. Plain pointers
+    // do: nothing is freed before the frame ends, and switched-off ones are skipped.
+    std::vector<Animator*>& animators = _advancing;
+    animators.clear();
+    for (const Handle<Animator>& h : LiveAnimators()) {
+        if (Animator* a = h.Get()) {
+            animators.push_back(a);
+        }
+    }
+    for (Animator* a : animators) {
+        if (a->IsActiveAndEnabled() && !a->GetGameObject().IsDestroying()) {
             a->Advance(dt);
         }
     }

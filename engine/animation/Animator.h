@@ -81,6 +81,9 @@ private:
 class AnimationSystem final : public EngineSystem {
 public:
     void OnFrameStep() override;
+
+private:
+    std::vector<Animator*> _advancing;
 };
 
 // Registers the Animator component and the loader of *.controller.json assets.
