@@ -1072,3 +1072,16 @@ void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bod
 }
 
 } // namespace engine
+
+// Box2D times the phases of every step for b2World::GetProfile, reading the clock a few
+// times per step and three times per island: a tenth of a headless round. Nothing here reads
+// that profile, so the library's timer is replaced by one that does not read the clock (these
+// definitions, in the program, are the ones the shared library's calls resolve to); the
+// profile then reads zero and the simulation is the same.
+b2Timer::b2Timer() = default;
+
+void b2Timer::Reset() {}
+
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
