@@ -4,6 +4,8 @@
 #include "service/Ranks.h"
 #include "service/Text.h"
 
+#include <algorithm>
+#include <limits>
 #include <set>
 
 #define RETURN_IF_FAILED(expression)                                                               \
@@ -186,7 +188,9 @@ Backend::GetStatisticLeaderboard(std::string_view ticket, std::string_view stati
         CompetitionRanks(startPosition, page.Value().HigherThanFirst, values);
     std::vector<StatisticEntry> entries = std::move(page.Value().Rows);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i].Position = startPosition + static_cast<std::int32_t>(i);
+        entries[i].Position = static_cast<std::int32_t>(
+            std::min<std::int64_t>(std::int64_t{startPosition} + static_cast<std::int64_t>(i),
+                                   std::numeric_limits<std::int32_t>::max()));
         entries[i].Rank = ranks[i];
     }
     return entries;

@@ -124,11 +124,18 @@ Result<UploadReceipt> LeaderboardService::Upload(const EntryUpload& upload) cons
     EntryWrite entry{upload.BoardKey, Sha256Hex(upload.PlayerIdentity),
                      name.Value(),    upload.Score,
                      upload.Extra,    now};
-    Result<std::int64_t> higher = _storage->WriteEntry(entry);
-    RETURN_IF_FAILED(higher);
-    return UploadReceipt{ClampedRank(higher.Value() + 1),
-                         static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)),
-                         std::move(name.Value())};
+    RETURN_IF_FAILED(_storage->WriteEntry(entry));
+    UploadReceipt receipt{0, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)),
+                          std::move(name.Value())};
+    if (upload.bWantRank) {
+        // Outside the write, so writers never wait for the count; entries uploaded in
+        // between may already count.
+        Result<std::int64_t> higher = _storage->CountHigher(
+            upload.BoardKey, std::numeric_limits<std::int64_t>::min(), upload.Score);
+        RETURN_IF_FAILED(higher);
+        receipt.Rank = ClampedRank(higher.Value() + 1);
+    }
+    return receipt;
 }
 
 Result<std::vector<LeaderboardEntry>>

@@ -17,10 +17,12 @@ struct EntryUpload {
     std::string UserName;       // 1-32 characters after NFC, no control characters
     std::int32_t Score = 0;
     std::string Extra; // at most 100 bytes of UTF-8
+    // Counting the rank reads every entry above it: bulk uploaders may go without.
+    bool bWantRank = true;
 };
 
 struct UploadReceipt {
-    std::int32_t Rank = 0;        // the entry's all-time rank on its board after the upload
+    std::int32_t Rank = 0;        // the entry's all-time rank after the upload (0: not asked)
     std::uint64_t UploadedAt = 0; // seconds since 1970 UTC
     std::string UserName;         // as stored (NFC)
 };

@@ -100,9 +100,13 @@ public:
     virtual Result<bool> AddBoard(const BoardInfo& board, std::int64_t now) = 0;
     virtual Result<std::optional<BoardInfo>> FindBoard(std::string_view publicKey) = 0;
 
-    // Makes or replaces the one entry of (board, identity). Returns how many entries of the
-    // board now score strictly higher. NotFound when the board is unknown.
-    virtual Result<std::int64_t> WriteEntry(const EntryWrite& entry) = 0;
+    // Makes or replaces the one entry of (board, identity). NotFound when the board is
+    // unknown.
+    virtual Status WriteEntry(const EntryWrite& entry) = 0;
+    // How many entries of the board uploaded at or after `uploadedSince` score strictly
+    // higher than `score`. NotFound when the board is unknown.
+    virtual Result<std::int64_t> CountHigher(std::string_view boardKey, std::int64_t uploadedSince,
+                                             std::int32_t score) = 0;
     // Entries uploaded at or after `uploadedSince`, higher score first, then earlier upload,
     // then earlier write: a fixed order, so pages never overlap or leave gaps.
     // NotFound when the board is unknown.

@@ -54,7 +54,9 @@ public:
                                               std::int32_t count) override;
     Result<bool> AddBoard(const BoardInfo& board, std::int64_t now) override;
     Result<std::optional<BoardInfo>> FindBoard(std::string_view publicKey) override;
-    Result<std::int64_t> WriteEntry(const EntryWrite& entry) override;
+    Status WriteEntry(const EntryWrite& entry) override;
+    Result<std::int64_t> CountHigher(std::string_view boardKey, std::int64_t uploadedSince,
+                                     std::int32_t score) override;
     Result<StoredEntryPage> ReadEntries(std::string_view boardKey, std::int64_t uploadedSince,
                                         std::int32_t skip, std::int32_t take) override;
 

@@ -225,8 +225,9 @@ TEST_F(LeaderboardServiceTest, EqualScoresShareARankAndEarlierUploadsComeFirst) 
     EXPECT_EQ(Ranks(Page(2, 3)), (std::vector<int>{2, 2, 5}));
     EXPECT_EQ(Ranks(Page(5, 3)), (std::vector<int>{6}));
     EXPECT_TRUE(Page(6, 3).empty());
-    // The receipt tells the rank the upload reached.
+    // The receipt tells the rank the upload reached, unless the uploader did not ask.
     EXPECT_EQ(Upload(Identity(), "g-80", 80).Value().Rank, 2);
+    EXPECT_EQ(_boards->Upload({_board, Identity(), "h-80", 80, "", false}).Value().Rank, 0);
 }
 
 TEST_F(LeaderboardServiceTest, PeriodsCountTheLastNTimes24HoursForEntriesAndRanks) {
