@@ -8,10 +8,6 @@
 #include <limits>
 #include <set>
 
-#define RETURN_IF_FAILED(expression)                                                               \
-    if (auto&& failed_ = (expression); !failed_)                                                   \
-    return failed_.GetError()
-
 namespace service {
 namespace {
 
@@ -33,7 +29,7 @@ Status CheckDataUpdate(const DataUpdate& update) {
                                                   " keys; a player holds at most that many");
     }
     for (const auto& [key, value] : update.Entries) {
-        RETURN_IF_FAILED(CheckDataKey(key));
+        SERVICE_RETURN_IF_FAILED(CheckDataKey(key));
         if (value.size() > MAX_DATA_VALUE_BYTES) {
             return MakeError(ErrorCode::TooLarge,
                              "the value of data key " + Quoted(key) + " has " +
@@ -46,7 +42,7 @@ Status CheckDataUpdate(const DataUpdate& update) {
         }
     }
     for (const std::string& key : update.KeysToRemove) {
-        RETURN_IF_FAILED(CheckDataKey(key));
+        SERVICE_RETURN_IF_FAILED(CheckDataKey(key));
         if (update.Entries.count(key) != 0) {
             return MakeError(ErrorCode::InvalidArgument,
                              "the data key " + Quoted(key) + " is both set and removed");
@@ -66,31 +62,31 @@ Backend::Backend(std::shared_ptr<Storage> storage, std::shared_ptr<const Clock> 
     : _storage(std::move(storage)), _clock(std::move(clock)), _settings(std::move(settings)) {}
 
 Result<LoginResult> Backend::LoginWithCustomId(const LoginRequest& request) const {
-    RETURN_IF_FAILED(CheckKeyText("title id", request.TitleId, MAX_TITLE_ID_BYTES));
+    SERVICE_RETURN_IF_FAILED(CheckKeyText("title id", request.TitleId, MAX_TITLE_ID_BYTES));
     if (request.TitleId != _settings.TitleId) {
         return MakeError(ErrorCode::NotFound, "this back-end serves no title " +
                                                   Quoted(request.TitleId) +
                                                   "; check the title id in the service settings");
     }
-    RETURN_IF_FAILED(CheckKeyText("custom id", request.CustomId, MAX_CUSTOM_ID_BYTES));
+    SERVICE_RETURN_IF_FAILED(CheckKeyText("custom id", request.CustomId, MAX_CUSTOM_ID_BYTES));
     const std::int64_t now = _clock->NowSeconds();
     const std::string customIdHash = Sha256Hex(request.CustomId);
 
     Result<PlayerAccount> account = MakeError(ErrorCode::Conflict, "no player id was free");
     for (int attempt = 0; attempt < ID_ATTEMPTS; ++attempt) {
         Result<std::string> playerId = RandomHex(PLAYER_ID_BYTES);
-        RETURN_IF_FAILED(playerId);
+        SERVICE_RETURN_IF_FAILED(playerId);
         account = _storage->FindOrCreatePlayer(customIdHash, playerId.Value(),
                                                request.bCreateAccount, now);
         if (account || account.GetError().Code != ErrorCode::Conflict) {
             break;
         }
     }
-    RETURN_IF_FAILED(account);
+    SERVICE_RETURN_IF_FAILED(account);
 
     for (int attempt = 0; attempt < ID_ATTEMPTS; ++attempt) {
         Result<std::string> ticket = RandomHex(SESSION_TICKET_BYTES);
-        RETURN_IF_FAILED(ticket);
+        SERVICE_RETURN_IF_FAILED(ticket);
         const SessionRecord session{Sha256Hex(ticket.Value()), account.Value().PlayerId,
                                     now + _settings.TicketLifetimeSeconds};
         Status stored = _storage->AddSession(session, now);
@@ -111,7 +107,7 @@ Result<Session> Backend::CheckTicket(std::string_view ticket) const {
                          "the session ticket is not one this back-end gives out; log in again");
     }
     Result<std::optional<SessionRecord>> found = _storage->FindSession(Sha256Hex(ticket));
-    RETURN_IF_FAILED(found);
+    SERVICE_RETURN_IF_FAILED(found);
     if (!found.Value()) {
         return MakeError(ErrorCode::Unauthorized, "the session ticket is unknown; log in again");
     }
@@ -124,14 +120,14 @@ Result<Session> Backend::CheckTicket(std::string_view ticket) const {
 
 Result<PlayerData> Backend::GetPlayerData(std::string_view ticket) const {
     Result<Session> session = CheckTicket(ticket);
-    RETURN_IF_FAILED(session);
+    SERVICE_RETURN_IF_FAILED(session);
     return _storage->ReadPlayerData(session.Value().PlayerId);
 }
 
 Status Backend::UpdatePlayerData(std::string_view ticket, const DataUpdate& update) const {
     Result<Session> session = CheckTicket(ticket);
-    RETURN_IF_FAILED(session);
-    RETURN_IF_FAILED(CheckDataUpdate(update));
+    SERVICE_RETURN_IF_FAILED(session);
+    SERVICE_RETURN_IF_FAILED(CheckDataUpdate(update));
     return _storage->WritePlayerData(session.Value().PlayerId, update, _clock->NowSeconds(),
                                      MAX_DATA_KEYS);
 }
@@ -139,7 +135,7 @@ Status Backend::UpdatePlayerData(std::string_view ticket, const DataUpdate& upda
 Status Backend::UpdateStatistics(std::string_view ticket,
                                  const std::vector<StatisticUpdate>& updates) const {
     Result<Session> session = CheckTicket(ticket);
-    RETURN_IF_FAILED(session);
+    SERVICE_RETURN_IF_FAILED(session);
     if (updates.empty()) {
         return MakeError(ErrorCode::InvalidArgument, "the update names no statistic");
     }
@@ -151,7 +147,7 @@ Status Backend::UpdateStatistics(std::string_view ticket,
     }
     std::set<std::string_view> names;
     for (const StatisticUpdate& update : updates) {
-        RETURN_IF_FAILED(CheckStatisticName(update.Name));
+        SERVICE_RETURN_IF_FAILED(CheckStatisticName(update.Name));
         if (!names.insert(update.Name).second) {
             return MakeError(ErrorCode::InvalidArgument,
                              "the statistic " + Quoted(update.Name) + " is named twice");
@@ -164,8 +160,8 @@ Result<std::vector<StatisticEntry>>
 Backend::GetStatisticLeaderboard(std::string_view ticket, std::string_view statisticName,
                                  std::int32_t startPosition, std::int32_t maxResults) const {
     Result<Session> session = CheckTicket(ticket);
-    RETURN_IF_FAILED(session);
-    RETURN_IF_FAILED(CheckStatisticName(statisticName));
+    SERVICE_RETURN_IF_FAILED(session);
+    SERVICE_RETURN_IF_FAILED(CheckStatisticName(statisticName));
     if (startPosition < 0) {
         return MakeError(ErrorCode::InvalidArgument, "the start position is below 0");
     }
@@ -179,7 +175,7 @@ Backend::GetStatisticLeaderboard(std::string_view ticket, std::string_view stati
     }
     Result<StoredStatisticPage> page =
         _storage->ReadStatistic(statisticName, startPosition, maxResults);
-    RETURN_IF_FAILED(page);
+    SERVICE_RETURN_IF_FAILED(page);
     std::vector<std::int32_t> values;
     for (const StatisticEntry& row : page.Value().Rows) {
         values.push_back(row.Value);

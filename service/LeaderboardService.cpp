@@ -7,10 +7,6 @@
 
 #include <limits>
 
-#define RETURN_IF_FAILED(expression)                                                               \
-    if (auto&& failed_ = (expression); !failed_)                                                   \
-    return failed_.GetError()
-
 namespace service {
 namespace {
 
@@ -43,9 +39,9 @@ Status CheckExtra(std::string_view extra) {
 }
 
 Status CheckQuery(const EntryQuery& query) {
-    RETURN_IF_FAILED(CheckBoardKey(query.BoardKey));
+    SERVICE_RETURN_IF_FAILED(CheckBoardKey(query.BoardKey));
     if (!query.PlayerIdentity.empty()) {
-        RETURN_IF_FAILED(CheckIdentity(query.PlayerIdentity));
+        SERVICE_RETURN_IF_FAILED(CheckIdentity(query.PlayerIdentity));
     }
     if (query.Skip < 0) {
         return MakeError(ErrorCode::InvalidArgument, "skip is below 0");
@@ -89,13 +85,13 @@ Result<std::string> LeaderboardService::NewPlayerIdentity() {
 }
 
 Result<BoardInfo> LeaderboardService::CreateBoard(std::string_view name) const {
-    RETURN_IF_FAILED(CheckKeyText("board name", name, MAX_BOARD_NAME_BYTES));
+    SERVICE_RETURN_IF_FAILED(CheckKeyText("board name", name, MAX_BOARD_NAME_BYTES));
     for (int attempt = 0; attempt < 4; ++attempt) {
         Result<std::string> key = RandomHex(BOARD_KEY_DIGITS / 2);
-        RETURN_IF_FAILED(key);
+        SERVICE_RETURN_IF_FAILED(key);
         BoardInfo board{std::move(key.Value()), std::string(name)};
         Result<bool> added = _storage->AddBoard(board, _clock->NowSeconds());
-        RETURN_IF_FAILED(added);
+        SERVICE_RETURN_IF_FAILED(added);
         if (added.Value()) {
             return board;
         }
@@ -104,27 +100,27 @@ Result<BoardInfo> LeaderboardService::CreateBoard(std::string_view name) const {
 }
 
 Result<bool> LeaderboardService::AddBoard(const BoardInfo& board) const {
-    RETURN_IF_FAILED(CheckBoardKey(board.PublicKey));
-    RETURN_IF_FAILED(CheckKeyText("board name", board.Name, MAX_BOARD_NAME_BYTES));
+    SERVICE_RETURN_IF_FAILED(CheckBoardKey(board.PublicKey));
+    SERVICE_RETURN_IF_FAILED(CheckKeyText("board name", board.Name, MAX_BOARD_NAME_BYTES));
     return _storage->AddBoard(board, _clock->NowSeconds());
 }
 
 Result<std::optional<BoardInfo>> LeaderboardService::FindBoard(std::string_view publicKey) const {
-    RETURN_IF_FAILED(CheckBoardKey(publicKey));
+    SERVICE_RETURN_IF_FAILED(CheckBoardKey(publicKey));
     return _storage->FindBoard(publicKey);
 }
 
 Result<UploadReceipt> LeaderboardService::Upload(const EntryUpload& upload) const {
-    RETURN_IF_FAILED(CheckBoardKey(upload.BoardKey));
-    RETURN_IF_FAILED(CheckIdentity(upload.PlayerIdentity));
+    SERVICE_RETURN_IF_FAILED(CheckBoardKey(upload.BoardKey));
+    SERVICE_RETURN_IF_FAILED(CheckIdentity(upload.PlayerIdentity));
     Result<std::string> name = NormalizeUserName(upload.UserName);
-    RETURN_IF_FAILED(name);
-    RETURN_IF_FAILED(CheckExtra(upload.Extra));
+    SERVICE_RETURN_IF_FAILED(name);
+    SERVICE_RETURN_IF_FAILED(CheckExtra(upload.Extra));
     const std::int64_t now = _clock->NowSeconds();
     EntryWrite entry{upload.BoardKey, Sha256Hex(upload.PlayerIdentity),
                      name.Value(),    upload.Score,
                      upload.Extra,    now};
-    RETURN_IF_FAILED(_storage->WriteEntry(entry));
+    SERVICE_RETURN_IF_FAILED(_storage->WriteEntry(entry));
     UploadReceipt receipt{0, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)),
                           std::move(name.Value())};
     if (upload.bWantRank) {
@@ -132,7 +128,7 @@ Result<UploadReceipt> LeaderboardService::Upload(const EntryUpload& upload) cons
         // between may already count.
         Result<std::int64_t> higher = _storage->CountHigher(
             upload.BoardKey, std::numeric_limits<std::int64_t>::min(), upload.Score);
-        RETURN_IF_FAILED(higher);
+        SERVICE_RETURN_IF_FAILED(higher);
         receipt.Rank = ClampedRank(higher.Value() + 1);
     }
     return receipt;
@@ -140,7 +136,7 @@ Result<UploadReceipt> LeaderboardService::Upload(const EntryUpload& upload) cons
 
 Result<std::vector<LeaderboardEntry>>
 LeaderboardService::GetEntries(const EntryQuery& query) const {
-    RETURN_IF_FAILED(CheckQuery(query));
+    SERVICE_RETURN_IF_FAILED(CheckQuery(query));
     const std::int64_t since =
         query.PeriodDays == 0
             ? std::numeric_limits<std::int64_t>::min()
@@ -149,7 +145,7 @@ LeaderboardService::GetEntries(const EntryQuery& query) const {
     if (query.Take == 0) {
         // Still refuse an unknown board, as a longer page would.
         Result<std::optional<BoardInfo>> board = _storage->FindBoard(query.BoardKey);
-        RETURN_IF_FAILED(board);
+        SERVICE_RETURN_IF_FAILED(board);
         if (!board.Value()) {
             return MakeError(ErrorCode::NotFound, "there is no board with this public key");
         }
@@ -157,7 +153,7 @@ LeaderboardService::GetEntries(const EntryQuery& query) const {
     }
     Result<StoredEntryPage> page =
         _storage->ReadEntries(query.BoardKey, since, query.Skip, query.Take);
-    RETURN_IF_FAILED(page);
+    SERVICE_RETURN_IF_FAILED(page);
     std::vector<std::int32_t> scores;
     for (const StoredEntry& row : page.Value().Rows) {
         scores.push_back(row.Score);

@@ -76,4 +76,9 @@ inline Status Ok() {
     return Done{};
 }
 
+// Inside a function returning a Result or Status: ends it with the error of a failed one.
+#define SERVICE_RETURN_IF_FAILED(expression)                                                       \
+    if (auto&& serviceFailed_ = (expression); !serviceFailed_)                                     \
+    return serviceFailed_.GetError()
+
 } // namespace service

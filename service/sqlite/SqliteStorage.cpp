@@ -9,11 +9,6 @@
 #include <ctime>
 #include <system_error>
 
-// Ends the calling function with the error of a failed Result or Status.
-#define RETURN_IF_FAILED(expression)                                                               \
-    if (auto&& failed_ = (expression); !failed_)                                                   \
-    return failed_.GetError()
-
 namespace service {
 
 using sqlite::Connection;
@@ -101,9 +96,9 @@ Result<Verdict> CheckFile(const std::filesystem::path& file,
 
 Status UseWriteAheadLog(Connection& connection, const std::filesystem::path& file) {
     Result<Statement> mode = connection.Prepare("PRAGMA journal_mode = WAL");
-    RETURN_IF_FAILED(mode);
+    SERVICE_RETURN_IF_FAILED(mode);
     Result<bool> row = mode.Value().Next();
-    RETURN_IF_FAILED(row);
+    SERVICE_RETURN_IF_FAILED(row);
     const std::string chosen = row.Value() ? mode.Value().Text(0) : std::string();
     if (chosen != "wal") {
         LogError("The store '" + file.string() +
@@ -143,18 +138,18 @@ Result<std::shared_ptr<SqliteStorage>> SqliteStorage::Open(const std::filesystem
         options.MaxConnections = 1;
     }
     Result<Verdict> verdict = CheckFile(file, options.BusyTimeout);
-    RETURN_IF_FAILED(verdict);
+    SERVICE_RETURN_IF_FAILED(verdict);
     if (verdict.Value().bDamaged) {
         Result<std::filesystem::path> aside = MoveAside(file);
-        RETURN_IF_FAILED(aside);
+        SERVICE_RETURN_IF_FAILED(aside);
         LogError("The store '" + file.string() + "' is damaged (" + verdict.Value().Reason +
                  "); it was moved aside to '" + aside.Value().string() +
                  "' and a new, empty store was started");
     }
     Result<std::unique_ptr<Connection>> opened = Connection::Open(file, true, options.BusyTimeout);
-    RETURN_IF_FAILED(opened);
-    RETURN_IF_FAILED(UseWriteAheadLog(*opened.Value(), file));
-    RETURN_IF_FAILED(sqlite::Migrate(*opened.Value()));
+    SERVICE_RETURN_IF_FAILED(opened);
+    SERVICE_RETURN_IF_FAILED(UseWriteAheadLog(*opened.Value(), file));
+    SERVICE_RETURN_IF_FAILED(sqlite::Migrate(*opened.Value()));
     std::shared_ptr<SqliteStorage> storage(new SqliteStorage(file, options));
     storage->_openConnections = 1;
     storage->_idle.push_back(std::move(opened.Value()));
@@ -202,17 +197,17 @@ Result<PlayerAccount> SqliteStorage::FindOrCreatePlayer(std::string_view customI
                                                         std::string_view newPlayerId, bool bCreate,
                                                         std::int64_t now) {
     Result<Lease> lease = Acquire();
-    RETURN_IF_FAILED(lease);
+    SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
     Result<Transaction> transaction =
         Transaction::Begin(db, bCreate ? Transaction::Kind::Write : Transaction::Kind::Read);
-    RETURN_IF_FAILED(transaction);
+    SERVICE_RETURN_IF_FAILED(transaction);
     PlayerAccount account;
     if (bCreate) {
         Result<Statement> insert =
             db.Prepare("INSERT INTO players (player_id, custom_id_hash, created_at)"
                        " VALUES (?1, ?2, ?3) ON CONFLICT (custom_id_hash) DO NOTHING");
-        RETURN_IF_FAILED(insert);
+        SERVICE_RETURN_IF_FAILED(insert);
         Status inserted = insert.Value().Bind(newPlayerId).Bind(customIdHash).Bind(now).Run();
         if (!inserted) {
             if (db.LastErrorCode() == SQLITE_CONSTRAINT) {
@@ -225,31 +220,31 @@ Result<PlayerAccount> SqliteStorage::FindOrCreatePlayer(std::string_view customI
     {
         Result<Statement> select =
             db.Prepare("SELECT player_id FROM players WHERE custom_id_hash = ?1");
-        RETURN_IF_FAILED(select);
+        SERVICE_RETURN_IF_FAILED(select);
         Result<bool> row = select.Value().Bind(customIdHash).Next();
-        RETURN_IF_FAILED(row);
+        SERVICE_RETURN_IF_FAILED(row);
         if (!row.Value()) {
             return MakeError(ErrorCode::NotFound, "no account has this custom id; log in with "
                                                   "account creation to make one");
         }
         account.PlayerId = select.Value().Text(0);
     }
-    RETURN_IF_FAILED(transaction.Value().Commit());
+    SERVICE_RETURN_IF_FAILED(transaction.Value().Commit());
     return account;
 }
 
 Status SqliteStorage::AddSession(const SessionRecord& session, std::int64_t now) {
     Result<Lease> lease = Acquire();
-    RETURN_IF_FAILED(lease);
+    SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
     Result<Transaction> transaction = Transaction::Begin(db, Transaction::Kind::Write);
-    RETURN_IF_FAILED(transaction);
+    SERVICE_RETURN_IF_FAILED(transaction);
     Result<Statement> purge = db.Prepare("DELETE FROM sessions WHERE expires_at <= ?1");
-    RETURN_IF_FAILED(purge);
-    RETURN_IF_FAILED(purge.Value().Bind(now).Run());
+    SERVICE_RETURN_IF_FAILED(purge);
+    SERVICE_RETURN_IF_FAILED(purge.Value().Bind(now).Run());
     Result<Statement> insert =
         db.Prepare("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES (?1, ?2, ?3)");
-    RETURN_IF_FAILED(insert);
+    SERVICE_RETURN_IF_FAILED(insert);
     Status inserted = insert.Value()
                           .Bind(session.TicketHash)
                           .Bind(session.PlayerId)
@@ -266,13 +261,13 @@ Status SqliteStorage::AddSession(const SessionRecord& session, std::int64_t now)
 
 Result<std::optional<SessionRecord>> SqliteStorage::FindSession(std::string_view ticketHash) {
     Result<Lease> lease = Acquire();
-    RETURN_IF_FAILED(lease);
+    SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
     Result<Statement> select =
         db.Prepare("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ?1");
-    RETURN_IF_FAILED(select);
+    SERVICE_RETURN_IF_FAILED(select);
     Result<bool> row = select.Value().Bind(ticketHash).Next();
-    RETURN_IF_FAILED(row);
+    SERVICE_RETURN_IF_FAILED(row);
     if (!row.Value()) {
         return std::optional<SessionRecord>();
     }
@@ -282,16 +277,16 @@ Result<std::optional<SessionRecord>> SqliteStorage::FindSession(std::string_view
 
 Result<PlayerData> SqliteStorage::ReadPlayerData(std::string_view playerId) {
     Result<Lease> lease = Acquire();
-    RETURN_IF_FAILED(lease);
+    SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
     Result<Statement> select =
         db.Prepare("SELECT data_key, value, updated_at FROM player_data WHERE player_id = ?1");
-    RETURN_IF_FAILED(select);
+    SERVICE_RETURN_IF_FAILED(select);
     Statement& rows = select.Value().Bind(playerId);
     PlayerData data;
     while (true) {
         Result<bool> row = rows.Next();
-        RETURN_IF_FAILED(row);
+        SERVICE_RETURN_IF_FAILED(row);
         if (!row.Value()) {
             break;
         }
@@ -303,28 +298,29 @@ Result<PlayerData> SqliteStorage::ReadPlayerData(std::string_view playerId) {
 Status SqliteStorage::WritePlayerData(std::string_view playerId, const DataUpdate& update,
                                       std::int64_t now, std::size_t maxKeys) {
     Result<Lease> lease = Acquire();
-    RETURN_IF_FAILED(lease);
+    SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
     Result<Transaction> transaction = Transaction::Begin(db, Transaction::Kind::Write);
-    RETURN_IF_FAILED(transaction);
+    SERVICE_RETURN_IF_FAILED(transaction);
     for (const std::string& key : update.KeysToRemove) {
         Result<Statement> remove =
             db.Prepare("DELETE FROM player_data WHERE player_id = ?1 AND data_key = ?2");
-        RETURN_IF_FAILED(remove);
-        RETURN_IF_FAILED(remove.Value().Bind(playerId).Bind(key).Run());
+        SERVICE_RETURN_IF_FAILED(remove);
+        SERVICE_RETURN_IF_FAILED(remove.Value().Bind(playerId).Bind(key).Run());
     }
     for (const auto& [key, value] : update.Entries) {
         Result<Statement> upsert =
             db.Prepare("INSERT INTO player_data (player_id, data_key, value, updated_at)"
                        " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (player_id, data_key)"
                        " DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at");
-        RETURN_IF_FAILED(upsert);
-        RETURN_IF_FAILED(upsert.Value().Bind(playerId).Bind(key).Bind(value).Bind(now).Run());
+        SERVICE_RETURN_IF_FAILED(upsert);
+        SERVICE_RETURN_IF_FAILED(
+            upsert.Value().Bind(playerId).Bind(key).Bind(value).Bind(now).Run());
     }
     Result<Statement> count = db.Prepare("SELECT COUNT(*) FROM player_data WHERE player_id = ?1");
-    RETURN_IF_FAILED(count);
+    SERVICE_RETURN_IF_FAILED(count);
     Result<bool> row = count.Value().Bind(playerId).Next();
-    RETURN_IF_FAILED(row);
+    SERVICE_RETURN_IF_FAILED(row);
     const std::int64_t keys = count.Value().Int(0);
     if (keys > static_cast<std::int64_t>(maxKeys)) {
         return MakeError(ErrorCode::TooLarge, "the update would leave the player with " +
@@ -339,22 +335,22 @@ Status SqliteStorage::WriteStatistics(std::string_view playerId,
                                       const std::vector<StatisticUpdate>& updates,
                                       std::int64_t now) {
     Result<Lease> lease = Acquire();
-    RETURN_IF_FAILED(lease);
+    SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
     Result<Transaction> transaction = Transaction::Begin(db, Transaction::Kind::Write);
-    RETURN_IF_FAILED(transaction);
+    SERVICE_RETURN_IF_FAILED(transaction);
     for (const StatisticUpdate& update : updates) {
         Result<Statement> upsert = db.Prepare(
             "INSERT INTO player_statistics (player_id, statistic_name, value, updated_at)"
             " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (player_id, statistic_name)"
             " DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at");
-        RETURN_IF_FAILED(upsert);
-        RETURN_IF_FAILED(upsert.Value()
-                             .Bind(playerId)
-                             .Bind(update.Name)
-                             .Bind(std::int64_t{update.Value})
-                             .Bind(now)
-                             .Run());
+        SERVICE_RETURN_IF_FAILED(upsert);
+        SERVICE_RETURN_IF_FAILED(upsert.Value()
+                                     .Bind(playerId)
+                                     .Bind(update.Name)
+                                     .Bind(std::int64_t{update.Value})
+                                     .Bind(now)
+                                     .Run());
     }
     return transaction.Value().Commit();
 }
@@ -363,20 +359,20 @@ Result<StoredStatisticPage> SqliteStorage::ReadStatistic(std::string_view name,
                                                          std::int32_t startPosition,
                                                          std::int32_t count) {
     Result<Lease> lease = Acquire();
-    RETURN_IF_FAILED(lease);
+    SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
     Result<Transaction> transaction = Transaction::Begin(db, Transaction::Kind::Read);
-    RETURN_IF_FAILED(transaction);
+    SERVICE_RETURN_IF_FAILED(transaction);
     Result<Statement> select =
         db.Prepare("SELECT player_id, value FROM player_statistics WHERE statistic_name = ?1"
                    " ORDER BY value DESC, updated_at, player_id LIMIT ?2 OFFSET ?3");
-    RETURN_IF_FAILED(select);
+    SERVICE_RETURN_IF_FAILED(select);
     Statement& rows =
         select.Value().Bind(name).Bind(std::int64_t{count}).Bind(std::int64_t{startPosition});
     StoredStatisticPage page;
     while (true) {
         Result<bool> row = rows.Next();
-        RETURN_IF_FAILED(row);
+        SERVICE_RETURN_IF_FAILED(row);
         if (!row.Value()) {
             break;
         }
@@ -388,36 +384,36 @@ Result<StoredStatisticPage> SqliteStorage::ReadStatistic(std::string_view name,
     if (startPosition > 0 && !page.Rows.empty()) {
         Result<Statement> higher = db.Prepare(
             "SELECT COUNT(*) FROM player_statistics WHERE statistic_name = ?1 AND value > ?2");
-        RETURN_IF_FAILED(higher);
+        SERVICE_RETURN_IF_FAILED(higher);
         Result<bool> row =
             higher.Value().Bind(name).Bind(std::int64_t{page.Rows.front().Value}).Next();
-        RETURN_IF_FAILED(row);
+        SERVICE_RETURN_IF_FAILED(row);
         page.HigherThanFirst = higher.Value().Int(0);
     }
-    RETURN_IF_FAILED(transaction.Value().Commit());
+    SERVICE_RETURN_IF_FAILED(transaction.Value().Commit());
     return page;
 }
 
 Result<bool> SqliteStorage::AddBoard(const BoardInfo& board, std::int64_t now) {
     Result<Lease> lease = Acquire();
-    RETURN_IF_FAILED(lease);
+    SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
     Result<Statement> insert =
         db.Prepare("INSERT INTO boards (public_key, name, created_at) VALUES (?1, ?2, ?3)"
                    " ON CONFLICT (public_key) DO NOTHING");
-    RETURN_IF_FAILED(insert);
-    RETURN_IF_FAILED(insert.Value().Bind(board.PublicKey).Bind(board.Name).Bind(now).Run());
+    SERVICE_RETURN_IF_FAILED(insert);
+    SERVICE_RETURN_IF_FAILED(insert.Value().Bind(board.PublicKey).Bind(board.Name).Bind(now).Run());
     return db.Changes() == 1;
 }
 
 Result<std::optional<BoardInfo>> SqliteStorage::FindBoard(std::string_view publicKey) {
     Result<Lease> lease = Acquire();
-    RETURN_IF_FAILED(lease);
+    SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
     Result<Statement> select = db.Prepare("SELECT name FROM boards WHERE public_key = ?1");
-    RETURN_IF_FAILED(select);
+    SERVICE_RETURN_IF_FAILED(select);
     Result<bool> row = select.Value().Bind(publicKey).Next();
-    RETURN_IF_FAILED(row);
+    SERVICE_RETURN_IF_FAILED(row);
     if (!row.Value()) {
         return std::optional<BoardInfo>();
     }
@@ -433,9 +429,9 @@ Error UnknownBoard() {
 // The board's row id inside the caller's transaction; nullopt when there is no such board.
 Result<std::optional<std::int64_t>> BoardId(Connection& db, std::string_view publicKey) {
     Result<Statement> select = db.Prepare("SELECT board_id FROM boards WHERE public_key = ?1");
-    RETURN_IF_FAILED(select);
+    SERVICE_RETURN_IF_FAILED(select);
     Result<bool> row = select.Value().Bind(publicKey).Next();
-    RETURN_IF_FAILED(row);
+    SERVICE_RETURN_IF_FAILED(row);
     if (!row.Value()) {
         return std::optional<std::int64_t>();
     }
@@ -447,9 +443,9 @@ Result<std::int64_t> CountHigherIn(Connection& db, std::int64_t boardId, std::in
     Result<Statement> count =
         db.Prepare("SELECT COUNT(*) FROM board_entries"
                    " WHERE board_id = ?1 AND uploaded_at >= ?2 AND score > ?3");
-    RETURN_IF_FAILED(count);
+    SERVICE_RETURN_IF_FAILED(count);
     Result<bool> row = count.Value().Bind(boardId).Bind(since).Bind(std::int64_t{score}).Next();
-    RETURN_IF_FAILED(row);
+    SERVICE_RETURN_IF_FAILED(row);
     return count.Value().Int(0);
 }
 
@@ -457,56 +453,56 @@ Result<std::int64_t> CountHigherIn(Connection& db, std::int64_t boardId, std::in
 
 Status SqliteStorage::WriteEntry(const EntryWrite& entry) {
     Result<Lease> lease = Acquire();
-    RETURN_IF_FAILED(lease);
+    SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
     Result<Transaction> transaction = Transaction::Begin(db, Transaction::Kind::Write);
-    RETURN_IF_FAILED(transaction);
+    SERVICE_RETURN_IF_FAILED(transaction);
     Result<std::optional<std::int64_t>> boardId = BoardId(db, entry.BoardKey);
-    RETURN_IF_FAILED(boardId);
+    SERVICE_RETURN_IF_FAILED(boardId);
     if (!boardId.Value()) {
         return UnknownBoard();
     }
     Result<Statement> next = db.Prepare("UPDATE upload_sequence SET last_value = last_value + 1"
                                         " WHERE id = 1 RETURNING last_value");
-    RETURN_IF_FAILED(next);
+    SERVICE_RETURN_IF_FAILED(next);
     Result<bool> sequenced = next.Value().Next();
-    RETURN_IF_FAILED(sequenced);
+    SERVICE_RETURN_IF_FAILED(sequenced);
     const std::int64_t sequence = next.Value().Int(0);
-    RETURN_IF_FAILED(next.Value().Run());
+    SERVICE_RETURN_IF_FAILED(next.Value().Run());
     Result<Statement> upsert = db.Prepare(
         "INSERT INTO board_entries (board_id, identity_hash, user_name, score, extra,"
         " uploaded_at, upload_sequence) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
         " ON CONFLICT (board_id, identity_hash) DO UPDATE SET user_name = excluded.user_name,"
         " score = excluded.score, extra = excluded.extra, uploaded_at = excluded.uploaded_at,"
         " upload_sequence = excluded.upload_sequence");
-    RETURN_IF_FAILED(upsert);
-    RETURN_IF_FAILED(upsert.Value()
-                         .Bind(*boardId.Value())
-                         .Bind(entry.IdentityHash)
-                         .Bind(entry.UserName)
-                         .Bind(std::int64_t{entry.Score})
-                         .Bind(entry.Extra)
-                         .Bind(entry.UploadedAt)
-                         .Bind(sequence)
-                         .Run());
+    SERVICE_RETURN_IF_FAILED(upsert);
+    SERVICE_RETURN_IF_FAILED(upsert.Value()
+                                 .Bind(*boardId.Value())
+                                 .Bind(entry.IdentityHash)
+                                 .Bind(entry.UserName)
+                                 .Bind(std::int64_t{entry.Score})
+                                 .Bind(entry.Extra)
+                                 .Bind(entry.UploadedAt)
+                                 .Bind(sequence)
+                                 .Run());
     return transaction.Value().Commit();
 }
 
 Result<std::int64_t> SqliteStorage::CountHigher(std::string_view boardKey,
                                                 std::int64_t uploadedSince, std::int32_t score) {
     Result<Lease> lease = Acquire();
-    RETURN_IF_FAILED(lease);
+    SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
     Result<Transaction> transaction = Transaction::Begin(db, Transaction::Kind::Read);
-    RETURN_IF_FAILED(transaction);
+    SERVICE_RETURN_IF_FAILED(transaction);
     Result<std::optional<std::int64_t>> boardId = BoardId(db, boardKey);
-    RETURN_IF_FAILED(boardId);
+    SERVICE_RETURN_IF_FAILED(boardId);
     if (!boardId.Value()) {
         return UnknownBoard();
     }
     Result<std::int64_t> higher = CountHigherIn(db, *boardId.Value(), uploadedSince, score);
-    RETURN_IF_FAILED(higher);
-    RETURN_IF_FAILED(transaction.Value().Commit());
+    SERVICE_RETURN_IF_FAILED(higher);
+    SERVICE_RETURN_IF_FAILED(transaction.Value().Commit());
     return higher.Value();
 }
 
@@ -514,12 +510,12 @@ Result<StoredEntryPage> SqliteStorage::ReadEntries(std::string_view boardKey,
                                                    std::int64_t uploadedSince, std::int32_t skip,
                                                    std::int32_t take) {
     Result<Lease> lease = Acquire();
-    RETURN_IF_FAILED(lease);
+    SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
     Result<Transaction> transaction = Transaction::Begin(db, Transaction::Kind::Read);
-    RETURN_IF_FAILED(transaction);
+    SERVICE_RETURN_IF_FAILED(transaction);
     Result<std::optional<std::int64_t>> boardId = BoardId(db, boardKey);
-    RETURN_IF_FAILED(boardId);
+    SERVICE_RETURN_IF_FAILED(boardId);
     if (!boardId.Value()) {
         return UnknownBoard();
     }
@@ -531,7 +527,7 @@ Result<StoredEntryPage> SqliteStorage::ReadEntries(std::string_view boardKey,
         "  ORDER BY score DESC, uploaded_at, upload_sequence LIMIT ?3 OFFSET ?4) AS page"
         " JOIN board_entries AS e ON e.board_id = ?1 AND e.identity_hash = page.identity_hash"
         " ORDER BY e.score DESC, e.uploaded_at, e.upload_sequence");
-    RETURN_IF_FAILED(select);
+    SERVICE_RETURN_IF_FAILED(select);
     Statement& rows = select.Value()
                           .Bind(*boardId.Value())
                           .Bind(uploadedSince)
@@ -540,7 +536,7 @@ Result<StoredEntryPage> SqliteStorage::ReadEntries(std::string_view boardKey,
     StoredEntryPage page;
     while (true) {
         Result<bool> row = rows.Next();
-        RETURN_IF_FAILED(row);
+        SERVICE_RETURN_IF_FAILED(row);
         if (!row.Value()) {
             break;
         }
@@ -551,10 +547,10 @@ Result<StoredEntryPage> SqliteStorage::ReadEntries(std::string_view boardKey,
     if (skip > 0 && !page.Rows.empty()) {
         Result<std::int64_t> higher =
             CountHigherIn(db, *boardId.Value(), uploadedSince, page.Rows.front().Score);
-        RETURN_IF_FAILED(higher);
+        SERVICE_RETURN_IF_FAILED(higher);
         page.HigherThanFirst = higher.Value();
     }
-    RETURN_IF_FAILED(transaction.Value().Commit());
+    SERVICE_RETURN_IF_FAILED(transaction.Value().Commit());
     return page;
 }
 
