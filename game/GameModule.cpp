@@ -1,17 +1,21 @@
 #include "game/GameModule.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/storage/UserPaths.h"
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/HeadlessSession.h"
 #include "game/autoplay/Recording.h"
+#include "game/platform/Services.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
 #include "game/round/StreetLayers.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -59,9 +63,34 @@ void UseSeed(std::uint32_t seed) {
     Session().SetSeed(seed);
 }
 
+// --data-dir DIR: this run keeps its preferences and embedded services' data in DIR.
+bool UseDataDir(const engine::CommandLine& options, std::string& error) {
+    const std::optional<std::string> dataDir = ExtraValue(options, "--data-dir");
+    if (!dataDir) {
+        return true;
+    }
+    std::error_code problem;
+    const std::filesystem::path folder = std::filesystem::absolute(*dataDir, problem);
+    if (!problem) {
+        std::filesystem::create_directories(folder, problem);
+    }
+    if (problem || !std::filesystem::is_directory(folder)) {
+        error = "--data-dir " + *dataDir + ": cannot use it as the data folder (" +
+                (problem ? problem.message() : std::string("a file is in the way")) +
+                "); give a folder you can write to";
+        return false;
+    }
+    engine::UserPaths::SetDataDirOverride(folder);
+    return true;
+}
+
 bool SetUpPlayback(const engine::CommandLine& options, std::string& error) {
     const std::optional<std::string> record = ExtraValue(options, "--record");
     const std::optional<std::string> replay = ExtraValue(options, "--replay");
+    if (record || replay) {
+        // Service results must arrive in the same frames when the recording plays back.
+        engine::MainThreadQueue::Instance().SetWaitForPendingWork(true);
+    }
     if (replay) {
         if (record || HasExtraFlag(options, "--autoplay") || ExtraValue(options, "--script") ||
             options.Seed) {
@@ -94,6 +123,10 @@ Headless rounds (with --headless):
   --script FILE         timed input: lines "<seconds> stick|press|hold|key|click ..." (see README)
   --report json         print one JSON object per round on its own line (standard output)
   --autoplay            a built-in bot plays the rounds (also with --screenshot)
+
+Data (windowed or headless):
+  --data-dir DIR        keep this run's preferences, achievements and embedded
+                        leaderboards in DIR instead of the user's data folder
 
 Recordings (windowed or headless):
   --record FILE         write the seed, every frame's time and its input to FILE
@@ -128,6 +161,7 @@ void SetUpEngine(engine::Engine& engine) {
 engine::GameHooks Hooks() {
     engine::GameHooks hooks;
     hooks.ExtraOptionsWithValue = {"--rounds", "--script", "--report", "--record", "--replay"};
+    hooks.ExtraOptionsWithValue.push_back("--data-dir");
     hooks.ExtraFlags = {"--autoplay"};
     hooks.ExtraUsage = EXTRA_USAGE;
     hooks.RegisterComponents = RegisterGameComponents;
@@ -135,11 +169,18 @@ engine::GameHooks Hooks() {
                        std::string& error) {
         // The stage manager seeds the generator again when it is created; --seed N must win.
         StageManager::SeedOverride = options.Seed;
+        if (!UseDataDir(options, error)) {
+            return false;
+        }
         SetUpEngine(engine);
         if (!Session().Configure(options, error)) {
             return false;
         }
-        return SetUpPlayback(options, error);
+        if (!SetUpPlayback(options, error)) {
+            return false;
+        }
+        platform::Services::StartFromFiles();
+        return true;
     };
     hooks.FeedInput = [](engine::Engine& engine) {
         if (Tape().Replay) {

@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
     libbox2d-dev nlohmann-json3-dev
+    libsqlite3-dev libicu-dev libssl-dev
     librsvg2-bin
     fonts-noto-cjk fonts-dejavu-core fonts-cabinsketch
     xvfb xauth

@@ -164,6 +164,16 @@ std::filesystem::path UserPaths::DataDir() {
     return folder;
 }
 
+std::filesystem::path UserPaths::ConfigDir() {
+    if (std::optional<std::filesystem::path> configHome = ConfigHome()) {
+        return *configHome / APP_FOLDER;
+    }
+    std::error_code error;
+    std::filesystem::path here = std::filesystem::current_path(error);
+    return (error ? std::filesystem::path(".") : here) /
+           ("." + std::string(APP_FOLDER) + "-config");
+}
+
 std::filesystem::path UserPaths::PicturesDir() {
     if (std::optional<std::filesystem::path> configured = ConfiguredPicturesDir()) {
         if (EnsureFolder(*configured)) {

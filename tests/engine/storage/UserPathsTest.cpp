@@ -120,3 +120,16 @@ TEST_F(UserPathsTest, PicturesDirFallsBackToAnExistingPicturesFolder) {
     std::filesystem::create_directories(_home / "Pictures");
     EXPECT_EQ(UserPaths::PicturesDir(), _home / "Pictures");
 }
+
+TEST_F(UserPathsTest, ConfigDirFollowsXdgConfigHomeOnlyWhenAbsoluteAndIsNeverMade) {
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", (_scratch / "xdg-config").string());
+        EXPECT_EQ(UserPaths::ConfigDir(), _scratch / "xdg-config" / "candy-ambush");
+    }
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
+        EXPECT_EQ(UserPaths::ConfigDir(), _home / ".config" / "candy-ambush");
+    }
+    EXPECT_FALSE(std::filesystem::exists(_scratch / "xdg-config"));
+    EXPECT_FALSE(std::filesystem::exists(_home / ".config"));
+}
