@@ -10,6 +10,7 @@
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
 #include "game/round/StreetLayers.h"
+#include "game/settings/LocalizeStringPCMobileEvent.h"
 
 #include <chrono>
 #include <memory>
@@ -112,6 +113,7 @@ void RegisterGameComponents() {
     RegisterPresentationComponents();
     RegisterLeaderboardComponents();
     RegisterDataComponents();
+    RegisterSettingsComponents();
 }
 
 void SetUpEngine(engine::Engine& engine) {
@@ -130,11 +132,13 @@ engine::GameHooks Hooks() {
     hooks.ExtraOptionsWithValue = {"--rounds", "--script", "--report", "--record", "--replay"};
     hooks.ExtraFlags = {"--autoplay"};
     hooks.ExtraUsage = EXTRA_USAGE;
+    hooks.Languages = {"en", "ko", "ja"}; // as in assets/localization/locales.txt
     hooks.RegisterComponents = RegisterGameComponents;
     hooks.OnStart = [](engine::Engine& engine, const engine::CommandLine& options,
                        std::string& error) {
         // The stage manager seeds the generator again when it is created; --seed N must win.
         StageManager::SeedOverride = options.Seed;
+        StageManager::LanguageOverride = options.Language;
         SetUpEngine(engine);
         if (!Session().Configure(options, error)) {
             return false;
@@ -161,6 +165,8 @@ engine::GameHooks Hooks() {
         return -1.0;
     };
     hooks.OnFrameEnd = [](engine::Engine& engine) {
+        // Texts with a touch wording follow what the player plays with, shown or not.
+        LocalizeStringPCMobileEvent::FollowInput(engine::GetInput());
         if (Session().IsActive()) {
             Session().AfterFrame(engine);
         }
