@@ -18,15 +18,6 @@ using localization_detail::OperationState;
 
 namespace {
 
-// The service's reports are about its data files: they must be seen even after a game has
-// switched its log off, and each is written once.
-void ReportAlways(const std::string& message) {
-    const bool wasEnabled = Log::IsEnabled();
-    Log::SetEnabled(true);
-    Log::Error(message);
-    Log::SetEnabled(wasEnabled);
-}
-
 std::filesystem::path FindRootInAssets() {
     Engine* engine = Engine::CurrentOrNull();
     if (!engine) {
@@ -72,9 +63,11 @@ struct Localization::Impl : std::enable_shared_from_this<Impl> {
         }
     }
 
+    // The service's reports are about its data files: they must be seen even after a game
+    // has switched its log off, and each is written once.
     void ReportOnce(const std::string& message) {
         if (Reported.insert(message).second) {
-            ReportAlways(message);
+            Log::DataError(message);
         }
     }
 
@@ -237,7 +230,18 @@ struct Localization::Impl : std::enable_shared_from_this<Impl> {
     }
 };
 
+namespace {
+Localization* g_used = nullptr;
+}
+
+void Localization::Use(Localization* service) {
+    g_used = service;
+}
+
 Localization& Localization::Current() {
+    if (g_used) {
+        return *g_used;
+    }
     static Localization service;
     static const bool isFollowingFonts = [] {
         service.SetFollowsFontLanguage(true);

@@ -41,6 +41,8 @@ public:
     // The program's service. Its selected locale also picks the font face of every text
     // (FontLibrary::SetLanguage), so labels re-lay out in the face of their language.
     static Localization& Current();
+    // Makes Current() answer with another service (tests); nullptr: the program's own again.
+    static void Use(Localization* service);
 
     // Reads root/locales.txt and root/<Table>/<code>.txt. An empty root: the folder
     // "localization" found through the running engine's asset folders.

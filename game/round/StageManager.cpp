@@ -217,9 +217,9 @@ void StageManager::HandleLanguageInitializationCompletion(const engine::Initiali
     const int stored = engine::PlayerPrefs::GetInt(PlayerPrefKeys::LANGUAGE, 0);
     int index = stored;
     if (stored < 0 || stored >= static_cast<int>(locales.size())) {
-        engine::Log::Error("StageManager: the stored language " + std::to_string(stored) +
-                           " is not one of the " + std::to_string(locales.size()) +
-                           " languages; showing " + locales.front().NativeName);
+        engine::Log::DataError("StageManager: the stored language " + std::to_string(stored) +
+                               " is not one of the " + std::to_string(locales.size()) +
+                               " languages; showing " + locales.front().NativeName);
         index = 0;
     }
     localization.SetSelectedLocale(locales[static_cast<size_t>(index)]);
