@@ -12,10 +12,10 @@
 // arrives on the main thread through MainThreadQueue, so completion handlers run at one
 // point of the frame: after the frame steps, before routines resume (a routine awaiting a
 // handle resumes in that same frame). A text asked for once the tables are loaded completes
-// at the next drain, which is later in the same frame when asked from a frame step, a
-// locale-changed handler or a start step, and in the next frame when asked from a
-// completion handler or a routine. Texts asked for before loading finished complete at the
-// drain that delivers the tables, after the initialization handlers (so a locale selected
+// at the next drain: later in the same frame when asked before it (a start, fixed or frame
+// step, a widget's event), in the next frame when asked from a completion handler, a
+// routine, a delayed call or an after-frame step. Texts asked for before loading finished complete
+// at the drain that delivers the tables, after the initialization handlers (so a locale selected
 // there already applies). Fixed-frame runs wait for the loader at that drain, so they
 // repeat exactly.
 //
