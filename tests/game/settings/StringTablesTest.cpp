@@ -5,6 +5,7 @@
 #include "engine/localization/Localization.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/Utf8.h"
+#include "game/GameModule.h"
 #include "support/EngineFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -77,6 +78,8 @@ TEST_F(StringTablesTest, EveryTextIsWrittenInEveryLanguageAndTheFilesAreClean) {
     const std::vector<engine::Locale> locales{
         {"en", "English"}, {"ko", "한국어"}, {"ja", "日本語"}};
     ASSERT_EQ(_tables->AvailableLocales(), locales) << "the stored Language index relies on it";
+    EXPECT_EQ(game::Hooks().Languages, (std::vector<std::string>{"en", "ko", "ja"}))
+        << "--language accepts the codes of locales.txt";
     const std::vector<Reference> keys = AllKeys();
     ASSERT_GT(keys.size(), 20u);
     for (const Reference& key : keys) {
