@@ -13,6 +13,7 @@
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
 #include "game/round/StreetLayers.h"
+#include "game/settings/LocalizeStringPCMobileEvent.h"
 
 #include <chrono>
 #include <filesystem>
@@ -145,6 +146,7 @@ void RegisterGameComponents() {
     RegisterPresentationComponents();
     RegisterLeaderboardComponents();
     RegisterDataComponents();
+    RegisterSettingsComponents();
 }
 
 void SetUpEngine(engine::Engine& engine) {
@@ -164,6 +166,7 @@ engine::GameHooks Hooks() {
     hooks.ExtraOptionsWithValue.push_back("--data-dir");
     hooks.ExtraFlags = {"--autoplay"};
     hooks.ExtraUsage = EXTRA_USAGE;
+    hooks.Languages = {"en", "ko", "ja"}; // as in assets/localization/locales.txt
     hooks.RegisterComponents = RegisterGameComponents;
     hooks.OnStart = [](engine::Engine& engine, const engine::CommandLine& options,
                        std::string& error) {
@@ -172,6 +175,7 @@ engine::GameHooks Hooks() {
         if (!UseDataDir(options, error)) {
             return false;
         }
+        StageManager::LanguageOverride = options.Language;
         SetUpEngine(engine);
         if (!Session().Configure(options, error)) {
             return false;
@@ -202,6 +206,8 @@ engine::GameHooks Hooks() {
         return -1.0;
     };
     hooks.OnFrameEnd = [](engine::Engine& engine) {
+        // Texts with a touch wording follow what the player plays with, shown or not.
+        LocalizeStringPCMobileEvent::FollowInput(engine::GetInput());
         if (Session().IsActive()) {
             Session().AfterFrame(engine);
         }

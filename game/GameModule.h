@@ -21,5 +21,6 @@ void RegisterCandyComponents();
 void RegisterPresentationComponents();
 void RegisterLeaderboardComponents();
 void RegisterDataComponents();
+void RegisterSettingsComponents();
 
 } // namespace game

@@ -12,6 +12,7 @@ packages=(
     librsvg2-bin
     fonts-noto-cjk fonts-dejavu-core fonts-cabinsketch
     xvfb xauth
+    xdg-utils
 )
 
 missing=()

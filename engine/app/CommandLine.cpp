@@ -63,6 +63,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args,
             o.ShowVersion = true;
         } else if (a == "--headless") {
             o.Headless = true;
+        } else if (a == "--windowed") {
+            o.Windowed = true;
+        } else if (a == "--language") {
+            if (!value(v)) {
+                return result;
+            }
+            o.Language = v;
         } else if (a == "--frames") {
             long n = 0;
             if (!value(v)) {

@@ -18,6 +18,8 @@ struct CommandLine {
     double ScreenshotAfter = 0.0;          // --after SECONDS
     std::optional<std::uint32_t> Seed;     // --seed N
     std::string Scene = "Stage";           // --scene NAME
+    bool Windowed = false;                 // --windowed: never switch to full screen
+    std::optional<std::string> Language;   // --language CODE: this run only, not stored
     std::vector<std::string> Extra;        // options the game handles itself
 
     static constexpr std::uint32_t SCREENSHOT_SEED = 1; // --screenshot without --seed
@@ -31,6 +33,8 @@ struct CommandLine {
                         (in a window; seed 1 unless --seed is given)
   --after SECONDS       when to take the screenshot (default 0: the first frame)
   --scene NAME          the scene to start with (default Stage)
+  --windowed            keep a window instead of switching to full screen (F11 still toggles)
+  --language CODE       show the game in that language for this run, without storing it
   --version             print the version and quit
   --help                print this text and quit
 )";

@@ -7,7 +7,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSystem.h"
+#include "engine/localization/LocalizationComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ImageFile.h"
@@ -24,6 +26,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,7 +45,6 @@ namespace engine {
 namespace {
 
 constexpr double FIXED_FRAME = 1.0 / 60.0;
-constexpr double TARGET_FRAME_SECONDS = 1.0 / 60.0;
 
 struct SdlSession {
     bool Ok = false;
@@ -141,6 +143,14 @@ public:
                 const Vector2 canvas = w->WindowPointToReference(p);
                 return Vector2{canvas.x, static_cast<float>(Window::REFERENCE_HEIGHT) - canvas.y};
             });
+            // Screenshots keep their window, so the picture has the window's size.
+            const bool keepsWindow = _options.Windowed || _options.Screenshot.has_value();
+            Screen::SetBackend({[w, keepsWindow](bool bFullScreen) {
+                                    if (!keepsWindow) {
+                                        w->SetFullscreen(bFullScreen);
+                                    }
+                                },
+                                [w] { return w->IsFullscreen(); }});
             _beforeFrame = [w, &input] {
                 const ScreenRect out = w->OutputRect();
                 input.SetWindowSize(
@@ -168,6 +178,7 @@ public:
             return 1;
         }
         const int code = Loop(engine, input, window.get(), *render);
+        Screen::SetBackend({});
         PlayerPrefs::Save(); // nothing the player changed is lost at exit
         engine.SetScene(std::make_unique<Scene>("Closing")); // textures go before the device
         UiResources::SetDevice(nullptr);
@@ -234,13 +245,18 @@ private:
         return 0;
     }
 
-    // 60 frames a second at most: vsync usually holds the loop there already, but without it
-    // (software drawing, vsync refused, a faster display) the loop would spin a core.
+    // The target frame rate at most (60 unless the game sets another): vsync usually holds
+    // the loop there already, but without it (software drawing, vsync refused, a faster
+    // display) the loop would spin a core.
     static void WaitForTargetFrameTime(Uint64 frameStart) {
+        const int rate = Screen::TargetFrameRate();
+        if (rate <= 0) {
+            return;
+        }
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         const double spent =
             static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
-        const double left = TARGET_FRAME_SECONDS - spent;
+        const double left = 1.0 / rate - spent;
         if (left > 0.001) {
             SDL_Delay(static_cast<Uint32>(left * 1000.0));
         }
@@ -286,6 +302,7 @@ void RegisterEngineComponents() {
     RegisterAudioComponents();
     RegisterPhysicsComponents();
     RegisterUiComponents();
+    RegisterLocalizationComponents();
     // UI images name their sprites by sheet and frame; sheets load as assets.
     UIImage::SetSpriteSource([](const std::string& sheet, const std::string& frame) {
         auto [atlas, error] = Assets::Load<SpriteAtlas>(sheet);
@@ -321,10 +338,25 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
         std::fprintf(stderr, "candy-ambush: %s\n", parsed.Error.c_str());
         return 2;
     }
+    const auto& languages = hooks.Languages;
+    std::string codes;
+    for (const std::string& code : languages) {
+        codes += (codes.empty() ? "" : ", ") + code;
+    }
     if (parsed.Options.ShowHelp) {
         std::fputs(CommandLine::USAGE, stdout);
+        if (!languages.empty()) {
+            std::printf("\nLanguages (--language CODE): %s\n", codes.c_str());
+        }
         std::fputs(hooks.ExtraUsage.c_str(), stdout);
         return 0;
+    }
+    if (const auto& language = parsed.Options.Language;
+        language && !languages.empty() &&
+        std::find(languages.begin(), languages.end(), *language) == languages.end()) {
+        std::fprintf(stderr, "candy-ambush: --language needs one of %s, not '%s'\n", codes.c_str(),
+                     language->c_str());
+        return 2;
     }
     if (parsed.Options.ShowVersion) {
         std::printf("Candy Ambush %s\n", CANDY_VERSION);

@@ -22,6 +22,8 @@ struct GameHooks {
     std::vector<std::string> ExtraOptionsWithValue;
     std::vector<std::string> ExtraFlags;
     std::string ExtraUsage;
+    // The codes --language accepts (the game's locales); empty: any code.
+    std::vector<std::string> Languages;
     // Registers the game's components (called once, before any scene loads).
     std::function<void()> RegisterComponents;
     // After the engine and its systems exist, before the first scene loads. Return

@@ -32,10 +32,17 @@ void Log::Error(std::string_view message) {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
-    LogState& s = State();
-    if (!s.Enabled) {
-        return;
+    if (State().Enabled) {
+        WriteAlways(level, message);
     }
+}
+
+void Log::DataError(std::string_view message) {
+    WriteAlways(LogLevel::Error, message);
+}
+
+void Log::WriteAlways(LogLevel level, std::string_view message) {
+    LogState& s = State();
     LogEntry entry{level, std::string(message)};
     if (s.Capturing) {
         s.Captured.push_back(entry);

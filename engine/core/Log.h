@@ -21,6 +21,9 @@ public:
     static void Info(std::string_view message);
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
+    // An error about damaged data the player or a developer must learn of (a broken table,
+    // a stored value out of range): written even while the log is switched off.
+    static void DataError(std::string_view message);
 
     // Switched off, nothing reaches the sink or the capture.
     static void SetEnabled(bool enabled);
@@ -35,6 +38,9 @@ public:
     static void StopCapture();
     static const std::vector<LogEntry>& Captured();
     static bool Contains(std::string_view fragment);
+
+private:
+    static void WriteAlways(LogLevel level, std::string_view message);
 };
 
 } // namespace engine

@@ -57,14 +57,23 @@ void UiSystem::CollectNodes() {
     if (!engine) {
         return;
     }
+    // The awake canvases of this scene, by sort order, then in scene (creation) order; a list
+    // of them, not a search of every object, as this runs every frame.
     std::vector<Canvas*> canvases;
-    for (Canvas* canvas : engine->GetScene().FindObjectsOfType<Canvas>()) {
-        if (canvas->IsActiveAndEnabled()) {
+    const Scene& scene = engine->GetScene();
+    for (Canvas* canvas : Canvas::Live()) {
+        const GameObject& object = canvas->GetGameObject();
+        if (&object.GetScene() == &scene && !object.IsDestroying() &&
+            canvas->IsActiveAndEnabled()) {
             canvases.push_back(canvas);
         }
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
+    std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->SortOrder != b->SortOrder) {
+            return a->SortOrder < b->SortOrder;
+        }
+        return a->GetGameObject().InstanceId() < b->GetGameObject().InstanceId();
+    });
     for (Canvas* canvas : canvases) {
         const auto& nodes = canvas->CollectNodes();
         _nodes.insert(_nodes.end(), nodes.begin(), nodes.end());

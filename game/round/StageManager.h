@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/localization/LocalizationOperation.h"
 #include "game/npc/NPC.h"
 
 #include <cstdint>
@@ -38,6 +39,9 @@ public:
     // A seed that wins over the clock's milliseconds when a stage manager is created:
     // the program sets it from --seed N so runs repeat exactly. Empty: seed from the clock.
     static inline std::optional<std::uint32_t> SeedOverride;
+    // A locale code that wins over the stored "Language" for this program run, without
+    // being stored (--language CODE). Empty: the stored language.
+    static inline std::optional<std::string> LanguageOverride;
 
     void VisitFields(engine::FieldVisitor& v) override;
     std::function<void()> FindMethod(std::string_view name) override;
@@ -82,7 +86,13 @@ public:
     void QuitGame();
     bool AddCandyCount(int amount, NPC::EID creator = NPC::EID::None);
     bool UpdateHobbrinSize(int size);
+    // Applies the stored settings at every start of the stage: notes the version, picks the
+    // first-start language from the system's, selects the stored language once the texts
+    // have loaded, switches to full screen at 60 frames a second and sets both volumes.
     void ApplyPlayerPrefSettings();
+    // Selects the stored language (or the run's --language); an index outside the list
+    // selects the first, English, and says so in the log.
+    void HandleLanguageInitializationCompletion(const engine::InitializationOperation& handle);
 
     // Creates one character on the street from the template, or, with an empty template,
     // from a kind picked so that kinds appear evenly: one not alive now and picked least
@@ -125,6 +135,8 @@ private:
     std::vector<engine::Handle<engine::GameObject>> _plumkinSpawnPoints;
     std::vector<engine::Handle<engine::GameObject>> _objectsToDisactive;
     engine::Handle<engine::GameObject> _touchControlsParent;
+    // While it is shown, P, Escape and the gamepad's Start belong to it, not to the pause.
+    engine::Handle<engine::GameObject> _settingsPanel;
     std::vector<engine::TemplateRef> _npcTemplates;
     std::vector<engine::TemplateRef> _candyTemplates;
     engine::TemplateRef _feyrickTemplate;

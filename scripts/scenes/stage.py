@@ -34,11 +34,20 @@ def fill():
     return rect((0, 0), (1, 1), size=(0, 0))
 
 
+def localized(key, table="UI"):
+    """The label on this object shows the text of key (assets/localization/<table>/)."""
+    return {"type": "LocalizedText", "String": {"table": table, "key": key}}
+
+
 def text(name, content, anchor, pos, size, font_size=48, align=4, font="Normal", color="#ffffffff",
-         extra=None, pivot=(0.5, 0.5)):
-    comps = [rect(anchor, anchor, pivot, pos, size),
-             {"type": "UIText", "Text": content, "FontName": font, "FontSize": font_size,
-              "Align": align, "Tint": color}]
+         extra=None, pivot=(0.5, 0.5), key=None, wrap=False):
+    label = {"type": "UIText", "Text": content, "FontName": font, "FontSize": font_size,
+             "Align": align, "Tint": color}
+    if wrap:
+        label["IsWrapping"] = True
+    comps = [rect(anchor, anchor, pivot, pos, size), label]
+    if key:
+        comps.append(localized(key))
     if extra:
         comps += extra
     return obj(name, comps)
@@ -51,14 +60,21 @@ def image(sheet, frame, sliced=False, tint="#ffffffff"):
 HUD = "art/hud/sheet.json"
 
 
-def button(name, frame, anchor, pos, size, calls, label=None, kind="Button"):
+def button(name, frame, anchor, pos, size, calls, label=None, kind="Button", key=None, font_size=40,
+           extra=None):
     events = "onClick" if kind == "Button" else "_onPointerDown"
     children = []
     if label:
-        children.append(obj("Label", [fill(), {"type": "UIText", "Text": label, "FontName": "Bold",
-                                               "FontSize": 40, "Align": 4}]))
-    return obj(name, [rect(anchor, anchor, (0.5, 0.5), pos, size), image(HUD, frame, frame.startswith("panel")),
-                      {"type": kind, events: calls}], children or None)
+        label_comps = [fill(), {"type": "UIText", "Text": label, "FontName": "Bold",
+                                "FontSize": font_size, "Align": 4}]
+        if key:
+            label_comps.append(localized(key))
+        children.append(obj("Label", label_comps))
+    comps = [rect(anchor, anchor, (0.5, 0.5), pos, size), image(HUD, frame, frame.startswith("panel")),
+             {"type": kind, events: calls}]
+    if extra:
+        comps += extra
+    return obj(name, comps, children or None)
 
 
 def tiles(name, sprite, width, y, z, scale=1.0, extra=None):
@@ -80,20 +96,25 @@ def parallax(name, sprite, width, y, z, speed, scale=1.0):
                position=[0, y, z], scale=[scale, scale, 1])
 
 
-def stat_panel(name, title, buttons):
-    rows = [("Surprises", "_surpriseCountText"), ("Hits", "_hitCountText"),
-            ("Candies", "_collectedCandyCountText"), ("Hobbrin", "_hobbrinSizeText"),
-            ("Best", "_highScoreText")]
-    children = [text("Title", title, (0.5, 1), (0, -70), (700, 90), 64, font="Halloween",
-                     color="#ffb347ff")]
+def stat_panel(name, title, buttons, title_key=None, extra_children=None):
+    rows = [("Surprises", "_surpriseCountText", "stat.surprises"),
+            ("Hits", "_hitCountText", "stat.hits"),
+            ("Candies", "_collectedCandyCountText", "stat.candies"),
+            ("Hobbrin", "_hobbrinSizeText", "stat.hobbrin"),
+            ("Best", "_highScoreText", "stat.best")]
+    children = [text("Title", title, (0.5, 1), (0, -70), (760, 90), 64, font="Halloween",
+                     color="#ffb347ff", key=title_key)]
     fields = {}
-    for i, (label, field) in enumerate(rows):
-        y = 150 - i * 64
-        children.append(text(f"{label} Label", label, (0.5, 0.5), (-120, y), (320, 60), 40, align=3))
-        children.append(text(f"{label} Value", "0", (0.5, 0.5), (170, y), (220, 60), 44, align=5,
+    for i, (label, field, key) in enumerate(rows):
+        y = 160 - i * 60
+        children.append(text(f"{label} Label", label, (0.5, 0.5), (-150, y), (420, 60), 40, align=3,
+                             key=key))
+        children.append(text(f"{label} Value", "0", (0.5, 0.5), (200, y), (200, 60), 44, align=5,
                              font="Bold"))
         fields[field] = ref(f"Canvas/{name}/{label} Value")
-    children.append(text("Version", "", (1, 0), (-30, 24), (260, 40), 26, align=8, pivot=(1, 0),
+    children += extra_children or []
+    # In the top corner: the bottom row belongs to the buttons.
+    children.append(text("Version", "", (1, 1), (-44, -30), (200, 40), 26, align=2, pivot=(1, 1),
                          color="#b9a8e0ff"))
     fields["_versionText"] = ref(f"Canvas/{name}/Version")
     children += buttons
@@ -206,29 +227,134 @@ def canvas():
                                          "_highScoreText": ref("Canvas/Title Panel/High Score")}], [
         obj("Logo", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 230), (1080, 396)),
                      image("art/logo/sheet.json", "logo")]),
-        text("High Score Label", "BEST", (0.5, 0.5), (-90, -10), (240, 70), 44, align=5, font="Bold"),
+        text("High Score Label", "BEST", (0.5, 0.5), (-130, -10), (320, 70), 44, align=5, font="Bold",
+             key="title.best"),
         text("High Score", "0", (0.5, 0.5), (175, -10), (240, 70), 56, align=3, font="Halloween",
              color="#ffb347ff"),
-        button("Start Button", "panel", (0.5, 0.5), (0, -170), (420, 130),
-               [call("Stage Manager", "StageManager", "StartGame")], label="START"),
-        button("Quit Button", "panel", (0.5, 0.5), (0, -300), (300, 96),
-               [call("Stage Manager", "StageManager", "QuitGame")], label="QUIT"),
+        button("Start Button", "panel", (0.5, 0.5), (0, -150), (420, 120),
+               [call("Stage Manager", "StageManager", "StartGame")], label="START", key="title.start"),
+        button("Settings Button", "panel", (0.5, 0.5), (0, -262), (300, 88),
+               [call("Canvas/Settings Panel", "SettingsPanel", "Open")], label="SETTINGS",
+               key="menu.settings", font_size=36),
+        # Quitting is for the desktop program; a web build would leave this button out.
+        button("Quit Button", "panel", (0.5, 0.5), (0, -362), (300, 88),
+               [call("Stage Manager", "StageManager", "QuitGame")], label="QUIT", key="title.quit",
+               font_size=36, extra=[{"type": "DestroyOnWeb"}]),
         text("Version", "", (1, 0), (-30, 24), (260, 40), 26, align=8, pivot=(1, 0), color="#b9a8e0ff"),
     ])
+    controls = text("Controls", "", (0.5, 0.5), (0, -160), (840, 84), 26, color="#d9ccf5ff", wrap=True,
+                    extra=[{"type": "LocalizeStringPCMobileEvent",
+                            "_pcLocalizedString": {"table": "UI", "key": "pause.controls.desktop"},
+                            "_mobileLocalizedString": {"table": "UI", "key": "pause.controls.touch"},
+                            "_updateString": [ref("Canvas/Pause Panel/Controls")]}])
     pause = stat_panel("Pause Panel", "Paused", [
-        button("Resume Button", "panel", (0.5, 0), (-190, 90), (340, 110),
-               [call("Stage Manager", "StageManager", "Resume")], label="RESUME"),
-        button("To Title Button", "panel", (0.5, 0), (190, 90), (340, 110),
-               [call("Stage Manager", "StageManager", "ToTitle")], label="TITLE")])
+        button("Resume Button", "panel", (0.5, 0), (-285, 90), (270, 110),
+               [call("Stage Manager", "StageManager", "Resume")], label="RESUME", key="pause.resume", font_size=36),
+        button("Settings Button", "panel", (0.5, 0), (0, 90), (270, 110),
+               [call("Canvas/Settings Panel", "SettingsPanel", "Open")], label="SETTINGS",
+               key="menu.settings", font_size=36),
+        button("To Title Button", "panel", (0.5, 0), (285, 90), (270, 110),
+               [call("Stage Manager", "StageManager", "ToTitle")], label="TITLE", key="menu.to_title",
+               font_size=36)],
+        title_key="pause.title", extra_children=[controls])
     result = stat_panel("Result Panel", "Trick AND Treat!!", [
         button("Retry Button", "panel", (0.5, 0), (-190, 90), (340, 110),
-               [call("Stage Manager", "StageManager", "StartGame")], label="AGAIN"),
+               [call("Stage Manager", "StageManager", "StartGame")], label="AGAIN", key="result.again"),
         button("To Title Button", "panel", (0.5, 0), (190, 90), (340, 110),
-               [call("Stage Manager", "StageManager", "ToTitle")], label="TITLE")])
+               [call("Stage Manager", "StageManager", "ToTitle")], label="TITLE", key="menu.to_title")],
+        title_key="result.title")
     cover = obj("Loading Cover", [fill(), image("art/loading/sheet.json", "cover"),
                                   {"type": "Animator",
                                    "Controller": "animation/loading_cover.controller.json"}])
-    return obj("Canvas", [{"type": "Canvas"}, fill()], [hud, touch, title, pause, result, cover])
+    return obj("Canvas", [{"type": "Canvas"}, fill()],
+               [hud, touch, title, pause, result, settings_panel(), cover])
+
+
+# The fonts and libraries the settings panel links to (their home pages and licences).
+CREDITS = [("Noto Sans CJK", "https://github.com/notofonts/noto-cjk"),
+           ("Cabin Sketch", "https://github.com/impallari/CabinSketch"),
+           ("DejaVu", "https://dejavu-fonts.github.io/"),
+           ("SDL", "https://www.libsdl.org/license.php"),
+           ("Box2D", "https://box2d.org/")]
+
+
+def settings_panel():
+    base = "Canvas/Settings Panel/Window"
+    label_x, control_x = -290, 150
+
+    def row_label(name, key, y):
+        return text(name, "", (0.5, 0.5), (label_x, y), (400, 70), 40, align=3, font="Bold", key=key)
+
+    def slider(name, y):
+        return obj(name, [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (control_x - 40, y), (400, 48)),
+                          {"type": "Slider", "MinValue": 0, "MaxValue": 1, "Value": 1,
+                           "TrackColor": "#2a2046ff", "FillColor": "#ff9f1aff",
+                           "HandleColor": "#fff4e0ff"}])
+
+    def percent(name, y):
+        return text(name, "100%", (0.5, 0.5), (control_x + 240, y), (140, 60), 36, align=5, font="Bold")
+
+    links = []
+    width, gap = 196, 8
+    start = -((width + gap) * len(CREDITS) - gap) / 2 + width / 2
+    for i, (name, url) in enumerate(CREDITS):
+        path = f"{base}/Links/{name}"
+        links.append(obj(name, [
+            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (start + i * (width + gap), 0), (width, 56)),
+            {"type": "UIImage", "Tint": "#3b2c66ff"},
+            {"type": "Button", "onClick": [call(path, "Hyperlink", "OpenURL")]},
+            {"type": "Hyperlink", "_url": url}],
+            [obj("Label", [fill(), {"type": "UIText", "Text": name, "FontName": "Bold", "FontSize": 24,
+                                    "Align": 4, "Tint": "#a8d8ffff"}])]))
+    # Screen controls a desktop build could offer; the panel removes them when it starts
+    # (the game always plays full screen at 60 frames a second; F11 and --windowed remain).
+    screen = obj("Screen Controls", [rect((0.5, 0.5), (0.5, 0.5), size=(10, 10))], [
+        obj("Resolution", [rect((0.5, 0.5), (0.5, 0.5), size=(300, 60)),
+                           {"type": "Dropdown", "Options": ["1920 x 1080"]}]),
+        obj("Full Screen", [rect((0.5, 0.5), (0.5, 0.5), size=(60, 60)), {"type": "Toggle"}]),
+        obj("Frame Rate", [rect((0.5, 0.5), (0.5, 0.5), size=(300, 60)),
+                           {"type": "OptionSelector", "Options": ["60"]}])])
+    window = obj("Window", [rect((0.5, 0.5), (0.5, 0.5), size=(1120, 840)), image(HUD, "panel", True)], [
+        text("Title", "Settings", (0.5, 1), (0, -80), (760, 100), 68, font="Halloween",
+             color="#ffb347ff", key="settings.title"),
+        row_label("Language Label", "settings.language", 220),
+        obj("Language", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (control_x + 30, 220), (460, 76)),
+                         {"type": "Dropdown", "Options": ["Girls are preparing..."], "FontSize": 36,
+                          "BoxColor": "#2a2046ff", "ListColor": "#1d1633ff",
+                          "HighlightColor": "#ff9f1aff"}]),
+        row_label("SFX Label", "settings.sfx", 110),
+        slider("SFX Slider", 110),
+        percent("SFX Value", 110),
+        row_label("BGM Label", "settings.bgm", 10),
+        slider("BGM Slider", 10),
+        percent("BGM Value", 10),
+        text("Credits", "", (0.5, 0.5), (0, -95), (900, 50), 30, color="#d9ccf5ff",
+             key="settings.credits"),
+        obj("Links", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -160), (1000, 64))], links),
+        screen,
+        text("Hint", "", (0.5, 0), (0, 190), (1000, 50), 26, color="#b9a8e0ff",
+             extra=[{"type": "LocalizeStringPCMobileEvent",
+                     "_pcLocalizedString": {"table": "UI", "key": "settings.hint.desktop"},
+                     "_mobileLocalizedString": {"table": "UI", "key": "settings.hint.touch"},
+                     "_updateString": [ref(f"{base}/Hint")]}]),
+        button("Close Button", "panel", (0.5, 0), (0, 95), (320, 100),
+               [call("Canvas/Settings Panel", "SettingsPanel", "Close")], label="CLOSE",
+               key="settings.close"),
+    ])
+    # A dimmed cover over everything beneath: it takes the pointer, so what lies under the
+    # panel can be neither clicked nor reached by Tab.
+    return obj("Settings Panel", [
+        fill(), {"type": "UIImage", "Tint": "#0a0614b3"},
+        {"type": "AudioSource", "Clip": "sounds/candy.wav", "Output": 1, "Volume": 0.6},
+        {"type": "SettingsPanel",
+         "_languageDropdown": ref(f"{base}/Language"),
+         "_resolutionDropdown": ref(f"{base}/Screen Controls/Resolution"),
+         "_fullScreenToggle": ref(f"{base}/Screen Controls/Full Screen"),
+         "_fpsLimitSelector": ref(f"{base}/Screen Controls/Frame Rate"),
+         "_sfxVolumeSlider": ref(f"{base}/SFX Slider"),
+         "_bgmVolumeSlider": ref(f"{base}/BGM Slider"),
+         "_sfxVolumeText": ref(f"{base}/SFX Value"),
+         "_bgmVolumeText": ref(f"{base}/BGM Value")}], [window], active=False)
 
 
 def stage_manager():
@@ -245,6 +371,7 @@ def stage_manager():
         "_plumkinSpawnPoints": [ref("Spawn Points/Plush Right"), ref("Spawn Points/Plush Left")],
         "_objectsToDisactive": [ref("Canvas/Pause Panel"), ref("Canvas/Result Panel")],
         "_touchControlsParent": ref("Canvas/Touch Controls"),
+        "_settingsPanel": ref("Canvas/Settings Panel"),
         "_npcTemplates": [{"template": name} for name in CHARACTER_TEMPLATES],
         "_candyTemplates": [{"template": "Candy wrapped"}, {"template": "Candy lollipop"},
                             {"template": "Candy candy_corn"}],

@@ -1,0 +1,16 @@
+#include "engine/localization/LocalizationComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/localization/LocalizedText.h"
+
+namespace engine {
+
+void RegisterLocalizationComponents() {
+    ComponentRegistry& registry = ComponentRegistry::Global();
+    if (registry.Has("LocalizedText")) {
+        return;
+    }
+    registry.Register<LocalizedText>("LocalizedText");
+}
+
+} // namespace engine
