@@ -108,6 +108,7 @@ void RegisterGameComponents() {
     RegisterRoundComponents();
     RegisterPlayerComponents();
     RegisterNpcComponents();
+    RegisterCharacterComponents();
     RegisterCandyComponents();
     RegisterPresentationComponents();
     RegisterLeaderboardComponents();

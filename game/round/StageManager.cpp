@@ -11,6 +11,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/UIText.h"
+#include "game/characters/Brekko.h"
 #include "game/data/DataManager.h"
 #include "game/leaderboard/StatPanel.h"
 #include "game/platform/SystemLanguage.h"
@@ -188,6 +189,7 @@ void StageManager::Update() {
     if (!IsPlaying) {
         return;
     }
+    EndReversalWhenDue();
     if (engine::Time::NowPrecise() >= _roundEndTime) {
         EndGame();
         return;
@@ -200,6 +202,7 @@ void StageManager::Update() {
 }
 
 void StageManager::FixedUpdate() {
+    EndTimeStopWhenDue();
     if (!IsPlaying || _isTimeStopped) {
         return;
     }
