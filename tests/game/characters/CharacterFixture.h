@@ -3,6 +3,7 @@
 // a player that stands where a test puts it, facing as told, and characters built from
 // settings given as JSON, with animators that know every parameter the cast uses.
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/GameModule.h"
@@ -18,11 +19,16 @@ protected:
     void SetUp() override {
         StreetFixture::SetUp();
         game::RegisterCharacterComponents();
+        engine::RegisterAudioComponents();
         // Looks and sheets come from the game's own art: the same systems on an engine
         // that finds it.
         UseGameAssets();
         Eng().AddSystem(std::make_unique<engine::PhysicsWorld>(engine::Vector2{0.0f, 0.0f}));
         Eng().AddSystem(std::make_unique<engine::AnimationSystem>());
+    }
+    void TearDown() override {
+        game::StageManager::SeedOverride.reset();
+        StreetFixture::TearDown();
     }
 
     // The street of LoadStreet, with more templates ("Name": {...}, comma-separated) and
