@@ -72,8 +72,7 @@ TEST_F(BotRoundTest, ABotRoundWithASeedEndsAndReports) {
     EXPECT_GE(r["surpriseCount"].get<int>(), 10);
     EXPECT_GT(r["collectedCandyCount"].get<int>(), 20);
     // Each stop of the clock (five seconds, never two at once) lengthens the round.
-    EXPECT_NEAR(r["roundGameSeconds"].get<double>(), 180.0 + 5.0 * r["timeStops"].get<int>(),
-                0.1);
+    EXPECT_NEAR(r["roundGameSeconds"].get<double>(), 180.0 + 5.0 * r["timeStops"].get<int>(), 0.1);
     EXPECT_EQ(Play("--autoplay --seed 21 --report json").ReportLines, run.ReportLines)
         << "a seed repeats the bot's round";
 }
