@@ -142,6 +142,7 @@ void RegisterGameComponents() {
     RegisterRoundComponents();
     RegisterPlayerComponents();
     RegisterNpcComponents();
+    RegisterCharacterComponents();
     RegisterCandyComponents();
     RegisterPresentationComponents();
     RegisterLeaderboardComponents();

@@ -17,6 +17,7 @@ void RegisterGameComponents();
 void RegisterRoundComponents();
 void RegisterPlayerComponents();
 void RegisterNpcComponents();
+void RegisterCharacterComponents();
 void RegisterCandyComponents();
 void RegisterPresentationComponents();
 void RegisterLeaderboardComponents();

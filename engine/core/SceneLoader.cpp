@@ -206,6 +206,10 @@ struct ObjectBuilder {
                                        Errors);
                 component.VisitFields(reader);
                 reader.ReportUnknownKeys({"type", "enabled"});
+                if (std::string problem = component.CheckSettings(); !problem.empty()) {
+                    Errors.push_back(Location(e.Path) + ": component '" +
+                                     desc["type"].get<std::string>() + "': " + problem);
+                }
             }
         }
     }

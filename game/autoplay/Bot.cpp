@@ -76,6 +76,24 @@ BotView::EEmote ShownEmote(const engine::GameObject& object) {
     return E::None;
 }
 
+// The name of the sheet the character's picture comes from ("feyrick" for
+// art/characters/feyrick/sheet.json): which character it looks like.
+std::string LookOf(const engine::GameObject& object) {
+    const engine::GameObject* sprite = object.FindChild("Sprite");
+    const auto* renderer = sprite ? sprite->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (!renderer) {
+        return {};
+    }
+    const std::string& sheet = renderer->Frames.Path;
+    const size_t end = sheet.rfind('/');
+    if (end == std::string::npos) {
+        return {};
+    }
+    const size_t start = sheet.rfind('/', end - 1);
+    return sheet.substr(start == std::string::npos ? 0 : start + 1,
+                        end - (start == std::string::npos ? 0 : start + 1));
+}
+
 bool IsDrawnMirrored(const engine::GameObject& object, DirectionX fallback) {
     for (const engine::Transform* child : object.GetTransform().Children()) {
         const engine::GameObject& c = child->GetGameObject();
@@ -106,6 +124,7 @@ BotView BotView::Look(engine::Scene& scene) {
             view.PlayerX = x;
             view.IsPlayerFacingRight = player->IsFacingRight();
             view.IsPlayerHiding = player->IsHiding();
+            view.PlayerY = object->GetTransform().Position().y;
         } else if (object->GetComponent<engine::Camera>()) {
             view.CameraX = x;
         } else if (const auto* npc = object->GetComponent<NPC>()) {
@@ -117,6 +136,10 @@ BotView BotView::Look(engine::Scene& scene) {
             c.IsSurprised = Shows(*object, "Sprite", "surprised");
             c.Emote = ShownEmote(*object);
             c.IsAware = c.Emote == EEmote::Exclamation;
+            c.Look = LookOf(*object);
+            c.IsPursuer = c.Look == "feyrick";
+            c.IsRiser = c.Look == "cadmire";
+            c.IsMerchant = object->FindChild("Cannon") != nullptr;
             characters.push_back(c);
         } else if (object->GetComponent<Candy>()) {
             candies.push_back(x);
@@ -132,6 +155,7 @@ BotView BotView::Look(engine::Scene& scene) {
     }
     std::copy_if(candies.begin(), candies.end(), std::back_inserter(view.Candies), onScreen);
     std::copy_if(trees.begin(), trees.end(), std::back_inserter(view.Trees), onScreen);
+    view.LookAtTwists(scene);
     return view;
 }
 
@@ -158,14 +182,14 @@ const BotView::Character* Bot::SurprisableInFront(const BotView& view) const {
     // A surprise startles everyone in reach, and a startled attacker lunges: a careful
     // player leaves attackers alone, so it holds back while one stands in reach.
     for (const BotView::Character& c : view.Characters) {
-        if (c.IsAttacker && IsVisible(view, c.X) &&
+        if ((c.IsAttacker || c.IsPursuer) && IsVisible(view, c.X) &&
             Faces(view.IsPlayerFacingRight, view.PlayerX, c.X) &&
             std::abs(c.X - view.PlayerX) < SURPRISE_REACH + 1.0f) {
             return nullptr;
         }
     }
     for (const BotView::Character& c : view.Characters) {
-        if (IsVisible(view, c.X) && !c.IsSurprised && !c.IsAware &&
+        if (IsVisible(view, c.X) && !c.IsSurprised && !c.IsAware && !c.IsMerchant &&
             Faces(view.IsPlayerFacingRight, view.PlayerX, c.X) &&
             std::abs(c.X - view.PlayerX) < SURPRISE_REACH) {
             return &c;
@@ -179,7 +203,7 @@ const BotView::Character* Bot::NextTarget(const BotView& view) const {
     const BotView::Character* best = nullptr;
     float bestScore = 0.0f;
     for (const BotView::Character& c : view.Characters) {
-        if (!IsVisible(view, c.X) || c.IsSurprised || c.IsAware || c.IsAttacker) {
+        if (!IsVisible(view, c.X) || c.IsSurprised || c.IsAware || c.IsAttacker || c.IsMerchant) {
             continue;
         }
         const bool facesPlayer = Faces(c.IsFacingRight, c.X, view.PlayerX);
@@ -239,7 +263,9 @@ BotCommand Bot::Evade(const BotView& view, const BotView::Character& threat, dou
         }
         return CanPressInteract(now) ? PressInteract(now) : BotCommand{};
     }
-    const bool canReach = !threat.IsAware && std::abs(threat.X - view.PlayerX) < SURPRISE_REACH &&
+    // The pursuer cannot be startled: a try would only show it where the player is.
+    const bool canReach = !threat.IsPursuer && !threat.IsAware &&
+                          std::abs(threat.X - view.PlayerX) < SURPRISE_REACH &&
                           Faces(view.IsPlayerFacingRight, view.PlayerX, threat.X);
     if (canReach && CanPressSurprise(now)) {
         return PressSurprise(now);
@@ -272,12 +298,22 @@ BotView Bot::Remember(const BotView& view) {
 }
 
 BotCommand Bot::Decide(const BotView& view, double now) {
-    return DecideOn(Remember(view), now);
+    // A mirrored picture is read back into the street it shows; the stick then pushes the
+    // player the way the street goes, which on the screen is the other way.
+    const BotView street = view.IsMirrored ? view.Mirrored() : view;
+    RememberTwists(street, now);
+    return DecideOn(Remember(street), now);
 }
 
 BotCommand Bot::DecideOn(const BotView& view, double now) {
     if (!view.HasPlayer) {
         return {};
+    }
+    if (const std::optional<BotCommand> dodge = DodgeStars(view, now)) {
+        return *dodge;
+    }
+    if (const std::optional<BotCommand> answer = AnswerHunt(view, now)) {
+        return *answer;
     }
     if (const BotView::Character* threat = Threat(view)) {
         return Evade(view, *threat, now);

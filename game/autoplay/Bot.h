@@ -4,12 +4,17 @@
 // the trees) and answers with what a player could do: push the on-screen stick and press
 // "Surprise" or "Interact". It sneaks up on characters from behind, surprises those in
 // reach in front of it, walks over candies, hides behind a tree from an attacker that is
-// close and facing it, and otherwise wanders the street. Its own choices use its own
+// close and facing it, and otherwise wanders the street. It steps out from under falling
+// stars, hides from the pursuer (or buys a shot from the cannon merchant when it can pay),
+// and reads a mirrored picture as a player would. Its own choices use its own
 // generator, so the game's random sequence is the same with or without it.
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -31,6 +36,23 @@ struct BotView {
         bool IsSurprised = false; // showing its surprised pose
         bool IsAware = false;     // showing the exclamation mark: it has seen the player
         EEmote Emote = EEmote::None;
+        std::string Look;        // which character it looks like (its picture's sheet)
+        bool IsPursuer = false;  // the hunter in crimson
+        bool IsRiser = false;    // the one that comes up out of the ground
+        bool IsMerchant = false; // the man with the cannon
+    };
+    // A falling star, as drawn.
+    struct Star {
+        std::uint64_t Id = 0;
+        float X = 0.0f;
+        float Y = 0.0f;
+    };
+    // The cannon merchant, when he is on screen.
+    struct Shop {
+        bool IsSeen = false;
+        float X = 0.0f;
+        bool IsOffering = false; // his price bubble shows
+        int Price = 0;           // the price the bubble reads
     };
 
     bool HasPlayer = false;
@@ -41,9 +63,20 @@ struct BotView {
     std::vector<Character> Characters;
     std::vector<float> Candies;
     std::vector<float> Trees;
+    float PlayerY = 0.0f;
+    bool IsMirrored = false; // the picture is drawn mirrored: every x above is as drawn
+    int CandyCount = -1;     // what the candy counter shows; -1 while it is hidden
+    std::vector<Star> Stars;
+    Shop Merchant;
 
     // Reads the stage as drawn this frame.
     static BotView Look(engine::Scene& scene);
+    // The same street as it is, from a view of the mirrored picture (and the other way).
+    BotView Mirrored() const;
+
+private:
+    // The parts of the screen the street's twists add (BotTwists.cpp).
+    void LookAtTwists(engine::Scene& scene);
 };
 
 struct BotCommand {
@@ -67,6 +100,13 @@ public:
     static constexpr float SURPRISE_COOLDOWN = 1.1f; // a surprise lasts 1 s
     static constexpr float INTERACT_COOLDOWN = 0.4f;
     static constexpr float STREET_HALF_WIDTH = 90.0f;
+    static constexpr float STAR_DANGER_HALF_WIDTH = 1.5f; // a star this near the player's x hurts
+    static constexpr float STAR_WARNING_SECONDS = 2.0f;
+    static constexpr float STAR_FALL_SPEED = 12.0f; // assumed until a star has been seen twice
+    static constexpr float PURSUER_CLEAR_DISTANCE = 10.0f;
+    static constexpr float MERCHANT_WALK_DISTANCE = 30.0f;
+    static constexpr float MERCHANT_REACH = 4.0f; // a little inside his reach of 5
+    static constexpr int DEFAULT_PRICE = 15;
 
     explicit Bot(std::uint32_t seed) : _random(seed) {}
 
@@ -91,6 +131,12 @@ private:
     bool CanPressInteract(double now) const { return now >= _nextInteractAt; }
     BotCommand PressSurprise(double now);
     BotCommand PressInteract(double now);
+    // The street's twists (BotTwists.cpp): falling stars, the pursuer, the merchant.
+    void RememberTwists(const BotView& view, double now);
+    std::optional<BotCommand> DodgeStars(const BotView& view, double now);
+    std::optional<BotCommand> AnswerHunt(const BotView& view, double now);
+    std::optional<BotCommand> BuyAShot(const BotView& view, double now);
+    bool CanAffordAShot(const BotView& view) const;
 
     std::mt19937 _random;
     double _nextSurpriseAt = 0.0;
@@ -98,6 +144,17 @@ private:
     bool _hasWanderGoal = false;
     float _wanderGoal = 0.0f;
     std::set<std::uint64_t> _wary;
+    struct SeenStar {
+        float X = 0.0f;
+        float Y = 0.0f;
+        double Time = 0.0;
+        float VelocityX = 0.0f;
+        float VelocityY = -STAR_FALL_SPEED;
+    };
+    std::map<std::uint64_t, SeenStar> _stars;
+    bool _knowsMerchant = false;
+    float _merchantX = 0.0f;
+    int _merchantPrice = DEFAULT_PRICE;
 };
 
 } // namespace game

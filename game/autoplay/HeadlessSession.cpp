@@ -74,6 +74,12 @@ std::string RoundReport::ToJson() const {
     j["roundGameSeconds"] = std::round(RoundGameSeconds * 1000.0) / 1000.0;
     j["countdownTexts"] = CountdownTexts;
     j["clockTicks"] = ClockTicks;
+    j["timeStops"] = TimeStops;
+    j["reversals"] = Reversals;
+    j["cannonShots"] = CannonShots;
+    j["exterminations"] = Exterminations;
+    j["pursuerAppearances"] = PursuerAppearances;
+    j["spawnedKinds"] = SpawnedKinds;
     return j.dump();
 }
 
@@ -239,6 +245,7 @@ void HeadlessSession::BeginRound(double now) {
     _current.Seed = _seed;
     _current.Round = static_cast<int>(_reports.size()) + 1;
     _current.ClockTicks = -SoundManager::PlayCount(Sound::ESound::ClockTick);
+    _streetAtStart = StreetEvents::Run();
 }
 
 void HeadlessSession::FinishRound(double now) {
@@ -250,6 +257,19 @@ void HeadlessSession::FinishRound(double now) {
     _current.HighScore = engine::PlayerPrefs::GetInt(C::HIGH_SCORE_1_2, 0);
     _current.RoundGameSeconds = now - _roundStart;
     _current.ClockTicks += SoundManager::PlayCount(Sound::ESound::ClockTick);
+    const StreetEvents& street = StreetEvents::Run();
+    _current.TimeStops = street.TimeStops - _streetAtStart.TimeStops;
+    _current.Reversals = street.Reversals - _streetAtStart.Reversals;
+    _current.CannonShots = street.CannonShots - _streetAtStart.CannonShots;
+    _current.Exterminations = street.Exterminations - _streetAtStart.Exterminations;
+    _current.PursuerAppearances = street.PursuerAppearances - _streetAtStart.PursuerAppearances;
+    for (const auto& [kind, count] : street.Spawns) {
+        const auto before = _streetAtStart.Spawns.find(kind);
+        const int during = count - (before == _streetAtStart.Spawns.end() ? 0 : before->second);
+        if (during > 0) {
+            _current.SpawnedKinds[street.KindNames.at(kind)] = during;
+        }
+    }
     _reports.push_back(_current);
     if (_reportJson) {
         _output(_current.ToJson());

@@ -12,10 +12,12 @@
 #include "engine/app/CommandLine.h"
 #include "game/autoplay/Bot.h"
 #include "game/autoplay/InputScript.h"
+#include "game/round/StreetEvents.h"
 
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +41,13 @@ struct RoundReport {
     double RoundGameSeconds = 0.0;
     std::vector<std::string> CountdownTexts;
     int ClockTicks = 0;
+    // What the street did during the round (StreetEvents).
+    int TimeStops = 0;
+    int Reversals = 0;
+    int CannonShots = 0;
+    int Exterminations = 0;
+    int PursuerAppearances = 0;
+    std::map<std::string, int> SpawnedKinds; // template name -> characters spawned
 
     std::string ToJson() const;
 };
@@ -90,6 +99,7 @@ private:
     std::optional<double> _firstRoundStart;
     double _roundStart = 0.0;
     RoundReport _current;
+    StreetEvents _streetAtStart;
     std::vector<RoundReport> _reports;
     std::vector<std::string> _pendingClicks;
     struct PendingRelease {

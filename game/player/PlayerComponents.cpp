@@ -11,6 +11,9 @@ void RegisterPlayerComponents() {
     StageLinks::Current().SetCanBeControlled = [](PlayerController& player, bool bValue) {
         player.SetCanBeControlled(bValue);
     };
+    StageLinks::Current().MakeDizzy = [](PlayerController& player, float duration) {
+        player.MakeDizzy(duration);
+    };
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
     if (!registry.Has("PlayerController")) {
         registry.Register<PlayerController>("PlayerController");

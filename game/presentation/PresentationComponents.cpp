@@ -33,6 +33,21 @@ void LinkStage() {
             BGMManager::Instance->PlayTitleBGM();
         }
     };
+    links.SetBGMSlowed = [](bool bSlow) {
+        if (BGMManager::Instance) {
+            BGMManager::Instance->SetSlowed(bSlow);
+        }
+    };
+    links.SetBGMReversed = [](bool bReverse) {
+        if (BGMManager::Instance) {
+            BGMManager::Instance->SetReversed(bReverse);
+        }
+    };
+    links.FlipCamera = [](float duration) {
+        if (CameraController::Instance) {
+            CameraController::Instance->FlipHorizontally(duration);
+        }
+    };
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/localization/Localization.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/UIText.h"
+#include "game/characters/Brekko.h"
 #include "game/data/DataManager.h"
 #include "game/leaderboard/StatPanel.h"
 #include "game/platform/SystemLanguage.h"
@@ -229,6 +230,7 @@ void StageManager::Update() {
     if (!IsPlaying) {
         return;
     }
+    EndReversalWhenDue();
     if (engine::Time::NowPrecise() >= _roundEndTime) {
         EndGame();
         return;
@@ -244,6 +246,7 @@ void StageManager::Update() {
 }
 
 void StageManager::FixedUpdate() {
+    EndTimeStopWhenDue();
     if (!IsPlaying || _isTimeStopped) {
         return;
     }

@@ -24,6 +24,7 @@ class UIText;
 
 namespace game {
 
+class Brekko;
 class PlayerController;
 class StatPanel;
 class TitlePanel;
@@ -52,8 +53,7 @@ public:
 
     // Scene references others reach through the stage.
     engine::Handle<game::PlayerController> PlayerController;
-    engine::Handle<engine::GameObject>
-        Brekko; // the cannon merchant's object, when the stage has one
+    engine::Handle<game::Brekko> Brekko; // the cannon merchant, when the stage has one
     engine::TemplateRef CandyParticle;
     engine::TemplateRef StarTemplate;
     engine::TemplateRef CannonballTemplate;
@@ -105,6 +105,25 @@ public:
     // seconds of game time from now. Whatever removes the pursuer calls this.
     void OnFeyrickRemoved();
     bool IsFeyrickSpawned() const { return _isFeyrickSpawned; }
+    float FeyrickSpawnTime() const { return _feyrickSpawnTime; }
+
+    // World effects (WorldEffects.cpp). Stops the round clock for duration game seconds
+    // and moves the round's end by as much; the countdown turns to the highlight font
+    // and the stage music slows. A stop during a stop lengthens it.
+    void StopTime(float duration);
+    // Mirrors the picture, makes the player dizzy and plays the stage music backwards
+    // for duration game seconds; a second call moves the end.
+    void ReversePower(float duration);
+    // Removes a character the spawner created and that is still on the street: its
+    // candies drop if it drops them at once, the pursuer's return is scheduled, the
+    // achievements of removing the pursuer or the riser are cleared. Anything else
+    // (not listed, already leaving) changes nothing. True when it removed npc.
+    bool Exterminate(NPC* npc);
+    bool IsTimeStopped() const { return _isTimeStopped; }
+    float TimeStopEndTime() const { return _timeStopEndTime; }
+    bool IsReversed() const { return _isReversed; }
+    float ReverseEndTime() const { return _reverseEndTime; }
+    float RoundEndTime() const { return _roundEndTime; }
 
 private:
     engine::Routine E_Simulate();
@@ -116,6 +135,8 @@ private:
     std::optional<engine::Vector3> SpawnPosition(NPC::EID kind) const;
     std::optional<engine::Vector3> PlumkinSpawnPosition() const;
     void SetCandyCountFont(const std::string& font);
+    void EndTimeStopWhenDue();
+    void EndReversalWhenDue();
     void BuildFrequencies();
     void ResolvePlayerController();
     void SetCanBeControlled(bool bValue);

@@ -8,12 +8,17 @@ import json
 import os
 
 from scene_objects import ROOT, obj
+from twists import brekko_object
 GROUND_Y = -5.62
 STREET_HALF = 120          # art reaches past the characters' borders (110)
 LAYER_CANDY, LAYER_PLAYER, LAYER_HITBOX = 8, 9, 11
 # The street characters kept in templates/characters.json (written by characters.py).
 CHARACTER_TEMPLATES = ["Torvane", "Elspar", "Pellicor", "Tubrik", "Kravo", "Drumble", "Zarvin",
                        "Lopsel", "Yousei0", "Yousei1", "Yousei2"]
+# The characters with a twist kept in templates/twists.json (written by twists.py); the
+# pursuer is sent by its own rule and the cannon merchant stands in the scene.
+TWIST_TEMPLATES = ["Plenth", "Invola", "Wextra", "Trevick", "Kedama", "Pimbly", "Quesk", "Cadmire",
+                   "Plumkin"]
 
 
 def ref(path):
@@ -372,7 +377,11 @@ def stage_manager():
         "_objectsToDisactive": [ref("Canvas/Pause Panel"), ref("Canvas/Result Panel")],
         "_touchControlsParent": ref("Canvas/Touch Controls"),
         "_settingsPanel": ref("Canvas/Settings Panel"),
-        "_npcTemplates": [{"template": name} for name in CHARACTER_TEMPLATES],
+        "_npcTemplates": [{"template": name} for name in CHARACTER_TEMPLATES + TWIST_TEMPLATES],
+        "_feyrickTemplate": {"template": "Feyrick"},
+        "Brekko": ref("Brekko"),
+        "StarTemplate": {"template": "Star"},
+        "CannonballTemplate": {"template": "Cannonball"},
         "_candyTemplates": [{"template": "Candy wrapped"}, {"template": "Candy lollipop"},
                             {"template": "Candy candy_corn"}],
         "CandyParticle": {"template": "Candy Sparkle"},
@@ -403,12 +412,14 @@ def main():
         obj("Ground", [{"type": "BoxCollider2D", "Size": [2 * STREET_HALF + 40, 1.0]}],
             tag="Ground", position=[0, GROUND_Y - 0.5, 0]),
         trees(),
+        brekko_object(),
         obj("Spawn Points", None, [obj("Left", position=[-35, GROUND_Y, 0]),
                                    obj("Right", position=[35, GROUND_Y, 0]),
                                    obj("Plush Right", position=[18, GROUND_Y, 0]),
                                    obj("Plush Left", position=[-18, GROUND_Y, 0])]),
     ]
-    scene = {"templateFiles": ["templates/characters.json"], "templates": templates,
+    scene = {"templateFiles": ["templates/characters.json", "templates/twists.json"],
+             "templates": templates,
              "objects": [stage_manager()] + audio_objects() + [camera] + world + [player(), canvas()]}
     out = os.path.join(ROOT, "assets/scenes/Stage.scene.json")
     with open(out, "w") as f:

@@ -71,7 +71,8 @@ TEST_F(BotRoundTest, ABotRoundWithASeedEndsAndReports) {
     // clear of the attacker's lunge and ends above the 20 candies a round starts with.
     EXPECT_GE(r["surpriseCount"].get<int>(), 10);
     EXPECT_GT(r["collectedCandyCount"].get<int>(), 20);
-    EXPECT_NEAR(r["roundGameSeconds"].get<double>(), 180.0, 0.1);
+    // Each stop of the clock (five seconds, never two at once) lengthens the round.
+    EXPECT_NEAR(r["roundGameSeconds"].get<double>(), 180.0 + 5.0 * r["timeStops"].get<int>(), 0.1);
     EXPECT_EQ(Play("--autoplay --seed 21 --report json").ReportLines, run.ReportLines)
         << "a seed repeats the bot's round";
 }

@@ -95,10 +95,15 @@ TEST(StageCharactersTest, StageSpawnsEveryCharacterFromTheSharedTemplateFile) {
     const nlohmann::json stage = ReadStage();
     ASSERT_FALSE(stage.is_discarded());
     EXPECT_EQ(stage.value("templateFiles", nlohmann::json::array()),
-              nlohmann::json::array({"templates/characters.json"}));
+              nlohmann::json::array({"templates/characters.json", "templates/twists.json"}));
     std::vector<std::string> expected;
     for (const Character& c : CHARACTERS) {
         expected.push_back(c.Name);
+    }
+    // Then the characters with a twist of their own (tests/game/characters).
+    for (const char* name : {"Plenth", "Invola", "Wextra", "Trevick", "Kedama", "Pimbly", "Quesk",
+                             "Cadmire", "Plumkin"}) {
+        expected.push_back(name);
     }
     EXPECT_EQ(StageCharacterNames(), expected);
 }
