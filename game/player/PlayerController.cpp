@@ -12,6 +12,7 @@
 #include "engine/ui/RadialProgress.h"
 #include "game/presentation/SpeechBubble.h"
 #include "game/round/C.h"
+#include "game/round/StageManager.h"
 
 #include <cmath>
 
@@ -100,6 +101,10 @@ void PlayerController::SetCanBeControlled(bool bValue) {
     }
 }
 
+bool PlayerController::IsGamePaused() {
+    return StageManager::Instance && StageManager::Instance->IsPaused;
+}
+
 float PlayerController::HorizontalInput() const {
     // The on-screen stick while it is dragged; otherwise the keyboard, a gamepad or a
     // scripted stick, which all feed the input's horizontal value.
@@ -139,6 +144,12 @@ void PlayerController::Update() {
         return;
     }
     engine::Input& input = engine::GetInput();
+    if (IsGamePaused()) {
+        // The pause panel has the keys. An "Interact" held now is no fresh press once the
+        // game resumes.
+        _isInteractKeyDown = input.GetAxis(C::AXIS_INTERACT) != 0.0f;
+        return;
+    }
     if (input.GetAxis(C::AXIS_SURPRISE) != 0.0f) {
         TrySurprise();
         return;

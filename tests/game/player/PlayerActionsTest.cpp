@@ -107,6 +107,41 @@ TEST_F(PlayerActionsTest, HidingMovesBehindTheTreeAndSurpriseStepsOutFirst) {
     EXPECT_EQ(Npc("Walker").Requests, 1);
 }
 
+TEST_F(PlayerActionsTest, APausedPlayerNeitherHidesNorSurprisesAndResumesWithoutAStalePress) {
+    LoadStreet(R"({"name": "Tree", "tag": "Tree", "position": [0.5, 0, 5], "components": [
+                    {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]},)" +
+               Character("Walker", -3.0f));
+    Player().SetCanBeControlled(true);
+    Frame();
+    ASSERT_TRUE(Player().IsNearTree);
+    Stage().PauseGame(true);
+
+    Press(SDL_SCANCODE_E);
+    Frame();
+    Release(SDL_SCANCODE_E);
+    Frame();
+    EXPECT_FALSE(Player().IsHiding()) << "E while paused";
+    Press(SDL_SCANCODE_SPACE);
+    Frame();
+    Release(SDL_SCANCODE_SPACE);
+    Frame();
+    EXPECT_FALSE(Player().IsSurprising) << "Space while paused";
+    EXPECT_EQ(Npc("Walker").Requests, 0);
+    EXPECT_EQ(Stage().SurpriseCount, 0);
+
+    // E pressed during the pause and still held when the game resumes is no new press.
+    Press(SDL_SCANCODE_E);
+    Frame();
+    Stage().PauseGame(false);
+    Frame(3);
+    EXPECT_FALSE(Player().IsHiding());
+    Release(SDL_SCANCODE_E);
+    Frame();
+    Press(SDL_SCANCODE_E);
+    Frame();
+    EXPECT_TRUE(Player().IsHiding()) << "a fresh press after the pause";
+}
+
 TEST_F(PlayerActionsTest, HitsLoseAQuarterOfTheCandiesSpreadOverHalfASecond) {
     LoadStreet();
     HitBoxCollider().SetEnabled(false); // the player would pick its own candies up
