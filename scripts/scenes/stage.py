@@ -98,7 +98,7 @@ def stat_panel(name, title, buttons):
     fields["_versionText"] = ref(f"Canvas/{name}/Version")
     children += buttons
     comps = [rect((0.5, 0.5), (0.5, 0.5), size=(900, 720)), image(HUD, "panel", True),
-             dict({"type": "StatPanel"}, **fields)]
+             dict({"type": "StatPanel"}, **fields), {"type": "FocusScope"}]
     return obj(name, comps, children, active=False)
 
 
@@ -203,7 +203,8 @@ def canvas():
     ])
     title = obj("Title Panel", [fill(), {"type": "TitlePanel",
                                          "_versionText": ref("Canvas/Title Panel/Version"),
-                                         "_highScoreText": ref("Canvas/Title Panel/High Score")}], [
+                                         "_highScoreText": ref("Canvas/Title Panel/High Score")},
+                                {"type": "FocusScope"}], [
         obj("Logo", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 230), (1080, 396)),
                      image("art/logo/sheet.json", "logo")]),
         text("High Score Label", "BEST", (0.5, 0.5), (-90, -10), (240, 70), 44, align=5, font="Bold"),

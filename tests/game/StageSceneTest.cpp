@@ -162,6 +162,32 @@ TEST_F(StageSceneTest, AGamepadsStartButtonPausesAndResumes) {
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
 }
 
+TEST_F(StageSceneTest, TheResultPanelKeepsTheKeyboardAndThePauseControlRestsThere) {
+    StartRound();
+    Stage().EndGame();
+    Frames(30);
+    auto focused = [this] {
+        const engine::Selectable* s = Eng().GetSystem<engine::UiSystem>()->Focused();
+        return s ? s->GetGameObject().Name : std::string();
+    };
+    std::vector<std::string> order;
+    for (int i = 0; i < 3; ++i) {
+        Tap(SDL_SCANCODE_TAB);
+        order.push_back(focused());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Retry Button", "To Title Button", "Retry Button"}))
+        << "Tab never reaches the pause button behind the panel";
+
+    Click(Centre("Canvas/Touch Controls/Pause Button"));
+    EXPECT_FALSE(Stage().IsPaused);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f) << "the street does not freeze";
+    Tap(SDL_SCANCODE_RETURN); // "AGAIN"
+    ASSERT_TRUE(Stage().IsPlaying);
+    const int remaining = Stage().RemainingSecond();
+    Frames(120);
+    EXPECT_LT(Stage().RemainingSecond(), remaining) << "the new round counts down";
+}
+
 TEST_F(StageSceneTest, ThePlayerComesToAStopOnceTheRoundIsOver) {
     StartRound();
     _input->SetVirtualJoystick(1.0f, true);
