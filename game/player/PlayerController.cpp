@@ -26,6 +26,7 @@ constexpr float RAMP_START = 0.1f;
 constexpr float RAMP_END = 0.6f;
 constexpr float MOVING_SPEED = 0.1f;
 constexpr float RUNNING_SHARE = 0.95f;
+constexpr float LANDING_RISE_SPEED = 0.1f;
 
 // The child's component, logging a missing scene part instead of failing later.
 template <class T>
@@ -252,7 +253,11 @@ void PlayerController::LateUpdate() {
 }
 
 void PlayerController::OnCollisionEnter2D(const engine::Collision2D& collision) {
-    if (IsBeingDamaged && collision.Collider && collision.Collider->CompareTag(C::TAG_GROUND)) {
+    // A ground contact that begins while the body still rises is the ground the hit throws
+    // it off (a body that was static behind a tree touches the ground anew), not a landing.
+    const bool bRising = _rigidbody2D && _rigidbody2D->Velocity().y > LANDING_RISE_SPEED;
+    if (IsBeingDamaged && !bRising && collision.Collider &&
+        collision.Collider->CompareTag(C::TAG_GROUND)) {
         IsBeingDamaged = false;
         SetSpriteAnimParam("IsBeingDamaged", false);
     }

@@ -143,7 +143,7 @@ def player():
         {"type": "BoxCollider2D", "Size": [0.7, 1.4], "Offset": [0, 0.7], "Friction": 0.4},
         {"type": "PlayerController", "_joystick": ref("Canvas/Touch Controls/Joystick"),
          "_speechBubble": ref("Player/Speech Bubble"), "_sprintSpeed": 9.0, "_sneakSpeed": 4.0,
-         "moveBorder": [-105, 105], "_hitbox": ref("Player"),
+         "moveBorder": [-105, 105], "_hitbox": ref("Player/Hit Box"),
          "_radialBar": ref("Canvas/HUD/Invincibility")}],
         [obj("Sprite", [{"type": "SpriteRenderer", "Sprite": "art/player/sheet.json#idle_0",
                           "Frames": "art/player/sheet.json", "SortingOrder": 10},
@@ -169,8 +169,13 @@ def player():
          # the body, not this wide zone (they would forget the player whenever it leaves).
          obj("Reach", [{"type": "BoxCollider2D", "IsTrigger": True, "Size": [20, 3],
                         "Offset": [0, 1.2]}]),
+         # The hit box: its first collider is the one hiding switches off; the second stays
+         # on behind a tree, so that what hurts even a hidden player still reaches it.
+         # Characters see the body above, never the hit box.
          obj("Hit Box", [{"type": "BoxCollider2D", "IsTrigger": True, "Size": [0.8, 1.5],
                            "Offset": [0, 0.75]},
+                          {"type": "BoxCollider2D", "IsTrigger": True, "Size": [0.6, 1.3],
+                           "Offset": [0, 0.7]},
                           {"type": "PlayerHitBox"}], tag="PlayerHitBox", layer=LAYER_HITBOX)],
         tag="Player", layer=LAYER_PLAYER, position=[0, GROUND_Y + 0.02, 0])
 

@@ -17,7 +17,9 @@
 #include "engine/ui/UiResources.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameModule.h"
+#include "game/npc/NPC.h"
 #include "game/player/PlayerController.h"
+#include "game/round/C.h"
 #include "game/round/StageManager.h"
 #include "support/EngineFixture.h"
 
@@ -79,6 +81,11 @@ protected:
         }
     }
     void Tap(SDL_Scancode key) { Frame({InputEvent::KeyDown(key), InputEvent::KeyUp(key)}); }
+    // Held for one frame: what the game reads as an axis, not only as a key that went down.
+    void Press(SDL_Scancode key) {
+        Frame({InputEvent::KeyDown(key)});
+        Frame({InputEvent::KeyUp(key)});
+    }
 
     Vector2 Centre(const char* path) {
         engine::GameObject* object = GetScene().Find(path);
@@ -186,6 +193,33 @@ TEST_F(StageSceneTest, TheResultPanelKeepsTheKeyboardAndThePauseControlRestsTher
     const int remaining = Stage().RemainingSecond();
     Frames(120);
     EXPECT_LT(Stage().RemainingSecond(), remaining) << "the new round counts down";
+}
+
+TEST_F(StageSceneTest, AHiddenPlayerInsideACharactersSightStaysKnown) {
+    StartRound();
+    // Beside the tree at x 12, with a character at 15 that faces it and stands still.
+    Player().GetTransform().SetPosition({12.2f, Player().GetTransform().Position().y, 0.0f});
+    engine::GameObject& witch = GetScene().Instantiate(*GetScene().FindTemplate("Elspar"),
+                                                       {15.0f, game::C::GROUND_Y, 0.0f});
+    auto* npc = witch.GetComponent<game::NPC>();
+    ASSERT_NE(npc, nullptr);
+    npc->Face(game::DirectionX::Left);
+    npc->SetState(game::NPC::EState::Idle);
+    Frames(5);
+    auto* player = Player().GetComponent<game::PlayerController>();
+    ASSERT_TRUE(player->IsNearTree);
+    ASSERT_TRUE(npc->IsAwareOfPlayer()) << "it sees the player in front of it";
+
+    Press(SDL_SCANCODE_E);
+    ASSERT_TRUE(player->IsHiding());
+    Frames(30);
+    EXPECT_TRUE(npc->IsAwareOfPlayer()) << "hiding in plain sight does not make it forget";
+    EXPECT_FALSE(player->IsNearTree) << "the hit box, which hiding switches off, left the tree";
+
+    Press(SDL_SCANCODE_E);
+    Frames(5);
+    EXPECT_FALSE(player->IsHiding());
+    EXPECT_TRUE(player->IsNearTree) << "back on, the hit box finds the tree again";
 }
 
 TEST_F(StageSceneTest, ThePlayerComesToAStopOnceTheRoundIsOver) {

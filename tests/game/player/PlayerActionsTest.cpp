@@ -144,7 +144,7 @@ TEST_F(PlayerActionsTest, APausedPlayerNeitherHidesNorSurprisesAndResumesWithout
 
 TEST_F(PlayerActionsTest, HitsLoseAQuarterOfTheCandiesSpreadOverHalfASecond) {
     LoadStreet();
-    HitBoxCollider().SetEnabled(false); // the player would pick its own candies up
+    SwitchOffHitBox(); // the player would pick its own candies up
     const struct {
         int Held;
         int Lost;

@@ -80,10 +80,9 @@ TEST_F(PlayerHitBoxTest, KnockBackEndsOnLandingOnTheGround) {
 TEST_F(PlayerHitBoxTest, PlainAttacksMissAHiddenPlayerButEvenHideOnesPullItOut) {
     LoadStreet(R"({"name": "Tree", "tag": "Tree", "position": [0, 0, 5], "components": [
                     {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]},)" +
-                   Attack("Claw", "Damage", 0.6f, 0.0f) + "," +
-                   Attack("Slam", "DamageEvenHide", 0.6f, 0.0f),
-               0.0f, "Player");
-    // Hiding switches off the body collider here, so the hit box still feels contacts.
+               Attack("Claw", "Damage", 0.6f, 0.0f) + "," +
+               Attack("Slam", "DamageEvenHide", 0.6f, 0.0f));
+    // Hiding switches off the hit box's first collider; its second still feels contacts.
     Player().SetCanBeControlled(true);
     Frame();
     ASSERT_TRUE(Player().IsNearTree);
@@ -99,6 +98,40 @@ TEST_F(PlayerHitBoxTest, PlainAttacksMissAHiddenPlayerButEvenHideOnesPullItOut) 
     EXPECT_FALSE(Player().IsHiding());
     EXPECT_FLOAT_EQ(PlayerObject().GetTransform().Position().z, 0.0f);
     EXPECT_TRUE(IsSoundPlaying(Sound::ESound::Hide));
+}
+
+TEST_F(PlayerHitBoxTest, AHitThatReachesBehindATreeKnocksBackLikeAnyOther) {
+    double flight[2] = {0.0, 0.0};
+    for (const bool bHidden : {false, true}) {
+        SCOPED_TRACE(bHidden);
+        LoadStreet(R"({"name": "Tree", "tag": "Tree", "position": [0, -4.5, 5], "components": [
+                        {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]},)" +
+                   Attack("Slam", "DamageEvenHide", 0.6f, 0.0f));
+        PlayerObject().GetTransform().SetPosition({0.0f, -4.5f, 0.0f});
+        engine::PhysicsWorld::Current()->SetGravity({0.0f, -20.0f});
+        Player().SetCanBeControlled(true);
+        Frame(20); // standing on the ground
+        ASSERT_TRUE(Player().IsNearTree);
+        if (bHidden) {
+            Player().TryInteract();
+            ASSERT_TRUE(Player().IsHiding());
+        }
+        Frame(5);
+        const float groundY = PlayerObject().GetTransform().Position().y;
+        GetScene().Find("Slam")->GetTransform().SetPosition({0.6f, groundY, 0.0f});
+        SwitchOn("Slam");
+        Frame();
+        ASSERT_TRUE(Player().IsBeingDamaged);
+        EXPECT_FALSE(Player().IsHiding());
+        const double hit = Now();
+        while (Player().IsBeingDamaged && Now() < hit + 3.0) {
+            Frame();
+        }
+        EXPECT_FALSE(Player().IsBeingDamaged) << "it lands";
+        flight[bHidden ? 1 : 0] = Now() - hit;
+    }
+    EXPECT_GT(flight[0], 0.2) << "the player flies before landing";
+    EXPECT_NEAR(flight[1], flight[0], 0.05) << "from behind a tree as far as from the open";
 }
 
 TEST_F(PlayerHitBoxTest, TorvaneClearsDestructionOnlyFrom160Candies) {
