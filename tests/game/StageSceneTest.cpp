@@ -222,6 +222,29 @@ TEST_F(StageSceneTest, AHiddenPlayerInsideACharactersSightStaysKnown) {
     EXPECT_TRUE(player->IsNearTree) << "back on, the hit box finds the tree again";
 }
 
+TEST_F(StageSceneTest, ShippedCandiesAndCharacterIconsKeepTheirSize) {
+    WaitForTitle();
+    for (const char* name : {"Candy wrapped", "Candy lollipop", "Candy candy_corn"}) {
+        SCOPED_TRACE(name);
+        const auto candyTemplate = GetScene().FindTemplate(name);
+        ASSERT_NE(candyTemplate, nullptr);
+        engine::GameObject& candy = GetScene().Instantiate(*candyTemplate, {0.0f, 0.0f, 0.0f});
+        const engine::Vector3 size = candy.GetTransform().LocalScale();
+        ASSERT_LT(size.x, 1.0f) << "the template is smaller than its picture";
+        Frames(30);
+        EXPECT_FLOAT_EQ(candy.GetTransform().LocalScale().x, size.x);
+        EXPECT_FLOAT_EQ(candy.GetTransform().LocalScale().y, size.y);
+    }
+
+    engine::GameObject& witch = GetScene().Instantiate(*GetScene().FindTemplate("Elspar"),
+                                                       {15.0f, game::C::GROUND_Y, 0.0f});
+    engine::GameObject& emote = *witch.FindChild("Emote");
+    const float iconSize = emote.GetTransform().LocalScale().x;
+    emote.GetComponent<engine::Animator>()->SetBool("Exclamation", true);
+    Frames(60);
+    EXPECT_FLOAT_EQ(emote.GetTransform().LocalScale().x, iconSize) << "after the \"!\" pops up";
+}
+
 TEST_F(StageSceneTest, ThePlayerComesToAStopOnceTheRoundIsOver) {
     StartRound();
     _input->SetVirtualJoystick(1.0f, true);
