@@ -245,6 +245,38 @@ TEST_F(StageSceneTest, ShippedCandiesAndCharacterIconsKeepTheirSize) {
     EXPECT_FLOAT_EQ(emote.GetTransform().LocalScale().x, iconSize) << "after the \"!\" pops up";
 }
 
+TEST_F(StageSceneTest, BackToTheTitleTheStageStartsOverWithFreshCountersAndSpawnCounts) {
+    StartRound();
+    Frames(300); // characters keep coming
+    Stage().SurpriseCount = 3;
+    Stage().HitCount = 2;
+    Stage().CollectedCandyCount = 55;
+    Stage().HobbrinSize = 120;
+    auto picks = [this] {
+        int sum = 0;
+        for (const auto& [kind, count] : Stage().Frequencies()) {
+            sum += count;
+        }
+        return sum;
+    };
+    ASSERT_GT(picks(), 5) << "the preparation and the round picked kinds";
+
+    Tap(SDL_SCANCODE_P);
+    ASSERT_TRUE(Stage().IsPaused);
+    Click(Centre("Canvas/Pause Panel/To Title Button"));
+    Frame(); // the scene reloads at the end of the click's frame and starts in the next
+    EXPECT_FALSE(Stage().IsPaused);
+    EXPECT_FALSE(Stage().IsPlaying);
+    EXPECT_EQ(Stage().SurpriseCount, 0);
+    EXPECT_EQ(Stage().HitCount, 0);
+    EXPECT_EQ(Stage().CollectedCandyCount, 0);
+    EXPECT_EQ(Stage().HobbrinSize, 0) << "a new stage, not only a new round";
+    EXPECT_LE(picks(), 1) << "the spawner counts from its first attempt again";
+    EXPECT_EQ(engine::Time::TimeScale(), 50.0f) << "the street is prepared anew";
+    EXPECT_TRUE(GetScene().Find("Canvas/Title Panel")->ActiveSelf());
+    WaitForTitle();
+}
+
 TEST_F(StageSceneTest, ThePlayerComesToAStopOnceTheRoundIsOver) {
     StartRound();
     _input->SetVirtualJoystick(1.0f, true);

@@ -4,6 +4,7 @@
 
 #include "engine/physics/Collider2D.h"
 #include "game/candy/Candy.h"
+#include "game/presentation/SoundManager.h"
 
 using namespace player_test;
 using game::Sound;
@@ -140,6 +141,36 @@ TEST_F(PlayerActionsTest, APausedPlayerNeitherHidesNorSurprisesAndResumesWithout
     Press(SDL_SCANCODE_E);
     Frame();
     EXPECT_TRUE(Player().IsHiding()) << "a fresh press after the pause";
+}
+
+TEST_F(PlayerActionsTest, SurpriseAndInteractInOneFrameSurpriseOnly) {
+    LoadStreet(R"({"name": "Tree", "tag": "Tree", "position": [0.5, 0, 5], "components": [
+                    {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]})");
+    Player().SetCanBeControlled(true);
+    Frame();
+    ASSERT_TRUE(Player().IsNearTree);
+    Press(SDL_SCANCODE_SPACE);
+    Press(SDL_SCANCODE_E);
+    Frame();
+    EXPECT_TRUE(Player().IsSurprising);
+    EXPECT_FALSE(Player().IsHiding()) << "Interact is not read in a frame that surprises";
+}
+
+TEST_F(PlayerActionsTest, ASecondWebRestartsTheWebWithItsOwnEndAndSound) {
+    LoadStreet();
+    Player().SetCanBeControlled(true);
+    const double start = Now();
+    const int webSounds = game::SoundManager::PlayCount(Sound::ESound::HitWeb);
+    Player().SetCaughtByWeb(3.0f);
+    StepUntilFrames(start + 2.0);
+    Player().SetCaughtByWeb(3.0f);
+    EXPECT_EQ(game::SoundManager::PlayCount(Sound::ESound::HitWeb) - webSounds, 2);
+    StepUntilFrames(start + 4.9);
+    EXPECT_TRUE(WebRenderer().Visible) << "the first web would be over by now";
+    EXPECT_TRUE(Sprite().GetBool("IsDizzy"));
+    StepUntilFrames(start + 5.1);
+    EXPECT_FALSE(WebRenderer().Visible);
+    EXPECT_FALSE(Sprite().GetBool("IsDizzy"));
 }
 
 TEST_F(PlayerActionsTest, HitsLoseAQuarterOfTheCandiesSpreadOverHalfASecond) {

@@ -3,7 +3,9 @@
 #include "PlayerFixture.h"
 
 #include "game/candy/Candy.h"
+#include "game/candy/GlimsaCandy.h"
 #include "game/data/DataManager.h"
+#include "game/presentation/SoundManager.h"
 
 using namespace player_test;
 using game::Sound;
@@ -54,6 +56,72 @@ TEST_F(PlayerHitBoxTest, KnockBackPushesAwayFromTheAttackHarderWhenItIsFast) {
         EXPECT_EQ(Stage().CollectedCandyCount, 15) << "a quarter of 20 is lost";
         EXPECT_EQ(Stage().HitCount, 1) << "invincible: no second hit";
     }
+}
+
+TEST_F(PlayerHitBoxTest, NoHitLandsWhileInvincibleOrNotControllable) {
+    // A second attack entering during the invincibility after a hit, and an attack on a
+    // player the round does not control.
+    for (const bool bControlled : {true, false}) {
+        SCOPED_TRACE(bControlled);
+        LoadStreet(Attack("Claw", "Damage", 0.3f, 0.0f) + "," +
+                   Attack("Bite", "DamageEvenHide", -0.3f, 0.0f));
+        Player().SetCanBeControlled(bControlled);
+        const int damageSounds = game::SoundManager::PlayCount(Sound::ESound::Damage);
+        SwitchOn("Claw");
+        Frame();
+        EXPECT_EQ(Player().IsBeingDamaged, bControlled);
+        Frame(10);
+        SwitchOn("Bite");
+        Frame(30);
+        EXPECT_EQ(Stage().HitCount, bControlled ? 1 : 0);
+        EXPECT_EQ(Stage().CollectedCandyCount, bControlled ? 15 : 20);
+        EXPECT_EQ(game::SoundManager::PlayCount(Sound::ESound::Damage) - damageSounds,
+                  bControlled ? 1 : 0);
+    }
+}
+
+TEST_F(PlayerHitBoxTest, AHitCutsASurpriseShort) {
+    LoadStreet(Attack("Claw", "Damage", 0.3f, 0.0f));
+    Player().SetCanBeControlled(true);
+    Player().TrySurprise();
+    ASSERT_TRUE(Player().IsSurprising);
+    SwitchOn("Claw");
+    Frame();
+    ASSERT_TRUE(Player().IsBeingDamaged);
+    EXPECT_FALSE(Player().IsSurprising);
+    EXPECT_FALSE(Sprite().GetBool("IsSurprising"));
+}
+
+TEST_F(PlayerHitBoxTest, AGiftCandyGivesTenSecondsOfInvincibilityAndTubriksCandiesAreBorrowed) {
+    LoadStreet(R"({"name": "Gift", "tag": "Candy", "position": [5, 0, 0], "components": [
+                    {"type": "Rigidbody2D", "GravityScale": 0},
+                    {"type": "CircleCollider2D", "Radius": 0.2},
+                    {"type": "GlimsaCandy", "_animator": {"ref": "Gift"}}, {"type": "Animator"}]},
+                  {"name": "Sweet", "tag": "Candy", "position": [-5, 0, 0], "components": [
+                    {"type": "Rigidbody2D", "GravityScale": 0},
+                    {"type": "CircleCollider2D", "Radius": 0.2},
+                    {"type": "Candy", "_animator": {"ref": "Sweet"}}, {"type": "Animator"}]})");
+    PlayerObject().GetComponent<engine::BoxCollider2D>()->SetEnabled(false);
+    Body().SetGravityScale(0.0f);
+    Frame(20); // both can be touched now
+    GetScene().Find("Sweet")->GetComponent<game::Candy>()->Creator = game::NPC::EID::Tubrik;
+    GetScene().Find("Sweet")->GetTransform().SetPosition({0.2f, 0.0f, 0.0f});
+    Frame(2);
+    EXPECT_EQ(
+        game::DataManager::GetArchievementProgress(game::ArchievementInfo::EID::BorrowedCandies)
+            .CurrentProgress,
+        1);
+    EXPECT_FALSE(Player().IsInvincible()) << "a plain candy gives no invincibility";
+
+    GetScene().Find("Gift")->GetTransform().SetPosition({-0.2f, 0.0f, 0.0f});
+    Frame(2);
+    ASSERT_TRUE(Player().IsInvincible());
+    EXPECT_EQ(Stage().CollectedCandyCount, 22);
+    const double start = Now();
+    StepUntilFrames(start + 9.9);
+    EXPECT_TRUE(Player().IsInvincible());
+    StepUntilFrames(start + 10.1);
+    EXPECT_FALSE(Player().IsInvincible());
 }
 
 TEST_F(PlayerHitBoxTest, KnockBackEndsOnLandingOnTheGround) {
