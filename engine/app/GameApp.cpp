@@ -180,6 +180,11 @@ private:
         const long screenshotFrame =
             _options.Screenshot ? static_cast<long>(std::llround(_options.ScreenshotAfter * 60.0))
                                 : -1;
+        if (screenshotFrame >= 0) {
+            // The frames before the picture are simulated, not drawn: drawing changes no
+            // game state, and a software window would spend most of the run on it.
+            render.SetDrawing(false);
+        }
         Uint64 last = SDL_GetPerformanceCounter();
         for (long frame = 0; !engine.IsQuitRequested(); ++frame) {
             const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -207,8 +212,7 @@ private:
                 }
             }
             if (frame == screenshotFrame) {
-                render.SetDrawing(false); // this frame is drawn once, below, and kept
-                engine.Tick(dt);
+                engine.Tick(dt); // drawn once, below, and kept
                 render.DrawFrame();
                 const bool ok = SaveScreenshot(render.Device(), *_options.Screenshot);
                 return ok ? 0 : 1;

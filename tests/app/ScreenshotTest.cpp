@@ -67,6 +67,22 @@ TEST(Screenshot, TheStreetLooksTheSameEveryTimeTheSameCommandRunsWithoutASeed) {
     EXPECT_EQ(first.Value().Rgba, second.Value().Rgba);
 }
 
+TEST(Screenshot, APictureAfterTheBotsRoundShowsTheResultPanelThatStaysUp) {
+    // The round ends about 182 s in; the picture is taken a few seconds later.
+    const std::string home = Shot("result-home");
+    const std::string file = Shot("result.png");
+    std::filesystem::remove_all(home);
+    std::filesystem::remove(file);
+    ASSERT_EQ(RunCommand("XDG_DATA_HOME=" + home + " SDL_VIDEODRIVER=dummy " +
+                         std::string(CANDY_EXECUTABLE) + " --autoplay --screenshot " + file +
+                         " --after 186"),
+              0)
+        << "the run waits at the result panel for the picture";
+    auto image = engine::LoadImageFile(file);
+    ASSERT_TRUE(image.IsOk()) << image.Error();
+    EXPECT_GT(DistinctColours(image.Value()), 20u);
+}
+
 TEST(Screenshot, WorksInARealWindowUnderXvfb) {
     if (RunCommand("command -v xvfb-run") != 0) {
         GTEST_SKIP() << "xvfb-run is not installed";

@@ -4,6 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/app/GameApp.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputBindings.h"
 #include "engine/input/InputSystem.h"
@@ -38,6 +39,14 @@ class StageSceneTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        StartEngine();
+    }
+    // A fresh engine with every system the program runs, showing the Stage scene.
+    void StartEngine() {
+        if (_render) {
+            Eng().SetScene(std::make_unique<engine::Scene>("Closing"));
+            engine::UiResources::SetDevice(nullptr);
+        }
         UseGameAssets();
         auto bindings = engine::InputBindings::LoadFile(std::string(CANDY_SOURCE_ASSETS) +
                                                         "/input/bindings.json");
@@ -51,11 +60,11 @@ protected:
         Eng().AddSystem(std::make_unique<engine::PhysicsWorld>());
         Eng().AddSystem(std::make_unique<engine::AnimationSystem>());
         Eng().AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioEngine::Backend::Null));
-        auto& render = Eng().AddSystem(std::make_unique<engine::RenderSystem>(_device, [] {
+        _render = &Eng().AddSystem(std::make_unique<engine::RenderSystem>(_device, [] {
             return engine::ScreenRect{0, 0, 1920, 1080};
         }));
-        render.SetDrawing(false);
-        engine::UiResources::SetDevice(&render.Device());
+        _render->SetDrawing(false);
+        engine::UiResources::SetDevice(&_render->Device());
         engine::RegisterEngineComponents();
         game::RegisterGameComponents();
         game::SetUpEngine(Eng());
@@ -122,6 +131,7 @@ protected:
 
     static constexpr const char* START = "Canvas/Title Panel/Start Button";
     engine::RecordingRenderDevice _device;
+    engine::RenderSystem* _render = nullptr;
     engine::Input* _input = nullptr;
 };
 
@@ -275,6 +285,54 @@ TEST_F(StageSceneTest, BackToTheTitleTheStageStartsOverWithFreshCountersAndSpawn
     EXPECT_EQ(engine::Time::TimeScale(), 50.0f) << "the street is prepared anew";
     EXPECT_TRUE(GetScene().Find("Canvas/Title Panel")->ActiveSelf());
     WaitForTitle();
+}
+
+TEST_F(StageSceneTest, FramesThatAreNotDrawnLeaveTheSamePicture) {
+    // Screenshots simulate the frames before the picture without drawing them: drawing
+    // must change nothing that a later frame shows.
+    struct Vertex {
+        float X, Y, U, V;
+        std::uint8_t R, G, B, A;
+        bool operator==(const Vertex&) const = default;
+    };
+    auto play = [this](bool bDrawEveryFrame) {
+        game::StageManager::SeedOverride = 11u;
+        engine::Random::InitState(11u);
+        StartEngine();
+        auto frame = [&](const std::vector<InputEvent>& events = {}) {
+            Frame(events);
+            if (bDrawEveryFrame) {
+                _render->DrawFrame();
+            }
+        };
+        for (int i = 0; i < 120; ++i) {
+            frame();
+        }
+        const Vector2 start = Centre(START);
+        frame({InputEvent::PointerMoved(start), InputEvent::MouseDown(SDL_BUTTON_LEFT, start)});
+        frame({InputEvent::MouseUp(SDL_BUTTON_LEFT, start)});
+        _input->SetVirtualJoystick(1.0f, true);
+        for (int i = 0; i < 240; ++i) {
+            frame(i % 70 == 0 ? std::vector<InputEvent>{InputEvent::KeyDown(SDL_SCANCODE_SPACE)}
+                              : std::vector<InputEvent>{InputEvent::KeyUp(SDL_SCANCODE_SPACE)});
+        }
+        _device.Calls.clear();
+        _render->DrawFrame();
+        std::vector<std::vector<Vertex>> picture;
+        for (const auto& call : _device.Calls) {
+            auto& out = picture.emplace_back();
+            for (int index : call.Indices) {
+                const engine::ScreenVertex& v = call.Vertices[static_cast<size_t>(index)];
+                out.push_back({v.Position.x, v.Position.y, v.Uv.x, v.Uv.y, v.R, v.G, v.B, v.A});
+            }
+        }
+        game::StageManager::SeedOverride.reset();
+        return picture;
+    };
+    const auto drawn = play(true);
+    const auto simulated = play(false);
+    ASSERT_GT(drawn.size(), 10u);
+    EXPECT_TRUE(drawn == simulated) << drawn.size() << " draw calls against " << simulated.size();
 }
 
 TEST_F(StageSceneTest, ThePlayerComesToAStopOnceTheRoundIsOver) {
