@@ -14,8 +14,9 @@ public:
     // is still returned, so the write that follows reports the real problem.
     static std::filesystem::path DataDir();
 
-    // Where screenshots go: the user's configured pictures folder (XDG_PICTURES_DIR in
-    // user-dirs.dirs), else ~/Pictures if it exists, else DataDir()/screenshots.
+    // Where screenshots go: the user's pictures folder (XDG_PICTURES_DIR from the environment
+    // when it is an absolute path, else from user-dirs.dirs), else ~/Pictures if it exists,
+    // else DataDir()/screenshots.
     static std::filesystem::path PicturesDir();
 
     // Makes DataDir() return this folder instead (tests keep away from the real one).
