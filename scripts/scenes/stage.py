@@ -195,7 +195,7 @@ def canvas():
                               {"type": "RadialProgress", "Maximum": 3, "Thickness": 14,
                                "Tint": "#9fb4ffff", "BackgroundColor": "#00000066"}]),
     ])
-    touch = obj("Touch Controls", [fill()], [
+    touch = obj("Touch Controls", [fill(), {"type": "CanvasGroup"}], [
         obj("Joystick", [rect((0, 0), (0, 0), (0.5, 0.5), (230, 210), (300, 300)),
                          {"type": "Joystick", "Range": 0.75, "BaseColor": "#ffffff33",
                           "KnobColor": "#ffffffaa"}]),
@@ -234,7 +234,12 @@ def canvas():
     cover = obj("Loading Cover", [fill(), image("art/loading/sheet.json", "cover"),
                                   {"type": "Animator",
                                    "Controller": "animation/loading_cover.controller.json"}])
-    return obj("Canvas", [{"type": "Canvas"}, fill()], [hud, touch, title, pause, result, cover])
+    # On a desktop the touch controls give way to the keyboard and gamepad.
+    visibility = {"type": "TouchControlsVisibility", "_touchControls": ref("Canvas/Touch Controls"),
+                  "_group": ref("Canvas/Touch Controls"),
+                  "_joystick": ref("Canvas/Touch Controls/Joystick")}
+    return obj("Canvas", [{"type": "Canvas"}, fill(), visibility],
+               [hud, touch, title, pause, result, cover])
 
 
 def stage_manager():

@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/RecordingRenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIText.h"
@@ -195,10 +196,12 @@ TEST_F(StageSceneTest, TheResultPanelKeepsTheKeyboardAndThePauseControlRestsTher
     EXPECT_EQ(order, (std::vector<std::string>{"Retry Button", "To Title Button", "Retry Button"}))
         << "Tab never reaches the pause button behind the panel";
 
-    Click(Centre("Canvas/Touch Controls/Pause Button"));
+    const Vector2 pause = Centre("Canvas/Touch Controls/Pause Button");
+    Frame({InputEvent::PointerMoved(pause)}); // the mouse brings the touch controls back
+    Click(pause);
     EXPECT_FALSE(Stage().IsPaused);
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f) << "the street does not freeze";
-    Tap(SDL_SCANCODE_RETURN); // "AGAIN"
+    Tap(SDL_SCANCODE_RETURN); // "AGAIN", still focused
     ASSERT_TRUE(Stage().IsPlaying);
     const int remaining = Stage().RemainingSecond();
     Frames(120);
@@ -333,6 +336,57 @@ TEST_F(StageSceneTest, FramesThatAreNotDrawnLeaveTheSamePicture) {
     const auto simulated = play(false);
     ASSERT_GT(drawn.size(), 10u);
     EXPECT_TRUE(drawn == simulated) << drawn.size() << " draw calls against " << simulated.size();
+}
+
+TEST_F(StageSceneTest, TouchControlsShowForTouchAndTheMouseOnThemAndHideForKeysAndPads) {
+    StartRound(); // with the mouse, on the title's start control
+    auto* group = GetScene().Find("Canvas/Touch Controls")->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    auto shown = [&] { return group->Alpha == 1.0f && group->Interactable; };
+    EXPECT_TRUE(shown()) << "the player came with the pointer";
+    const Vector2 stick = Centre("Canvas/Touch Controls/Joystick");
+
+    const struct {
+        const char* Use;
+        std::vector<InputEvent> Events;
+        bool bShown;
+    } steps[] = {
+        {"arrow key", {InputEvent::KeyDown(SDL_SCANCODE_RIGHT)}, false},
+        {"key released", {InputEvent::KeyUp(SDL_SCANCODE_RIGHT)}, false},
+        {"mouse over the street", {InputEvent::PointerMoved({960.0f, 600.0f})}, false},
+        {"mouse over the stick", {InputEvent::PointerMoved(stick)}, true},
+        {"space", {InputEvent::KeyDown(SDL_SCANCODE_SPACE)}, false},
+        {"a finger anywhere",
+         {InputEvent::Finger(InputEvent::Type::FingerDown, 1, {960, 500})},
+         true},
+        {"finger lifted", {InputEvent::Finger(InputEvent::Type::FingerUp, 1, {960, 500})}, true},
+        {"gamepad",
+         {InputEvent::PadAdded(PAD), InputEvent::PadDown(PAD, SDL_CONTROLLER_BUTTON_A)},
+         false},
+        {"mouse click on the stick", {InputEvent::MouseDown(SDL_BUTTON_LEFT, stick)}, true},
+    };
+    for (const auto& step : steps) {
+        Frame(step.Events);
+        EXPECT_EQ(shown(), step.bShown) << step.Use;
+    }
+    // Dragging the stick with the mouse while shouting with the keyboard keeps it up.
+    Frame({InputEvent::MouseUp(SDL_BUTTON_LEFT, stick)});
+    Frame({InputEvent::MouseDown(SDL_BUTTON_LEFT, stick)});
+    Frame({InputEvent::PointerMoved(stick + Vector2{60.0f, 0.0f})});
+    Frame({InputEvent::KeyDown(SDL_SCANCODE_SPACE)});
+    EXPECT_TRUE(shown()) << "a held stick stays";
+    Frame({InputEvent::MouseUp(SDL_BUTTON_LEFT, stick), InputEvent::KeyUp(SDL_SCANCODE_SPACE)});
+    Frame({InputEvent::KeyDown(SDL_SCANCODE_LEFT)});
+    EXPECT_FALSE(shown());
+    Frame({InputEvent::KeyUp(SDL_SCANCODE_LEFT)});
+
+    // A player who starts the next round from the keyboard plays it without them.
+    Stage().EndGame();
+    Frames(30);
+    Tap(SDL_SCANCODE_TAB);
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(Stage().IsPlaying);
+    EXPECT_FALSE(shown());
 }
 
 TEST_F(StageSceneTest, ThePlayerComesToAStopOnceTheRoundIsOver) {
