@@ -4,16 +4,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
-
-#include <cmath>
+#include "game/player/PlayerDevice.h"
 
 namespace game {
-namespace {
-
-// A gamepad stick pushed this far is the player reaching for it, not drift.
-constexpr float PAD_STICK_USE = 0.5f;
-
-} // namespace
 
 void TouchControlsVisibility::VisitFields(engine::FieldVisitor& v) {
     v.Field("_touchControls", _touchControls);
@@ -22,39 +15,15 @@ void TouchControlsVisibility::VisitFields(engine::FieldVisitor& v) {
 }
 
 void TouchControlsVisibility::Update() {
-    EUse last = EUse::None;
-    for (const engine::InputEvent& e : engine::GetInput().CurrentFrame().Events) {
-        if (const EUse use = UseOf(e); use != EUse::None) {
-            last = use;
-        }
+    PlayerDevice::Observe(engine::GetInput(),
+                          [this](engine::Vector2 p) { return IsOverControls(p); });
+    // A stick held by the mouse while the keyboard shouts is the pointer in use.
+    if (_joystick && _joystick->IsHeld()) {
+        PlayerDevice::Use(PlayerDevice::EDevice::Pointer);
     }
-    // A stick dragged with the mouse while the keyboard shouts stays up.
-    const bool bHeld = _joystick && _joystick->IsHeld();
-    if (last == EUse::Pointer) {
-        Show(true);
-    } else if (last == EUse::KeysOrPad && !bHeld) {
-        Show(false);
-    }
-}
-
-TouchControlsVisibility::EUse TouchControlsVisibility::UseOf(const engine::InputEvent& e) const {
-    using Type = engine::InputEvent::Type;
-    using Device = engine::InputButton::Device;
-    switch (e.Kind) {
-    case Type::FingerDown:
-    case Type::FingerMove:
-        return EUse::Pointer;
-    case Type::PointerMove:
-        return IsOverControls(e.Position) ? EUse::Pointer : EUse::None;
-    case Type::ButtonDown:
-        if (e.Button.Source == Device::Mouse) {
-            return IsOverControls(e.Position) ? EUse::Pointer : EUse::None;
-        }
-        return EUse::KeysOrPad;
-    case Type::GamepadAxis:
-        return std::fabs(e.Value) >= PAD_STICK_USE ? EUse::KeysOrPad : EUse::None;
-    default:
-        return EUse::None;
+    const bool bPointer = PlayerDevice::Current() == PlayerDevice::EDevice::Pointer;
+    if (bPointer != _isShown) {
+        Show(bPointer);
     }
 }
 

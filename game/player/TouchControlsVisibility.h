@@ -3,15 +3,14 @@
 // on them) and hides them while the keyboard or a gamepad is used, so that on a desktop
 // they do not cover the street. It sits on an object that is always active (the canvas):
 // the stage switches the controls themselves on and off, and what the player used at the
-// title decides how a round begins. Hidden controls are faded out and take no presses; a
-// touch anywhere, or the mouse over where they are, brings them back.
+// title decides how a round begins (PlayerDevice keeps that). Hidden controls are faded out and
+// take no presses; a touch anywhere, or the mouse over where they are, brings them back.
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 
 namespace engine {
 class CanvasGroup;
-struct InputEvent;
 class Joystick;
 } // namespace engine
 
@@ -25,9 +24,6 @@ public:
     bool IsShown() const { return _isShown; }
 
 private:
-    enum class EUse { None, Pointer, KeysOrPad };
-
-    EUse UseOf(const engine::InputEvent& e) const;
     bool IsOverControls(engine::Vector2 canvasPoint) const;
     void Show(bool bShow);
 

@@ -21,6 +21,7 @@
 #include "game/GameModule.h"
 #include "game/npc/NPC.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerDevice.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
 #include "support/EngineFixture.h"
@@ -40,6 +41,7 @@ class StageSceneTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        game::PlayerDevice::Reset(); // as at program start: nothing used yet
         StartEngine();
     }
     // A fresh engine with every system the program runs, showing the Stage scene.
