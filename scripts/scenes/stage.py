@@ -206,6 +206,19 @@ def canvas():
         button("Pause Button", "button_pause", (1, 1), (-90, -90), (120, 120),
                [call("Stage Manager", "StageManager", "Pause")]),
     ])
+    # The first round's help over the street; its texts come from the game (HowToPlayTexts).
+    help_texts = [("Title", 66, 64, "Halloween", "#ffb347ff"), ("Move", 142, 40, "Normal", "#ffffffff"),
+                  ("Surprise", 200, 40, "Normal", "#ffffffff"), ("Hide", 258, 40, "Normal", "#ffffffff"),
+                  ("Tip", 322, 34, "Normal", "#ffe08aff")]
+    how_to_play = obj("How To Play", [
+        rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -140), (1320, 384)),
+        image(HUD, "panel", True, tint="#ffffffee"),
+        {"type": "CanvasGroup", "Alpha": 0, "Interactable": False, "BlocksRaycasts": False},
+        {"type": "HowToPlay", "_group": ref("Canvas/How To Play"),
+         **{f"_{name[0].lower()}{name[1:]}Text": ref(f"Canvas/How To Play/{name}")
+            for name, *_ in help_texts}}],
+        [text(name, "", (0.5, 1), (0, -y), (1240, size + 24), size, font=font, color=color)
+         for name, y, size, font, color in help_texts])
     title = obj("Title Panel", [fill(), {"type": "TitlePanel",
                                          "_versionText": ref("Canvas/Title Panel/Version"),
                                          "_highScoreText": ref("Canvas/Title Panel/High Score")},
@@ -239,7 +252,7 @@ def canvas():
                   "_group": ref("Canvas/Touch Controls"),
                   "_joystick": ref("Canvas/Touch Controls/Joystick")}
     return obj("Canvas", [{"type": "Canvas"}, fill(), visibility],
-               [hud, touch, title, pause, result, cover])
+               [hud, touch, how_to_play, title, pause, result, cover])
 
 
 def stage_manager():

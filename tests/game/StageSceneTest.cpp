@@ -22,6 +22,7 @@
 #include "game/npc/NPC.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerDevice.h"
+#include "game/presentation/HowToPlay.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
 #include "support/EngineFixture.h"
@@ -42,6 +43,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         game::PlayerDevice::Reset(); // as at program start: nothing used yet
+        game::HowToPlay::ForgetShown();
         StartEngine();
     }
     // A fresh engine with every system the program runs, showing the Stage scene.
@@ -389,6 +391,59 @@ TEST_F(StageSceneTest, TouchControlsShowForTouchAndTheMouseOnThemAndHideForKeysA
     Tap(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(Stage().IsPlaying);
     EXPECT_FALSE(shown());
+}
+
+TEST_F(StageSceneTest, TheFirstRoundExplainsHowToPlayWithTheControlsInUse) {
+    WaitForTitle();
+    auto* help = GetScene().Find("Canvas/How To Play")->GetComponent<game::HowToPlay>();
+    auto* group = GetScene().Find("Canvas/How To Play")->GetComponent<engine::CanvasGroup>();
+    auto line = [this](const char* name) {
+        return GetScene()
+            .Find(std::string("Canvas/How To Play/") + name)
+            ->GetComponent<engine::UIText>()
+            ->Text;
+    };
+    EXPECT_EQ(group->Alpha, 0.0f) << "not at the title";
+    Tap(SDL_SCANCODE_TAB);
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(Stage().IsPlaying);
+    Frames(60);
+    EXPECT_TRUE(help->IsShowing());
+    EXPECT_EQ(group->Alpha, 1.0f);
+    EXPECT_EQ(line("Title"), "How to play");
+    EXPECT_EQ(line("Move"), "Left / Right: sneak  \u00b7  hold Shift: sprint");
+    EXPECT_NE(line("Surprise").find("Space: "), std::string::npos) << line("Surprise");
+    EXPECT_NE(line("Hide").find("E: "), std::string::npos) << line("Hide");
+    EXPECT_NE(line("Tip").find("\"!\""), std::string::npos) << "why a surprise can fail";
+
+    // A gamepad picked up meanwhile changes the help; so does a touch.
+    Frame({InputEvent::PadAdded(PAD), InputEvent::PadDown(PAD, SDL_CONTROLLER_BUTTON_X)});
+    Frame({InputEvent::PadUp(PAD, SDL_CONTROLLER_BUTTON_X)});
+    EXPECT_NE(line("Surprise").find("A: "), std::string::npos) << line("Surprise");
+    EXPECT_NE(line("Move").find("RB"), std::string::npos) << line("Move");
+    Frame({InputEvent::Finger(InputEvent::Type::FingerDown, 2, {960, 700})});
+    Frame({InputEvent::Finger(InputEvent::Type::FingerUp, 2, {960, 700})});
+    EXPECT_NE(line("Surprise").find("Pumpkin button"), std::string::npos) << line("Surprise");
+
+    // Paused, it waits; then it goes after its twelve seconds of play.
+    const double start = Now();
+    Tap(SDL_SCANCODE_P);
+    Frames(900);
+    EXPECT_TRUE(help->IsShowing());
+    Tap(SDL_SCANCODE_P);
+    while (Now() < start + 12.5) {
+        Frame();
+    }
+    EXPECT_FALSE(help->IsShowing());
+    EXPECT_EQ(group->Alpha, 0.0f);
+
+    Stage().EndGame();
+    Frames(30);
+    Click(Centre("Canvas/Result Panel/Retry Button"));
+    ASSERT_TRUE(Stage().IsPlaying);
+    Frames(60);
+    EXPECT_FALSE(help->IsShowing()) << "once a run is enough";
+    EXPECT_EQ(group->Alpha, 0.0f);
 }
 
 TEST_F(StageSceneTest, ThePlayerComesToAStopOnceTheRoundIsOver) {
