@@ -305,6 +305,8 @@ TEST_F(StageSceneTest, FramesThatAreNotDrawnLeaveTheSamePicture) {
     auto play = [this](bool bDrawEveryFrame) {
         game::StageManager::SeedOverride = 11u;
         engine::Random::InitState(11u);
+        game::PlayerDevice::Reset();
+        game::HowToPlay::ForgetShown();
         StartEngine();
         auto frame = [&](const std::vector<InputEvent>& events = {}) {
             Frame(events);
