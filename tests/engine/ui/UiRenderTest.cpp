@@ -104,10 +104,11 @@ TEST_F(UiRenderTest, TheFocusedWidgetHasARingAroundItOverWhatIsDrawnLater) {
     GameObject& button = Element("Button", {800, 500}, {320, 120});
     button.AddComponent<UIImage>().Tint = Color(0.2f, 0.1f, 0.5f);
     auto& focusable = button.AddComponent<Button>();
+    focusable.FocusRingWidth = 12.0f; // 3 pixels of this quarter-size picture
     // A later sibling touching the ring's place: the ring stays visible over it.
     Element("Neighbour", {700, 400}, {100, 100}).AddComponent<UIImage>().Tint = Color::Black();
-    const Vector2 ring{800 - 9 + 3, 560}; // inside the left bar, 6 px wide, 9 px out
-    const Vector2 below{795, 494};        // the bottom bar, where the neighbour lies too
+    const Vector2 ring{788, 560};  // inside the left bar: 12 px wide, 18 px out
+    const Vector2 below{788, 488}; // the bottom bar, where the neighbour lies too
     EXPECT_EQ(At(Render(*TheCanvas), ring)[0], 0) << "no ring without focus";
 
     Ui().SetFocus(&focusable);
