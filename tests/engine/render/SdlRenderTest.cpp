@@ -141,6 +141,24 @@ TEST(SdlRenderBigTest, StreetTilesWiderThanHalfTheScreenShowTheRightPartOfTheirT
     }
 }
 
+TEST_F(SdlRenderTest, NeighbouringTilesMeetWithoutAGapBetweenThem) {
+    auto tex = Win->Device().CreateTexture(SolidImage(8, 8, 255, 255, 255, 255));
+    ASSERT_TRUE(tex.IsOk());
+    // Tiles of 0.5 units (13.5 px) in a row from the left edge: every other join falls
+    // halfway between pixels.
+    constexpr int TILES = 30;
+    for (int i = 0; i < TILES; ++i) {
+        List.AddSprite(Sprite::FromTexture(tex.Value(), 16.0f),
+                       Matrix4x4::Translate({-8.6f + 0.5f * static_cast<float>(i), 0, 0}));
+    }
+    const Image shot = Draw(Color::Black());
+    const int from = 240 + static_cast<int>(std::ceil((-8.6f - 0.25f) * 27.0f)) + 1;
+    const int to = 240 + static_cast<int>((-8.6f + 0.5f * (TILES - 1) + 0.25f) * 27.0f) - 1;
+    for (int x = from; x <= to; ++x) {
+        EXPECT_EQ(At(shot, x, 135)[0], 255) << "a seam at x " << x;
+    }
+}
+
 TEST_F(SdlRenderTest, MirroredCameraDrawsOnTheOtherSide) {
     auto tex = Win->Device().CreateTexture(SolidImage(8, 8, 255, 255, 255, 255));
     ASSERT_TRUE(tex.IsOk());
