@@ -145,7 +145,8 @@ void HowToPlay::Update() {
         return;
     }
     ShowTexts(PlayerDevice::Current());
-    SetAlpha(std::max(alpha, 0.0f));
+    // The pause panel is read alone; the help's time stands meanwhile.
+    SetAlpha(stage->IsPaused ? 0.0f : std::max(alpha, 0.0f));
 }
 
 void HowToPlay::SetAlpha(float alpha) {

@@ -80,26 +80,32 @@ def parallax(name, sprite, width, y, z, speed, scale=1.0):
                position=[0, y, z], scale=[scale, scale, 1])
 
 
-def stat_panel(name, title, buttons):
+def stat_panel(name, title, buttons, dim=None):
+    """A round's counts in a framed panel. With dim, the whole screen behind it is shaded in
+    that colour (the paused street). The version sits in the screen's corner, clear of the
+    frame."""
     rows = [("Surprises", "_surpriseCountText"), ("Hits", "_hitCountText"),
             ("Candies", "_collectedCandyCountText"), ("Hobbrin", "_hobbrinSizeText"),
             ("Best", "_highScoreText")]
-    children = [text("Title", title, (0.5, 1), (0, -70), (700, 90), 64, font="Halloween",
-                     color="#ffb347ff")]
+    frame = f"Canvas/{name}/Frame"
+    children = [text("Title", title, (0.5, 1), (0, -74), (820, 100), 76, font="Halloween",
+                     color="#ffd27aff")]
     fields = {}
     for i, (label, field) in enumerate(rows):
         y = 150 - i * 64
         children.append(text(f"{label} Label", label, (0.5, 0.5), (-120, y), (320, 60), 40, align=3))
         children.append(text(f"{label} Value", "0", (0.5, 0.5), (170, y), (220, 60), 44, align=5,
                              font="Bold"))
-        fields[field] = ref(f"Canvas/{name}/{label} Value")
-    children.append(text("Version", "", (1, 0), (-30, 24), (260, 40), 26, align=8, pivot=(1, 0),
-                         color="#b9a8e0ff"))
-    fields["_versionText"] = ref(f"Canvas/{name}/Version")
+        fields[field] = ref(f"{frame}/{label} Value")
     children += buttons
-    comps = [rect((0.5, 0.5), (0.5, 0.5), size=(900, 720)), image(HUD, "panel", True),
-             dict({"type": "StatPanel"}, **fields), {"type": "FocusScope"}]
-    return obj(name, comps, children, active=False)
+    version = text("Version", "", (1, 0), (-30, 24), (260, 40), 26, align=8, pivot=(1, 0),
+                   color="#b9a8e0ff")
+    fields["_versionText"] = ref(f"Canvas/{name}/Version")
+    comps = [fill()] + ([{"type": "UIImage", "Tint": dim}] if dim else []) + [
+        dict({"type": "StatPanel"}, **fields), {"type": "FocusScope"}]
+    panel = obj("Frame", [rect((0.5, 0.5), (0.5, 0.5), size=(900, 720)), image(HUD, "panel", True)],
+                children)
+    return obj(name, comps, [panel, version], active=False)
 
 
 def audio_objects():
@@ -162,7 +168,7 @@ def player():
              {"type": "SpeechBubble", "_spriteRenderer": ref("Player/Speech Bubble"),
               "_textLabel": ref("Player/Speech Bubble/Text"), "_padding": [0.9, 0.7]},
              {"type": "Animator", "Controller": "animation/speech_bubble.controller.json"}],
-             [obj("Text", [{"type": "TextLabel", "Text": "", "Font": "Halloween", "FontSize": 44,
+             [obj("Text", [{"type": "TextLabel", "Text": "", "Font": "Halloween", "FontSize": 64,
                             "Color": "#3a1452ff", "SortingOrder": 21}], position=[0, 0.05, -0.01])],
              position=[1.6, 2.8, -0.1]),
          # The surprise reach: a child, so characters that look for the "Player" tag see
@@ -225,16 +231,18 @@ def canvas():
                                 {"type": "FocusScope"}], [
         obj("Logo", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 230), (1080, 396)),
                      image("art/logo/sheet.json", "logo")]),
-        text("High Score Label", "BEST", (0.5, 0.5), (-90, -10), (240, 70), 44, align=5, font="Bold"),
-        text("High Score", "0", (0.5, 0.5), (175, -10), (240, 70), 56, align=3, font="Halloween",
+        # One font for the label and its number; the buttons side by side stay above the
+        # street, clear of the player.
+        text("High Score Label", "BEST", (0.5, 0.5), (-95, -10), (240, 70), 52, align=5, font="Bold"),
+        text("High Score", "0", (0.5, 0.5), (175, -10), (240, 70), 52, align=3, font="Bold",
              color="#ffb347ff"),
-        button("Start Button", "panel", (0.5, 0.5), (0, -170), (420, 130),
+        button("Start Button", "panel", (0.5, 0.5), (-110, -150), (400, 124),
                [call("Stage Manager", "StageManager", "StartGame")], label="START"),
-        button("Quit Button", "panel", (0.5, 0.5), (0, -300), (300, 96),
+        button("Quit Button", "panel", (0.5, 0.5), (220, -150), (220, 100),
                [call("Stage Manager", "StageManager", "QuitGame")], label="QUIT"),
         text("Version", "", (1, 0), (-30, 24), (260, 40), 26, align=8, pivot=(1, 0), color="#b9a8e0ff"),
     ])
-    pause = stat_panel("Pause Panel", "Paused", [
+    pause = stat_panel("Pause Panel", "Paused", dim="#0a0616b0", buttons=[
         button("Resume Button", "panel", (0.5, 0), (-190, 90), (340, 110),
                [call("Stage Manager", "StageManager", "Resume")], label="RESUME"),
         button("To Title Button", "panel", (0.5, 0), (190, 90), (340, 110),

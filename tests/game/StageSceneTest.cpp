@@ -280,7 +280,7 @@ TEST_F(StageSceneTest, BackToTheTitleTheStageStartsOverWithFreshCountersAndSpawn
 
     Tap(SDL_SCANCODE_P);
     ASSERT_TRUE(Stage().IsPaused);
-    Click(Centre("Canvas/Pause Panel/To Title Button"));
+    Click(Centre("Canvas/Pause Panel/Frame/To Title Button"));
     Frame(); // the scene reloads at the end of the click's frame and starts in the next
     EXPECT_FALSE(Stage().IsPaused);
     EXPECT_FALSE(Stage().IsPlaying);
@@ -432,6 +432,7 @@ TEST_F(StageSceneTest, TheFirstRoundExplainsHowToPlayWithTheControlsInUse) {
     Tap(SDL_SCANCODE_P);
     Frames(900);
     EXPECT_TRUE(help->IsShowing());
+    EXPECT_EQ(group->Alpha, 0.0f) << "out of the pause panel's way";
     Tap(SDL_SCANCODE_P);
     while (Now() < start + 12.5) {
         Frame();
@@ -441,7 +442,7 @@ TEST_F(StageSceneTest, TheFirstRoundExplainsHowToPlayWithTheControlsInUse) {
 
     Stage().EndGame();
     Frames(30);
-    Click(Centre("Canvas/Result Panel/Retry Button"));
+    Click(Centre("Canvas/Result Panel/Frame/Retry Button"));
     ASSERT_TRUE(Stage().IsPlaying);
     Frames(60);
     EXPECT_FALSE(help->IsShowing()) << "once a run is enough";
@@ -472,7 +473,7 @@ TEST_F(StageSceneTest, ARoundPlayedAgainCountsDownInThePlainFontUntilItsLastThir
     EXPECT_EQ(countdown->FontName, "Halloween");
     Stage().EndGame();
     Frames(30);
-    Click(Centre("Canvas/Result Panel/Retry Button"));
+    Click(Centre("Canvas/Result Panel/Frame/Retry Button"));
     ASSERT_TRUE(Stage().IsPlaying);
     EXPECT_EQ(countdown->FontName, "Normal");
 }
