@@ -125,6 +125,14 @@ GameObject* Animator::Resolve(std::string_view path) {
     return found;
 }
 
+Vector3 Animator::RestScale(std::string_view path, const Transform& target) {
+    auto it = _restScales.find(path);
+    if (it == _restScales.end()) {
+        it = _restScales.emplace(std::string(path), target.LocalScale()).first;
+    }
+    return it->second;
+}
+
 void Animator::ReportOnce(const std::string& key, const std::string& message) {
     if (_reported.insert(key).second) {
         Log::Error(message);
@@ -166,10 +174,10 @@ void Animator::SetFloat(std::string_view path, AnimationTrack::Property property
         t.SetLocalRotation(value);
         return;
     case AnimationTrack::Property::ScaleX:
-        t.SetLocalScale({value, s.y, s.z});
+        t.SetLocalScale({RestScale(path, t).x * value, s.y, s.z});
         return;
     case AnimationTrack::Property::ScaleY:
-        t.SetLocalScale({s.x, value, s.z});
+        t.SetLocalScale({s.x, RestScale(path, t).y * value, s.z});
         return;
     default:
         break;

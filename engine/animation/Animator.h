@@ -1,6 +1,7 @@
 #pragma once
 // The scene component that runs an animation state machine on its object and
-// children. Settings: "Controller" (a *.controller.json asset). Animators advance
+// children. Settings: "Controller" (a *.controller.json asset). Scale tracks are factors of
+// the object's own scale (the one it had before the animator first scaled it). Animators advance
 // after the frame steps, by scaled game time, so they stand still while paused.
 
 #include "engine/animation/AnimatorInstance.h"
@@ -51,10 +52,14 @@ private:
                   float value) override;
     void SetActive(std::string_view path, bool bActive) override;
     GameObject* Resolve(std::string_view path);
+    // The target's scale before this animator first scaled it: scale tracks multiply it, so a
+    // template's own size (a candy at 0.45) survives a clip that animates scale.
+    Vector3 RestScale(std::string_view path, const Transform& target);
     void ReportOnce(const std::string& key, const std::string& message);
 
     std::unique_ptr<animation::AnimatorInstance> _instance;
     std::map<std::string, Handle<GameObject>, std::less<>> _paths;
+    std::map<std::string, Vector3, std::less<>> _restScales;
     std::set<std::string> _reported;
 };
 

@@ -191,6 +191,11 @@ private:
         const long screenshotFrame =
             _options.Screenshot ? static_cast<long>(std::llround(_options.ScreenshotAfter * 60.0))
                                 : -1;
+        if (screenshotFrame >= 0) {
+            // The frames before the picture are simulated, not drawn: drawing changes no
+            // game state, and a software window would spend most of the run on it.
+            render.SetDrawing(false);
+        }
         Uint64 last = SDL_GetPerformanceCounter();
         for (long frame = 0; !engine.IsQuitRequested(); ++frame) {
             const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -204,7 +209,7 @@ private:
             if (!fed) {
                 input.BeginFrame();
             }
-            PumpEvents(engine, input, window, render, !fed);
+            PumpEvents(engine, input, window, !fed);
 
             const Uint64 now = SDL_GetPerformanceCounter();
             double dt = fixedFrames ? FIXED_FRAME
@@ -218,13 +223,16 @@ private:
                 }
             }
             if (frame == screenshotFrame) {
-                render.SetDrawing(false); // this frame is drawn once, below, and kept
-                engine.Tick(dt);
+                engine.Tick(dt); // drawn once, below, and kept
                 render.DrawFrame();
                 const bool ok = SaveScreenshot(render.Device(), *_options.Screenshot);
                 return ok ? 0 : 1;
             }
             engine.Tick(dt);
+            // F12 goes through the input, so a script or a recording can take pictures too.
+            if (window && input.GetKeyDown("F12")) {
+                SavePicture(render);
+            }
             if (_hooks.OnFrameEnd) {
                 _hooks.OnFrameEnd(engine);
             }
@@ -262,8 +270,23 @@ private:
         }
     }
 
-    void PumpEvents(Engine& engine, Input& input, Window* window, RenderSystem& render,
-                    bool bFeedInput) {
+    // The frame just shown, into the user's pictures folder. Said on the terminal, since
+    // the game's log is off in play.
+    static void SavePicture(RenderSystem& render) {
+        const std::string path =
+            (UserPaths::PicturesDir() / TimestampedName("candy-ambush-")).string();
+        render.DrawFrame();
+        RenderResult<> saved = SavePng(render.Device().ReadPixels(), path);
+        if (saved.IsOk()) {
+            std::printf("candy-ambush: screenshot saved to %s\n", path.c_str());
+            std::fflush(stdout);
+        } else {
+            std::fprintf(stderr, "candy-ambush: the screenshot could not be saved: %s\n",
+                         saved.Error().c_str());
+        }
+    }
+
+    void PumpEvents(Engine& engine, Input& input, Window* window, bool bFeedInput) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
@@ -273,13 +296,6 @@ private:
             if (window && event.type == SDL_KEYDOWN && !event.key.repeat) {
                 if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
                     window->SetFullscreen(!window->IsFullscreen());
-                    continue;
-                }
-                if (event.key.keysym.scancode == SDL_SCANCODE_F12) {
-                    render.DrawFrame();
-                    SaveScreenshot(
-                        render.Device(),
-                        (UserPaths::PicturesDir() / TimestampedName("candy-ambush-")).string());
                     continue;
                 }
             }

@@ -9,7 +9,11 @@ namespace engine {
 
 namespace {
 
-constexpr int QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};
+// Corners: bottom-left, bottom-right, top-right, top-left. Both triangles end on the
+// top-left corner, the one nearest the texture's origin: SDL's software renderer multiplies
+// a triangle's last texture coordinate by its doubled area in 32 bits, and a street tile
+// wider than the screen overflowed there (its houses showed shifted, cut at its edge).
+constexpr int QUAD_INDICES[6] = {0, 1, 3, 1, 2, 3};
 
 } // namespace
 

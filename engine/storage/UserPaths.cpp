@@ -175,6 +175,13 @@ std::filesystem::path UserPaths::ConfigDir() {
 }
 
 std::filesystem::path UserPaths::PicturesDir() {
+    // As in xdg-user-dirs, the environment wins over the file.
+    if (std::optional<std::string> fromEnvironment = Env("XDG_PICTURES_DIR")) {
+        const std::filesystem::path folder(*fromEnvironment);
+        if (folder.is_absolute() && EnsureFolder(folder)) {
+            return folder;
+        }
+    }
     if (std::optional<std::filesystem::path> configured = ConfiguredPicturesDir()) {
         if (EnsureFolder(*configured)) {
             return *configured;

@@ -19,8 +19,9 @@ public:
     // ./.candy-ambush-config. Never created: the game only reads what the player put there.
     static std::filesystem::path ConfigDir();
 
-    // Where screenshots go: the user's configured pictures folder (XDG_PICTURES_DIR in
-    // user-dirs.dirs), else ~/Pictures if it exists, else DataDir()/screenshots.
+    // Where screenshots go: the user's pictures folder (XDG_PICTURES_DIR from the environment
+    // when it is an absolute path, else from user-dirs.dirs), else ~/Pictures if it exists,
+    // else DataDir()/screenshots.
     static std::filesystem::path PicturesDir();
 
     // Makes DataDir() return this folder instead (tests keep away from the real one).

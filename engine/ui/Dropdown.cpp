@@ -150,6 +150,7 @@ void Dropdown::AppendUi(UiDrawContext& ctx) {
 }
 
 void Dropdown::AppendOverlay(UiDrawContext& ctx) {
+    Selectable::AppendOverlay(ctx);
     if (!_isOpen) {
         return;
     }

@@ -10,7 +10,8 @@
 namespace engine::UiMesh {
 namespace {
 
-constexpr std::array<int, 6> QUAD = {0, 1, 2, 0, 2, 3};
+// Both triangles end on the top-left corner, nearest the texture's origin (see DrawList).
+constexpr std::array<int, 6> QUAD = {0, 1, 3, 1, 2, 3};
 
 DrawVertex Vertex(Vector2 p, Vector2 uv) {
     return {{p.x, p.y, 0.0f}, Color::White(), uv};

@@ -4,6 +4,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/TextField.h"
@@ -114,9 +115,28 @@ Dropdown* UiSystem::OpenDropdown() const {
     return nullptr;
 }
 
+GameObject* UiSystem::ActiveFocusScope() const {
+    for (auto node = _nodes.rbegin(); node != _nodes.rend(); ++node) {
+        if (FocusScope* scope = node->Object->GetComponent<FocusScope>();
+            scope && scope->IsEnabled()) {
+            return node->Object;
+        }
+    }
+    return nullptr;
+}
+
+bool UiSystem::IsInsideFocusScope(const Selectable& s) const {
+    const GameObject* scope = ActiveFocusScope();
+    return !scope || IsAncestorOf(*scope, s.GetGameObject());
+}
+
 std::vector<Selectable*> UiSystem::FocusCandidates() const {
     std::vector<Selectable*> out;
+    const GameObject* scope = ActiveFocusScope();
     for (const UiNode& node : _nodes) {
+        if (scope && !IsAncestorOf(*scope, *node.Object)) {
+            continue;
+        }
         for (Selectable* s : node.Object->GetComponents<Selectable>()) {
             if (s->IsEnabled() && s->IsFocusable() && s->IsInteractable() && !IsCovered(*s)) {
                 out.push_back(s);
@@ -149,7 +169,8 @@ void UiSystem::OnSceneUnloaded() {
 
 void UiSystem::Process(const Input& input) {
     CollectNodes();
-    if (Selectable* focused = _focus.Get(); focused && !IsLive(focused)) {
+    if (Selectable* focused = _focus.Get();
+        focused && (!IsLive(focused) || !IsInsideFocusScope(*focused))) {
         SetFocus(nullptr);
     }
     RoutePointers(input);

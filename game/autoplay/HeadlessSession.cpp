@@ -86,6 +86,7 @@ std::string RoundReport::ToJson() const {
 bool HeadlessSession::Configure(const engine::CommandLine& options, std::string& error) {
     _isActive = options.Headless;
     _seed = options.Seed.value_or(0);
+    _isWaitingForScreenshot = options.Screenshot.has_value();
     for (size_t i = 0; i < options.Extra.size();) {
         const std::string& key = options.Extra[i];
         if (key == "--autoplay") { // a flag without a value
@@ -311,7 +312,11 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
             FinishRound(now);
             if (!_isWatchOnly && static_cast<int>(_reports.size()) >= _rounds) {
                 _phase = EPhase::Done;
-                engine.Quit();
+                // A picture still to be taken ends the run itself; until then the last
+                // result panel stays up.
+                if (!_isWaitingForScreenshot) {
+                    engine.Quit();
+                }
             }
         }
         break;

@@ -1,7 +1,8 @@
 #pragma once
 // Headless play for tests and tools: after the street has prepared, presses the title's
 // start control as a player would, plays one or more rounds with scripted input, prints a
-// JSON report of each round on its own line, and quits when the last result panel shows.
+// JSON report of each round on its own line, and quits when the last result panel shows
+// (with --screenshot the panel stays up until the picture is taken).
 //
 // Options (after --headless):
 //   --rounds K          play K rounds, pressing the result panel's retry control between them
@@ -89,6 +90,7 @@ private:
     bool _reportJson = false;
     bool _isAutoplay = false;
     bool _isWatchOnly = false;
+    bool _isWaitingForScreenshot = false;
     std::optional<Bot> _bot;
     std::uint32_t _seed = 0;
     std::vector<ScriptAction> _script;

@@ -1,6 +1,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/GameModule.h"
 #include "game/player/PlayerController.h"
+#include "game/player/TouchControlsVisibility.h"
 #include "game/round/StageLinks.h"
 
 namespace game {
@@ -20,6 +21,9 @@ void RegisterPlayerComponents() {
     }
     if (!registry.Has("PlayerHitBox")) {
         registry.Register<PlayerHitBox>("PlayerHitBox");
+    }
+    if (!registry.Has("TouchControlsVisibility")) {
+        registry.Register<TouchControlsVisibility>("TouchControlsVisibility");
     }
 }
 

@@ -307,6 +307,11 @@ void StageManager::StartGame() {
 }
 
 void StageManager::PauseGame(bool bPause) {
+    if (bPause && !IsPlaying) {
+        // Only a round being played pauses: frozen behind the title or the result panel,
+        // the street would never move again.
+        return;
+    }
     if (bPause) {
         IsPaused = true;
         if (_pausePanel) {

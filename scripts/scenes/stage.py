@@ -101,14 +101,18 @@ def parallax(name, sprite, width, y, z, speed, scale=1.0):
                position=[0, y, z], scale=[scale, scale, 1])
 
 
-def stat_panel(name, title, buttons, title_key=None, extra_children=None):
+def stat_panel(name, title, buttons, title_key=None, extra_children=None, dim=None):
+    """A round's counts in a framed panel. With dim, the whole screen behind it is shaded in
+    that colour (the paused street). The version sits in the screen's corner, clear of the
+    frame."""
     rows = [("Surprises", "_surpriseCountText", "stat.surprises"),
             ("Hits", "_hitCountText", "stat.hits"),
             ("Candies", "_collectedCandyCountText", "stat.candies"),
             ("Hobbrin", "_hobbrinSizeText", "stat.hobbrin"),
             ("Best", "_highScoreText", "stat.best")]
-    children = [text("Title", title, (0.5, 1), (0, -70), (760, 90), 64, font="Halloween",
-                     color="#ffb347ff", key=title_key)]
+    frame = f"Canvas/{name}/Frame"
+    children = [text("Title", title, (0.5, 1), (0, -74), (820, 100), 76, font="Halloween",
+                     color="#ffd27aff", key=title_key)]
     fields = {}
     for i, (label, field, key) in enumerate(rows):
         y = 160 - i * 60
@@ -116,16 +120,17 @@ def stat_panel(name, title, buttons, title_key=None, extra_children=None):
                              key=key))
         children.append(text(f"{label} Value", "0", (0.5, 0.5), (200, y), (200, 60), 44, align=5,
                              font="Bold"))
-        fields[field] = ref(f"Canvas/{name}/{label} Value")
+        fields[field] = ref(f"{frame}/{label} Value")
     children += extra_children or []
-    # In the top corner: the bottom row belongs to the buttons.
-    children.append(text("Version", "", (1, 1), (-44, -30), (200, 40), 26, align=2, pivot=(1, 1),
-                         color="#b9a8e0ff"))
-    fields["_versionText"] = ref(f"Canvas/{name}/Version")
     children += buttons
-    comps = [rect((0.5, 0.5), (0.5, 0.5), size=(900, 720)), image(HUD, "panel", True),
-             dict({"type": "StatPanel"}, **fields)]
-    return obj(name, comps, children, active=False)
+    version = text("Version", "", (1, 0), (-30, 24), (260, 40), 26, align=8, pivot=(1, 0),
+                   color="#b9a8e0ff")
+    fields["_versionText"] = ref(f"Canvas/{name}/Version")
+    comps = [fill()] + ([{"type": "UIImage", "Tint": dim}] if dim else []) + [
+        dict({"type": "StatPanel"}, **fields), {"type": "FocusScope"}]
+    panel = obj("Frame", [rect((0.5, 0.5), (0.5, 0.5), size=(900, 720)), image(HUD, "panel", True)],
+                children)
+    return obj(name, comps, [panel, version], active=False)
 
 
 def audio_objects():
@@ -169,7 +174,7 @@ def player():
         {"type": "BoxCollider2D", "Size": [0.7, 1.4], "Offset": [0, 0.7], "Friction": 0.4},
         {"type": "PlayerController", "_joystick": ref("Canvas/Touch Controls/Joystick"),
          "_speechBubble": ref("Player/Speech Bubble"), "_sprintSpeed": 9.0, "_sneakSpeed": 4.0,
-         "moveBorder": [-105, 105], "_hitbox": ref("Player"),
+         "moveBorder": [-105, 105], "_hitbox": ref("Player/Hit Box"),
          "_radialBar": ref("Canvas/HUD/Invincibility")}],
         [obj("Sprite", [{"type": "SpriteRenderer", "Sprite": "art/player/sheet.json#idle_0",
                           "Frames": "art/player/sheet.json", "SortingOrder": 10},
@@ -188,15 +193,20 @@ def player():
              {"type": "SpeechBubble", "_spriteRenderer": ref("Player/Speech Bubble"),
               "_textLabel": ref("Player/Speech Bubble/Text"), "_padding": [0.9, 0.7]},
              {"type": "Animator", "Controller": "animation/speech_bubble.controller.json"}],
-             [obj("Text", [{"type": "TextLabel", "Text": "", "Font": "Halloween", "FontSize": 44,
+             [obj("Text", [{"type": "TextLabel", "Text": "", "Font": "Halloween", "FontSize": 64,
                             "Color": "#3a1452ff", "SortingOrder": 21}], position=[0, 0.05, -0.01])],
              position=[1.6, 2.8, -0.1]),
          # The surprise reach: a child, so characters that look for the "Player" tag see
          # the body, not this wide zone (they would forget the player whenever it leaves).
          obj("Reach", [{"type": "BoxCollider2D", "IsTrigger": True, "Size": [20, 3],
                         "Offset": [0, 1.2]}]),
+         # The hit box: its first collider is the one hiding switches off; the second stays
+         # on behind a tree, so that what hurts even a hidden player still reaches it.
+         # Characters see the body above, never the hit box.
          obj("Hit Box", [{"type": "BoxCollider2D", "IsTrigger": True, "Size": [0.8, 1.5],
                            "Offset": [0, 0.75]},
+                          {"type": "BoxCollider2D", "IsTrigger": True, "Size": [0.6, 1.3],
+                           "Offset": [0, 0.7]},
                           {"type": "PlayerHitBox"}], tag="PlayerHitBox", layer=LAYER_HITBOX)],
         tag="Player", layer=LAYER_PLAYER, position=[0, GROUND_Y + 0.02, 0])
 
@@ -216,7 +226,7 @@ def canvas():
                               {"type": "RadialProgress", "Maximum": 3, "Thickness": 14,
                                "Tint": "#9fb4ffff", "BackgroundColor": "#00000066"}]),
     ])
-    touch = obj("Touch Controls", [fill()], [
+    touch = obj("Touch Controls", [fill(), {"type": "CanvasGroup"}], [
         obj("Joystick", [rect((0, 0), (0, 0), (0.5, 0.5), (230, 210), (300, 300)),
                          {"type": "Joystick", "Range": 0.75, "BaseColor": "#ffffff33",
                           "KnobColor": "#ffffffaa"}]),
@@ -227,22 +237,38 @@ def canvas():
         button("Pause Button", "button_pause", (1, 1), (-90, -90), (120, 120),
                [call("Stage Manager", "StageManager", "Pause")]),
     ])
+    # The first round's help over the street; its texts come from the game (HowToPlayTexts).
+    help_texts = [("Title", 66, 64, "Halloween", "#ffb347ff"), ("Move", 142, 40, "Normal", "#ffffffff"),
+                  ("Surprise", 200, 40, "Normal", "#ffffffff"), ("Hide", 258, 40, "Normal", "#ffffffff"),
+                  ("Tip", 322, 34, "Normal", "#ffe08aff")]
+    how_to_play = obj("How To Play", [
+        rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -140), (1320, 384)),
+        image(HUD, "panel", True, tint="#ffffffee"),
+        {"type": "CanvasGroup", "Alpha": 0, "Interactable": False, "BlocksRaycasts": False},
+        {"type": "HowToPlay", "_group": ref("Canvas/How To Play"),
+         **{f"_{name[0].lower()}{name[1:]}Text": ref(f"Canvas/How To Play/{name}")
+            for name, *_ in help_texts}}],
+        [text(name, "", (0.5, 1), (0, -y), (1240, size + 24), size, font=font, color=color)
+         for name, y, size, font, color in help_texts])
     title = obj("Title Panel", [fill(), {"type": "TitlePanel",
                                          "_versionText": ref("Canvas/Title Panel/Version"),
-                                         "_highScoreText": ref("Canvas/Title Panel/High Score")}], [
+                                         "_highScoreText": ref("Canvas/Title Panel/High Score")},
+                                {"type": "FocusScope"}], [
         obj("Logo", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 230), (1080, 396)),
                      image("art/logo/sheet.json", "logo")]),
-        text("High Score Label", "BEST", (0.5, 0.5), (-130, -10), (320, 70), 44, align=5, font="Bold",
+        # One font for the label and its number; the buttons side by side stay above the
+        # street, clear of the player.
+        text("High Score Label", "BEST", (0.5, 0.5), (-95, -10), (240, 70), 52, align=5, font="Bold",
              key="title.best"),
-        text("High Score", "0", (0.5, 0.5), (175, -10), (240, 70), 56, align=3, font="Halloween",
+        text("High Score", "0", (0.5, 0.5), (175, -10), (240, 70), 52, align=3, font="Bold",
              color="#ffb347ff"),
-        button("Start Button", "panel", (0.5, 0.5), (0, -150), (420, 120),
+        button("Start Button", "panel", (0.5, 0.5), (-230, -150), (380, 124),
                [call("Stage Manager", "StageManager", "StartGame")], label="START", key="title.start"),
-        button("Settings Button", "panel", (0.5, 0.5), (0, -262), (300, 88),
+        button("Settings Button", "panel", (0.5, 0.5), (120, -150), (280, 100),
                [call("Canvas/Settings Panel", "SettingsPanel", "Open")], label="SETTINGS",
                key="menu.settings", font_size=36),
         # Quitting is for the desktop program; a web build would leave this button out.
-        button("Quit Button", "panel", (0.5, 0.5), (0, -362), (300, 88),
+        button("Quit Button", "panel", (0.5, 0.5), (390, -150), (220, 100),
                [call("Stage Manager", "StageManager", "QuitGame")], label="QUIT", key="title.quit",
                font_size=36, extra=[{"type": "DestroyOnWeb"}]),
         text("Version", "", (1, 0), (-30, 24), (260, 40), 26, align=8, pivot=(1, 0), color="#b9a8e0ff"),
@@ -251,8 +277,8 @@ def canvas():
                     extra=[{"type": "LocalizeStringPCMobileEvent",
                             "_pcLocalizedString": {"table": "UI", "key": "pause.controls.desktop"},
                             "_mobileLocalizedString": {"table": "UI", "key": "pause.controls.touch"},
-                            "_updateString": [ref("Canvas/Pause Panel/Controls")]}])
-    pause = stat_panel("Pause Panel", "Paused", [
+                            "_updateString": [ref("Canvas/Pause Panel/Frame/Controls")]}])
+    pause = stat_panel("Pause Panel", "Paused", dim="#0a0616b0", buttons=[
         button("Resume Button", "panel", (0.5, 0), (-285, 90), (270, 110),
                [call("Stage Manager", "StageManager", "Resume")], label="RESUME", key="pause.resume", font_size=36),
         button("Settings Button", "panel", (0.5, 0), (0, 90), (270, 110),
@@ -271,8 +297,12 @@ def canvas():
     cover = obj("Loading Cover", [fill(), image("art/loading/sheet.json", "cover"),
                                   {"type": "Animator",
                                    "Controller": "animation/loading_cover.controller.json"}])
-    return obj("Canvas", [{"type": "Canvas"}, fill()],
-               [hud, touch, title, pause, result, settings_panel(), cover])
+    # On a desktop the touch controls give way to the keyboard and gamepad.
+    visibility = {"type": "TouchControlsVisibility", "_touchControls": ref("Canvas/Touch Controls"),
+                  "_group": ref("Canvas/Touch Controls"),
+                  "_joystick": ref("Canvas/Touch Controls/Joystick")}
+    return obj("Canvas", [{"type": "Canvas"}, fill(), visibility],
+               [hud, touch, how_to_play, title, pause, result, settings_panel(), cover])
 
 
 # The fonts and libraries the settings panel links to (their home pages and licences).
@@ -349,7 +379,7 @@ def settings_panel():
     # A dimmed cover over everything beneath: it takes the pointer, so what lies under the
     # panel can be neither clicked nor reached by Tab.
     return obj("Settings Panel", [
-        fill(), {"type": "UIImage", "Tint": "#0a0614b3"},
+        fill(), {"type": "UIImage", "Tint": "#0a0614b3"}, {"type": "FocusScope"},
         {"type": "AudioSource", "Clip": "sounds/candy.wav", "Output": 1, "Volume": 0.6},
         {"type": "SettingsPanel",
          "_languageDropdown": ref(f"{base}/Language"),

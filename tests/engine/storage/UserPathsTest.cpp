@@ -28,6 +28,7 @@ protected:
     ScopedEnv _homeEnv{"HOME", _home.string()};
     ScopedEnv _dataEnv{"XDG_DATA_HOME", std::nullopt};
     ScopedEnv _configEnv{"XDG_CONFIG_HOME", std::nullopt};
+    ScopedEnv _picturesEnv{"XDG_PICTURES_DIR", std::nullopt};
 };
 
 } // namespace
@@ -112,6 +113,19 @@ TEST_F(UserPathsTest, PicturesDirPrefersXdgConfigHome) {
     WriteUserDirs(_scratch / "cfg", "XDG_PICTURES_DIR=\"$HOME/FromXdg\"\n");
     ScopedEnv config("XDG_CONFIG_HOME", (_scratch / "cfg").string());
     EXPECT_EQ(UserPaths::PicturesDir(), _home / "FromXdg");
+}
+
+TEST_F(UserPathsTest, PicturesDirFromTheEnvironmentWinsOverTheFileWhenAbsolute) {
+    WriteUserDirs(_home / ".config", "XDG_PICTURES_DIR=\"$HOME/FromFile\"\n");
+    {
+        ScopedEnv pictures("XDG_PICTURES_DIR", (_scratch / "shots").string());
+        EXPECT_EQ(UserPaths::PicturesDir(), _scratch / "shots");
+        EXPECT_TRUE(std::filesystem::is_directory(_scratch / "shots"));
+    }
+    for (const char* ignored : {"relative/shots", ""}) {
+        ScopedEnv pictures("XDG_PICTURES_DIR", ignored);
+        EXPECT_EQ(UserPaths::PicturesDir(), _home / "FromFile") << "'" << ignored << "'";
+    }
 }
 
 TEST_F(UserPathsTest, PicturesDirFallsBackToAnExistingPicturesFolder) {

@@ -45,8 +45,7 @@ TEST_F(HazardsTest, AFallingStarHitsThePlayerItComesDownOn) {
 TEST_F(HazardsTest, AStarMissesAPlayerHiddenBehindATree) {
     LoadStreet(R"({"name": "Tree", "tag": "Tree", "position": [0, 0, 5], "components": [
                     {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]},)" +
-                   Star(0.0f, 6.0f),
-               0.0f, "Player");
+               Star(0.0f, 6.0f));
     Player().SetCanBeControlled(true);
     Frame();
     Player().TryInteract();
