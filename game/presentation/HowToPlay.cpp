@@ -3,9 +3,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyNames.h"
+#include "engine/localization/Localization.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIText.h"
-#include "game/presentation/HowToPlayTexts.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
 
@@ -105,22 +105,47 @@ std::string HowToPlay::Fill(const std::string& text, PlayerDevice::EDevice devic
     return out;
 }
 
+void HowToPlay::OnEnable() {
+    // A new language shows at once, in the new words and the new font face.
+    _localeSubscription = engine::Localization::Current().SelectedLocaleChanged().Subscribe(
+        [this](const engine::Locale&) { _hasTexts = false; }, this);
+}
+
+void HowToPlay::OnDisable() {
+    engine::Localization::Current().SelectedLocaleChanged().Unsubscribe(_localeSubscription);
+    _localeSubscription = 0;
+}
+
+void HowToPlay::ShowText(const engine::Handle<engine::UIText>& label, std::string_view key,
+                         PlayerDevice::EDevice device) {
+    const std::uint64_t request = _latestRequest;
+    engine::Localization::Current()
+        .GetLocalizedStringAsync(TABLE, key)
+        .OnCompleted(
+            [this, label, device, request](const engine::LocalizedStringOperation& operation) {
+                if (request == _latestRequest && operation.IsSuccess()) {
+                    SetText(label, Fill(operation.Result(), device, engine::GetInput()));
+                }
+            },
+            this);
+}
+
 void HowToPlay::ShowTexts(PlayerDevice::EDevice device) {
     if (_hasTexts && device == _shownDevice) {
         return;
     }
-    namespace T = HowToPlayTexts;
     using D = PlayerDevice::EDevice;
-    const engine::Input& input = engine::GetInput();
     const bool bPointer = device == D::Pointer;
-    SetText(_titleText, T::TITLE);
-    SetText(_moveText, Fill(bPointer               ? T::POINTER_MOVE
-                            : device == D::Gamepad ? T::GAMEPAD_MOVE
-                                                   : T::KEYBOARD_MOVE,
-                            device, input));
-    SetText(_surpriseText, Fill(bPointer ? T::POINTER_SURPRISE : T::KEYS_SURPRISE, device, input));
-    SetText(_hideText, Fill(bPointer ? T::POINTER_HIDE : T::KEYS_HIDE, device, input));
-    SetText(_tipText, T::TIP);
+    ++_latestRequest; // answers to an earlier device or language are dropped
+    ShowText(_titleText, "help.title", device);
+    ShowText(_moveText,
+             bPointer               ? "help.move.pointer"
+             : device == D::Gamepad ? "help.move.gamepad"
+                                    : "help.move.keyboard",
+             device);
+    ShowText(_surpriseText, bPointer ? "help.surprise.pointer" : "help.surprise.keys", device);
+    ShowText(_hideText, bPointer ? "help.hide.pointer" : "help.hide.keys", device);
+    ShowText(_tipText, "help.tip", device);
     _hasTexts = true;
     _shownDevice = device;
 }

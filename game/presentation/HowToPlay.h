@@ -4,13 +4,17 @@
 // on-screen controls, as PlayerDevice tells), and why a character with a "!" cannot be
 // surprised. It fades in as the round starts, stays for _showSeconds of game time (it
 // waits while the game is paused) and fades out; it follows a change of device while up.
-// The texts live in HowToPlayTexts.h.
+// The texts are the "help.*" rows of the UI string table; {left}, {right}, {sprint},
+// {surprise} and {interact} in them are filled in with the keys or gamepad buttons the
+// input bindings give, so a rebinding shows in the help.
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "game/player/PlayerDevice.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class CanvasGroup;
@@ -24,6 +28,8 @@ class HowToPlay : public engine::Component {
 public:
     void VisitFields(engine::FieldVisitor& v) override;
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     bool IsShowing() const { return _isShowing; }
@@ -34,7 +40,11 @@ public:
                             const engine::Input& input);
 
 private:
+    static constexpr const char* TABLE = "UI";
+
     void ShowTexts(PlayerDevice::EDevice device);
+    void ShowText(const engine::Handle<engine::UIText>& label, std::string_view key,
+                  PlayerDevice::EDevice device);
     void SetAlpha(float alpha);
 
     engine::Handle<engine::CanvasGroup> _group;
@@ -50,6 +60,8 @@ private:
     double _startTime = 0.0;
     bool _hasTexts = false;
     PlayerDevice::EDevice _shownDevice = PlayerDevice::EDevice::Pointer;
+    std::uint64_t _latestRequest = 0;
+    std::uint64_t _localeSubscription = 0;
 };
 
 } // namespace game
