@@ -82,8 +82,8 @@ void Hobbrin::OnSurpriseRecovery() {
 }
 
 void Hobbrin::OnBorderDestroy() {
-    DataManager::TryUpdateArchievementProgress(
-        ArchievementInfo::EID::VictoryOfTheHargrimAlliance, SizeForAchievement());
+    DataManager::TryUpdateArchievementProgress(ArchievementInfo::EID::VictoryOfTheHargrimAlliance,
+                                               SizeForAchievement());
     NPC::OnBorderDestroy();
 }
 

@@ -26,8 +26,7 @@ void Skellin::Update() {
         return;
     }
     if (const PlayerController* player = FindPlayer()) {
-        _spriteRenderer->FlipX =
-            player->GetTransform().Position().x > GetTransform().Position().x;
+        _spriteRenderer->FlipX = player->GetTransform().Position().x > GetTransform().Position().x;
     }
 }
 
@@ -45,8 +44,8 @@ void Skellin::LaunchWeb() {
     engine::GameObject& object = engine::Instantiate(stage->WebTemplate, {at.x, at.y, WEB_Z}, 0.0f);
     const PlayerController* player = FindPlayer();
     // With no player to aim at, the web goes the way the thrower faces.
-    const bool isPlayerLeft = player ? player->GetTransform().Position().x <= at.x
-                                     : FaceDirection != DirectionX::Right;
+    const bool isPlayerLeft =
+        player ? player->GetTransform().Position().x <= at.x : FaceDirection != DirectionX::Right;
     const engine::Vector2 direction{isPlayerLeft ? -1.0f : 1.0f, 0.0f};
     if (Web* web = object.GetComponent<Web>()) {
         web->SetVelocity(direction * _webProjectileSpeed);

@@ -45,8 +45,7 @@ void Tizzard::ReleaseMouse() {
         return;
     }
     const engine::GameObject* spawn = _mouseSpawnTransform.Get();
-    const engine::Vector3 at =
-        spawn ? spawn->GetTransform().Position() : GetTransform().Position();
+    const engine::Vector3 at = spawn ? spawn->GetTransform().Position() : GetTransform().Position();
     engine::GameObject& object = engine::Instantiate(stage->MouseTemplate, at, 0.0f);
     const float vx = engine::Random::Range(_mouseVelocityRange.w, _mouseVelocityRange.x);
     const float vy = engine::Random::Range(_mouseVelocityRange.y, _mouseVelocityRange.z);

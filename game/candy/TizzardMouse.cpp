@@ -72,6 +72,9 @@ void TizzardMouse::Land() {
         body->SetFreezeRotation(true);
     }
     _isThrown = false;
+    if (engine::Animator* animator = _animator.Get()) {
+        animator->SetBool("IsThrown", false);
+    }
 }
 
 float TizzardMouse::DirectionTo(float x) const {
@@ -164,7 +167,12 @@ void TizzardMouse::PickUpCandy(game::Candy* candy) {
         _candyWasTrigger = collider->IsTrigger();
         collider->SetIsTrigger(true);
     }
-    // Riding on the mouse, the candy keeps the size it had on the street.
+    // Riding on the mouse, the candy keeps the size it had on the street; its own
+    // animation (which sets its scale) rests meanwhile.
+    if (auto* animator = candy->GetComponent<engine::Animator>()) {
+        _candyWasAnimated = animator->IsEnabled();
+        animator->SetEnabled(false);
+    }
     engine::Transform& candyTransform = candy->GetTransform();
     const engine::Vector2 candyScale = candyTransform.LossyScale();
     const engine::Vector2 mouseScale = GetTransform().LossyScale();
@@ -218,6 +226,9 @@ void TizzardMouse::LetGoOfCandy() {
     }
     if (auto* collider = candy->GetComponent<engine::Collider2D>()) {
         collider->SetIsTrigger(_candyWasTrigger);
+    }
+    if (auto* animator = candy->GetComponent<engine::Animator>()) {
+        animator->SetEnabled(_candyWasAnimated);
     }
     candy->IsWithMouse = false;
     candy->Destroy(DROPPED_CANDY_LIFESPAN, false);

@@ -80,6 +80,7 @@ private:
     // How the carried candy was before the mouse took it, to give it back when let go.
     bool _candyWasTrigger = false;
     bool _candyWasDynamic = true;
+    bool _candyWasAnimated = true;
     engine::Vector3 _candyLocalScale = engine::Vector3::One();
     std::vector<std::pair<engine::Handle<game::Candy>, float>> _detectedCandiesAndDistances;
     float _nextScanTime = -1.0f;

@@ -14,6 +14,8 @@ LAYER_CANDY, LAYER_PLAYER, LAYER_HITBOX = 8, 9, 11
 # The street characters kept in templates/characters.json (written by characters.py).
 CHARACTER_TEMPLATES = ["Torvane", "Elspar", "Pellicor", "Tubrik", "Kravo", "Drumble", "Zarvin",
                        "Lopsel", "Yousei0", "Yousei1", "Yousei2"]
+# The candy movers and what they send out, in templates/candy_movers.json (candy_movers.py).
+CANDY_MOVER_TEMPLATES = ["Hobbrin", "Obsel", "Tizzard", "Mossket", "Glimsa", "Skellin"]
 
 
 def ref(path):
@@ -245,10 +247,13 @@ def stage_manager():
         "_plumkinSpawnPoints": [ref("Spawn Points/Plush Right"), ref("Spawn Points/Plush Left")],
         "_objectsToDisactive": [ref("Canvas/Pause Panel"), ref("Canvas/Result Panel")],
         "_touchControlsParent": ref("Canvas/Touch Controls"),
-        "_npcTemplates": [{"template": name} for name in CHARACTER_TEMPLATES],
+        "_npcTemplates": [{"template": name} for name in CHARACTER_TEMPLATES + CANDY_MOVER_TEMPLATES],
         "_candyTemplates": [{"template": "Candy wrapped"}, {"template": "Candy lollipop"},
                             {"template": "Candy candy_corn"}],
         "CandyParticle": {"template": "Candy Sparkle"},
+        "WebTemplate": {"template": "Web"},
+        "MouseTemplate": {"template": "Tizzard Mouse"},
+        "GlimsaCandyTemplate": {"template": "Glimsa Candy"},
         "_halloweenFontAsset": "Halloween",
         "_normalFontAsset": "Normal"}])
 
@@ -281,7 +286,8 @@ def main():
                                    obj("Plush Right", position=[18, GROUND_Y, 0]),
                                    obj("Plush Left", position=[-18, GROUND_Y, 0])]),
     ]
-    scene = {"templateFiles": ["templates/characters.json"], "templates": templates,
+    scene = {"templateFiles": ["templates/characters.json", "templates/candy_movers.json"],
+             "templates": templates,
              "objects": [stage_manager()] + audio_objects() + [camera] + world + [player(), canvas()]}
     out = os.path.join(ROOT, "assets/scenes/Stage.scene.json")
     with open(out, "w") as f:
