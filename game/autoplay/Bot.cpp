@@ -118,6 +118,9 @@ BotView BotView::Look(engine::Scene& scene) {
             c.Emote = ShownEmote(*object);
             c.IsAware = c.Emote == EEmote::Exclamation;
             characters.push_back(c);
+            view.SeeMouth(*object, c.IsSurprised);
+        } else if (view.SeeCandyMover(*object, x)) {
+            // a candy on a mouse, a gift or a web: noted by the candy movers' part
         } else if (object->GetComponent<Candy>()) {
             candies.push_back(x);
         } else if (object->CompareTag(C::TAG_TREE)) {
@@ -132,6 +135,7 @@ BotView BotView::Look(engine::Scene& scene) {
     }
     std::copy_if(candies.begin(), candies.end(), std::back_inserter(view.Candies), onScreen);
     std::copy_if(trees.begin(), trees.end(), std::back_inserter(view.Trees), onScreen);
+    view.KeepCandyMoversOnScreen();
     return view;
 }
 
@@ -195,7 +199,7 @@ const BotView::Character* Bot::NextTarget(const BotView& view) const {
 const float* Bot::NearestCandy(const BotView& view) const {
     const float* nearest = nullptr;
     for (const float& x : view.Candies) {
-        if (IsVisible(view, x) &&
+        if (IsVisible(view, x) && !IsInEatingMouth(view, x) &&
             (!nearest || std::abs(x - view.PlayerX) < std::abs(*nearest - view.PlayerX))) {
             nearest = &x;
         }
@@ -282,6 +286,9 @@ BotCommand Bot::DecideOn(const BotView& view, double now) {
     if (const BotView::Character* threat = Threat(view)) {
         return Evade(view, *threat, now);
     }
+    if (const BotView::Web* web = IncomingWeb(view)) {
+        return DodgeWeb(view, *web, now);
+    }
     if (view.IsPlayerHiding) {
         return CanPressInteract(now) ? PressInteract(now) : BotCommand{};
     }
@@ -289,10 +296,10 @@ BotCommand Bot::DecideOn(const BotView& view, double now) {
         return CanPressSurprise(now) ? PressSurprise(now) : BotCommand{};
     }
     const BotView::Character* target = NextTarget(view);
-    const float* candy = NearestCandy(view);
-    if (candy &&
-        (!target || std::abs(*candy - view.PlayerX) < std::abs(target->X - view.PlayerX))) {
-        return {Sign(*candy - view.PlayerX) * SPRINT, false, false};
+    const std::optional<CandyGoal> candy = ChooseCandy(view);
+    if (candy && (candy->IsUrgent || !target ||
+                  std::abs(candy->X - view.PlayerX) < std::abs(target->X - view.PlayerX))) {
+        return {Sign(candy->X - view.PlayerX) * SPRINT, false, false};
     }
     if (target) {
         const float dx = target->X - view.PlayerX;

@@ -7,6 +7,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UiSystem.h"
+#include "game/candy/CandyMoverTally.h"
 #include "game/presentation/SoundManager.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
@@ -74,6 +75,10 @@ std::string RoundReport::ToJson() const {
     j["roundGameSeconds"] = std::round(RoundGameSeconds * 1000.0) / 1000.0;
     j["countdownTexts"] = CountdownTexts;
     j["clockTicks"] = ClockTicks;
+    j["miceReleased"] = MiceReleased;
+    j["candiesStolen"] = CandiesStolen;
+    j["candiesEaten"] = CandiesEaten;
+    j["websCaught"] = WebsCaught;
     return j.dump();
 }
 
@@ -239,6 +244,11 @@ void HeadlessSession::BeginRound(double now) {
     _current.Seed = _seed;
     _current.Round = static_cast<int>(_reports.size()) + 1;
     _current.ClockTicks = -SoundManager::PlayCount(Sound::ESound::ClockTick);
+    _current.MiceReleased = -CandyMoverTally::MiceReleased();
+    _current.CandiesStolen = -CandyMoverTally::CandiesStolen();
+    _current.CandiesEaten = -CandyMoverTally::CandiesEaten();
+    _current.WebsCaught = -CandyMoverTally::WebsCaught();
+    CandyMoverTally::ResetLargestHobbrinSize();
 }
 
 void HeadlessSession::FinishRound(double now) {
@@ -246,10 +256,15 @@ void HeadlessSession::FinishRound(double now) {
     _current.SurpriseCount = stage->SurpriseCount;
     _current.HitCount = stage->HitCount;
     _current.CollectedCandyCount = stage->CollectedCandyCount;
-    _current.HobbrinSize = stage->HobbrinSize;
+    // The round's own largest eater, not the stage's record, which outlives a round.
+    _current.HobbrinSize = CandyMoverTally::LargestHobbrinSize();
     _current.HighScore = engine::PlayerPrefs::GetInt(C::HIGH_SCORE_1_2, 0);
     _current.RoundGameSeconds = now - _roundStart;
     _current.ClockTicks += SoundManager::PlayCount(Sound::ESound::ClockTick);
+    _current.MiceReleased += CandyMoverTally::MiceReleased();
+    _current.CandiesStolen += CandyMoverTally::CandiesStolen();
+    _current.CandiesEaten += CandyMoverTally::CandiesEaten();
+    _current.WebsCaught += CandyMoverTally::WebsCaught();
     _reports.push_back(_current);
     if (_reportJson) {
         _output(_current.ToJson());

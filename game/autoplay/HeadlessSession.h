@@ -39,6 +39,10 @@ struct RoundReport {
     double RoundGameSeconds = 0.0;
     std::vector<std::string> CountdownTexts;
     int ClockTicks = 0;
+    int MiceReleased = 0;
+    int CandiesStolen = 0; // delivered by mice to their thief
+    int CandiesEaten = 0;  // swallowed by the other eaters
+    int WebsCaught = 0;
 
     std::string ToJson() const;
 };

@@ -104,7 +104,8 @@ def obsel(root):
 def tizzard(root):
     root["components"].append(sound("squeak.wav", 0.6))
     root["children"].append(obj("Mouse Spawn", position=[0.2, 1.5, 0], layer=LAYER_NPC))
-    root["children"].append(obj("Sack", [trigger_box((1.6, 2.0), (0.2, 1.0)),
+    # Low enough to take the candies the mice carry just under the ground line.
+    root["children"].append(obj("Sack", [trigger_box((1.6, 2.3), (0.2, 0.85)),
                                          {"type": "CandyDestroyer", "_npcToStoreCandy": {"ref": ""}},
                                          sound("chomp.wav", 0.45)], layer=LAYER_NPC))
 
@@ -130,24 +131,27 @@ def skellin(root):
 EXTRAS = {"Hobbrin": hobbrin, "Obsel": obsel, "Tizzard": tizzard, "Mossket": mossket,
           "Glimsa": glimsa, "Skellin": skellin}
 
-# The mouse is drawn small: its root is scaled, so a carried candy at (0, -2) rides on its
-# back, half a unit below the ground line the mouse lands on.
-MOUSE_SCALE = 0.2
+# The mouse is drawn small: its root is scaled down so far that a carried candy at (0, -2)
+# rides a tenth of a unit below the ground line the mouse lands on, low enough for the
+# thief's sack and high enough for the player's hit box to reach it.
+MOUSE_SCALE = 0.05
 
 
 def mouse():
+    # Sizes below are in the mouse's own units (20 to a world unit).
     return obj("Tizzard Mouse", [
         {"type": "Rigidbody2D", "BodyType": "Dynamic", "GravityScale": 2.5},
         # Its sight: ten units to each side, along the street.
-        trigger_box((100, 20), (0, -2)),
+        trigger_box((400, 80), (0, 0)),
         {"type": "TizzardMouse", "_velocityWithoutCandy": 30, "_velocityWithCandy": 15,
          "_velocityIdle": 5}],
         [obj("Sprite", [{"type": "SpriteRenderer", "Sprite": "art/mouse/sheet.json#air_0",
                          "Frames": "art/mouse/sheet.json", "SortingOrder": 4},
                         {"type": "Animator", "Controller": "animation/mouse.controller.json"}],
-             position=[0, -3.9, 0], layer=LAYER_NPC),
+             position=[0, -9, 0], layer=LAYER_NPC),
+         # Reaches up over a candy lying on the street.
          obj("Hit Box", [{"type": "Rigidbody2D", "BodyType": "Kinematic"},
-                         trigger_box((5, 3), (0, -2.6)),
+                         trigger_box((20, 12), (0, 2)),
                          {"type": "TizzardMouseHitBox", "_mouse": {"ref": ""}}], layer=LAYER_NPC)],
         layer=LAYER_NPC, scale=[MOUSE_SCALE, MOUSE_SCALE, 1])
 
