@@ -481,7 +481,7 @@ def main():
         svg, frames = sheet(draw, lunges)
         write(os.path.join(art, "characters", name.lower()), name.lower(), svg, frames)
     svg, frames = mouse_sheet()
-    write_sheet(os.path.join(art, "mouse"), "mouse", svg, frames, 8)
+    write_sheet(os.path.join(art, "mouse"), "mouse", svg, frames, 6)
     svg, frames = web_sheet()
     write_sheet(os.path.join(art, "web"), "web", svg, frames, 120)
     svg, frames = gift_sheet()

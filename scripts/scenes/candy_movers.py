@@ -146,12 +146,12 @@ def mouse():
         {"type": "TizzardMouse", "_velocityWithoutCandy": 30, "_velocityWithCandy": 15,
          "_velocityIdle": 5}],
         [obj("Sprite", [{"type": "SpriteRenderer", "Sprite": "art/mouse/sheet.json#air_0",
-                         "Frames": "art/mouse/sheet.json", "SortingOrder": 4},
+                         "Frames": "art/mouse/sheet.json", "SortingOrder": 6},
                         {"type": "Animator", "Controller": "animation/mouse.controller.json"}],
-             position=[0, -9, 0], layer=LAYER_NPC),
+             position=[0, -11, 0], layer=LAYER_NPC),
          # Reaches up over a candy lying on the street.
          obj("Hit Box", [{"type": "Rigidbody2D", "BodyType": "Kinematic"},
-                         trigger_box((20, 12), (0, 2)),
+                         trigger_box((24, 12), (0, 2)),
                          {"type": "TizzardMouseHitBox", "_mouse": {"ref": ""}}], layer=LAYER_NPC)],
         layer=LAYER_NPC, scale=[MOUSE_SCALE, MOUSE_SCALE, 1])
 
