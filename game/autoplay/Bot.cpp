@@ -38,26 +38,41 @@ bool HasDamageChild(const engine::GameObject& object) {
     return false;
 }
 
-// Whether the child's sprite, drawn and not faded out, shows a frame of its sheet whose
-// name starts with prefix: what a player reads off the screen.
-bool Shows(const engine::GameObject& root, std::string_view child, std::string_view prefix) {
-    for (const engine::Transform* t : root.GetTransform().Children()) {
-        const engine::GameObject& c = t->GetGameObject();
-        if (c.Name != child || !c.ActiveInHierarchy()) {
-            continue;
-        }
-        const auto* sprite = c.GetComponent<engine::SpriteRenderer>();
-        if (!sprite || !sprite->IsEnabled() || !sprite->Visible || sprite->Color.a <= 0.05f ||
-            !sprite->Frames || !sprite->Sprite) {
-            return false;
-        }
-        for (const std::string& name : sprite->Frames->Names()) {
-            if (name.starts_with(prefix) &&
-                sprite->Frames->Find(name) == sprite->Sprite.Value.get()) {
-                return true;
+// A part of a figure by name: a child, or deeper (a body drawn under a sizer that grows it).
+const engine::GameObject* FindPart(const engine::GameObject& root, std::string_view name) {
+    std::vector<const engine::GameObject*> level{&root};
+    while (!level.empty()) {
+        std::vector<const engine::GameObject*> next;
+        for (const engine::GameObject* at : level) {
+            for (const engine::Transform* t : at->GetTransform().Children()) {
+                const engine::GameObject& c = t->GetGameObject();
+                if (c.Name == name) {
+                    return &c;
+                }
+                next.push_back(&c);
             }
         }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+// Whether the part's sprite, drawn and not faded out, shows a frame of its sheet whose
+// name starts with prefix: what a player reads off the screen.
+bool Shows(const engine::GameObject& root, std::string_view part, std::string_view prefix) {
+    const engine::GameObject* c = FindPart(root, part);
+    if (!c || !c->ActiveInHierarchy()) {
         return false;
+    }
+    const auto* sprite = c->GetComponent<engine::SpriteRenderer>();
+    if (!sprite || !sprite->IsEnabled() || !sprite->Visible || sprite->Color.a <= 0.05f ||
+        !sprite->Frames || !sprite->Sprite) {
+        return false;
+    }
+    for (const std::string& name : sprite->Frames->Names()) {
+        if (name.starts_with(prefix) && sprite->Frames->Find(name) == sprite->Sprite.Value.get()) {
+            return true;
+        }
     }
     return false;
 }
@@ -77,12 +92,9 @@ BotView::EEmote ShownEmote(const engine::GameObject& object) {
 }
 
 bool IsDrawnMirrored(const engine::GameObject& object, DirectionX fallback) {
-    for (const engine::Transform* child : object.GetTransform().Children()) {
-        const engine::GameObject& c = child->GetGameObject();
-        if (c.Name == "Sprite") {
-            if (const auto* sprite = c.GetComponent<engine::SpriteRenderer>()) {
-                return sprite->FlipX;
-            }
+    if (const engine::GameObject* part = FindPart(object, "Sprite")) {
+        if (const auto* sprite = part->GetComponent<engine::SpriteRenderer>()) {
+            return sprite->FlipX;
         }
     }
     return fallback == DirectionX::Right;

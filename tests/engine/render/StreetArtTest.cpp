@@ -83,8 +83,13 @@ TEST_F(StreetArtTest, EveryFrameAControllerShowsExistsInEachSheetItDrives) {
         {"npc_sprite.controller.json",
          {"characters/torvane", "characters/elspar", "characters/pellicor", "characters/tubrik",
           "characters/kravo", "characters/drumble", "characters/zarvin", "characters/lopsel",
-          "characters/yousei0", "characters/yousei1", "characters/yousei2"}},
+          "characters/yousei0", "characters/yousei1", "characters/yousei2",
+          // the candy movers
+          "characters/hobbrin", "characters/obsel", "characters/tizzard", "characters/mossket",
+          "characters/glimsa", "characters/skellin"}},
         {"npc_emote.controller.json", {"emotes"}},
+        {"mouse.controller.json", {"mouse"}},
+        {"web.controller.json", {"web"}},
     };
     for (const auto& entry : fs::directory_iterator(CONTROLLERS)) {
         const std::string name = entry.path().filename().string();
