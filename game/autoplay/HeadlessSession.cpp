@@ -79,6 +79,7 @@ std::string RoundReport::ToJson() const {
     j["candiesStolen"] = CandiesStolen;
     j["candiesEaten"] = CandiesEaten;
     j["websCaught"] = WebsCaught;
+    j["streetKinds"] = StreetKinds;
     return j.dump();
 }
 
@@ -295,6 +296,9 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
         }
         break;
     case EPhase::Playing:
+        for (const NPC::EID kind : stage->SpawnedUniqueNPCSet) {
+            _current.StreetKinds.insert(static_cast<int>(kind));
+        }
         if (const engine::UIText* countdown = stage->RemainingTimeLabel()) {
             const std::string& text = countdown->Text;
             if (!text.empty() &&

@@ -17,6 +17,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct RoundReport {
     int CandiesStolen = 0; // delivered by mice to their thief
     int CandiesEaten = 0;  // swallowed by the other eaters
     int WebsCaught = 0;
+    // The kinds of character on the street at some moment of the round, by their ids.
+    std::set<int> StreetKinds;
 
     std::string ToJson() const;
 };
