@@ -22,23 +22,23 @@ void CandyDestroyer::OnTriggerStay2D(engine::Collider2D& other) {
     Eat(other);
 }
 
-bool CandyDestroyer::Eat(engine::Collider2D& other) {
+void CandyDestroyer::Eat(engine::Collider2D& other) {
     // Contacts still reach a switched-off component; a closed mouth eats nothing.
     if (!IsEnabled() || !other.CompareTag(C::TAG_CANDY)) {
-        return false;
+        return;
     }
     NPC* store = _npcToStoreCandy.Get();
     if (store && store->State() == NPC::EState::Surprised) {
-        return false;
+        return;
     }
     Candy* candy = other.GetGameObject().GetComponent<Candy>();
     const bool isThief = store && store->UniqueID == NPC::EID::Tizzard;
     if (isThief && (!candy || !candy->IsWithMouse)) {
-        return false; // a loose candy rolling through stays the player's to take
+        return; // a loose candy rolling through stays the player's to take
     }
     // Taken already in this step (by the player, a mouse or another mouth), or killed.
     if (!other.IsEnabled() || (candy && !candy->IsAlive())) {
-        return false;
+        return;
     }
 
     other.SetEnabled(false);
@@ -59,7 +59,6 @@ bool CandyDestroyer::Eat(engine::Collider2D& other) {
     if (store) {
         store->AddCandy(1);
     }
-    return true;
 }
 
 } // namespace game

@@ -29,7 +29,7 @@ public:
     NPC* StoreCharacter() const { return _npcToStoreCandy.Get(); }
 
 private:
-    bool Eat(engine::Collider2D& other);
+    void Eat(engine::Collider2D& other);
 
     engine::Handle<NPC> _npcToStoreCandy;
     engine::Handle<engine::AudioSource> _audioSource;

@@ -73,6 +73,10 @@ struct StoreCase {
     bool IsStolen;     // counted as delivered to a mouse thief
 };
 
+void PrintTo(const StoreCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class CandyDestroyerStoreTest : public CandyDestroyerTest,
                                 public ::testing::WithParamInterface<StoreCase> {};
 

@@ -37,6 +37,10 @@ struct GrowthCase {
     int LeavingSize;   // rounded, halves to even
 };
 
+void PrintTo(const GrowthCase& c, std::ostream* os) {
+    *os << c.Candies << " candies";
+}
+
 class HobbrinGrowthTest : public HobbrinTest, public ::testing::WithParamInterface<GrowthCase> {};
 
 TEST_P(HobbrinGrowthTest, GrowsCandyByCandyAndTellsTheStageAndTheAchievement) {

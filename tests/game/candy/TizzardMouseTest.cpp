@@ -130,6 +130,10 @@ struct SightCase {
     float ExpectedVx;
 };
 
+void PrintTo(const SightCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class TizzardMouseSightTest : public TizzardMouseTest,
                               public ::testing::WithParamInterface<SightCase> {};
 
@@ -237,6 +241,10 @@ struct OwnerGoneCase {
     float ExpectedVx;
     float ExpectedLifeLeft;
 };
+
+void PrintTo(const OwnerGoneCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class TizzardMouseOwnerGoneTest : public TizzardMouseTest,
                                   public ::testing::WithParamInterface<OwnerGoneCase> {};
