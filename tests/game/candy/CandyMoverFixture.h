@@ -64,9 +64,11 @@ protected:
         game::RegisterNpcComponents();
         game::RegisterCandyComponents();
         game::DataManager::Reset();
+        game::StageManager::SeedOverride = 12; // the same draws on every run
     }
     void TearDown() override {
         game::DataManager::Reset();
+        game::StageManager::SeedOverride.reset();
         EngineFixture::TearDown();
     }
 

@@ -40,8 +40,9 @@ TEST_P(GlimsaTest, GivesOneGiftFromTheHandOnTheSideSheFaces) {
     StepUntilFrames(t + 1.03);
     ASSERT_EQ(Gifts().size(), 1u);
     game::GlimsaCandy& gift = *Gifts()[0];
-    EXPECT_NEAR(gift.GetTransform().Position().x, handX, 0.1f);
     const engine::Vector2 v = gift.GetComponent<engine::Rigidbody2D>()->Velocity();
+    // From her hand, and a step or two on its way.
+    EXPECT_NEAR(gift.GetTransform().Position().x, handX, std::abs(v.x) * 3 * STEP + 0.01f);
     EXPECT_GE(v.x, -3.0f) << "the same speeds whichever way she faces";
     EXPECT_LE(v.x, 3.0f);
     EXPECT_GE(v.y, 4.9f);
