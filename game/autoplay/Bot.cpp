@@ -38,26 +38,41 @@ bool HasDamageChild(const engine::GameObject& object) {
     return false;
 }
 
-// Whether the child's sprite, drawn and not faded out, shows a frame of its sheet whose
-// name starts with prefix: what a player reads off the screen.
-bool Shows(const engine::GameObject& root, std::string_view child, std::string_view prefix) {
-    for (const engine::Transform* t : root.GetTransform().Children()) {
-        const engine::GameObject& c = t->GetGameObject();
-        if (c.Name != child || !c.ActiveInHierarchy()) {
-            continue;
-        }
-        const auto* sprite = c.GetComponent<engine::SpriteRenderer>();
-        if (!sprite || !sprite->IsEnabled() || !sprite->Visible || sprite->Color.a <= 0.05f ||
-            !sprite->Frames || !sprite->Sprite) {
-            return false;
-        }
-        for (const std::string& name : sprite->Frames->Names()) {
-            if (name.starts_with(prefix) &&
-                sprite->Frames->Find(name) == sprite->Sprite.Value.get()) {
-                return true;
+// A part of a figure by name: a child, or deeper (a body drawn under a sizer that grows it).
+const engine::GameObject* FindPart(const engine::GameObject& root, std::string_view name) {
+    std::vector<const engine::GameObject*> level{&root};
+    while (!level.empty()) {
+        std::vector<const engine::GameObject*> next;
+        for (const engine::GameObject* at : level) {
+            for (const engine::Transform* t : at->GetTransform().Children()) {
+                const engine::GameObject& c = t->GetGameObject();
+                if (c.Name == name) {
+                    return &c;
+                }
+                next.push_back(&c);
             }
         }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+// Whether the part's sprite, drawn and not faded out, shows a frame of its sheet whose
+// name starts with prefix: what a player reads off the screen.
+bool Shows(const engine::GameObject& root, std::string_view part, std::string_view prefix) {
+    const engine::GameObject* c = FindPart(root, part);
+    if (!c || !c->ActiveInHierarchy()) {
         return false;
+    }
+    const auto* sprite = c->GetComponent<engine::SpriteRenderer>();
+    if (!sprite || !sprite->IsEnabled() || !sprite->Visible || sprite->Color.a <= 0.05f ||
+        !sprite->Frames || !sprite->Sprite) {
+        return false;
+    }
+    for (const std::string& name : sprite->Frames->Names()) {
+        if (name.starts_with(prefix) && sprite->Frames->Find(name) == sprite->Sprite.Value.get()) {
+            return true;
+        }
     }
     return false;
 }
@@ -95,12 +110,9 @@ std::string LookOf(const engine::GameObject& object) {
 }
 
 bool IsDrawnMirrored(const engine::GameObject& object, DirectionX fallback) {
-    for (const engine::Transform* child : object.GetTransform().Children()) {
-        const engine::GameObject& c = child->GetGameObject();
-        if (c.Name == "Sprite") {
-            if (const auto* sprite = c.GetComponent<engine::SpriteRenderer>()) {
-                return sprite->FlipX;
-            }
+    if (const engine::GameObject* part = FindPart(object, "Sprite")) {
+        if (const auto* sprite = part->GetComponent<engine::SpriteRenderer>()) {
+            return sprite->FlipX;
         }
     }
     return fallback == DirectionX::Right;
@@ -141,6 +153,9 @@ BotView BotView::Look(engine::Scene& scene) {
             c.IsRiser = c.Look == "cadmire";
             c.IsMerchant = object->FindChild("Cannon") != nullptr;
             characters.push_back(c);
+            view.SeeMouth(*object, c.IsSurprised);
+        } else if (view.SeeCandyMover(*object, x)) {
+            // a candy on a mouse, a gift or a web: noted by the candy movers' part
         } else if (object->GetComponent<Candy>()) {
             candies.push_back(x);
         } else if (object->CompareTag(C::TAG_TREE)) {
@@ -156,6 +171,7 @@ BotView BotView::Look(engine::Scene& scene) {
     std::copy_if(candies.begin(), candies.end(), std::back_inserter(view.Candies), onScreen);
     std::copy_if(trees.begin(), trees.end(), std::back_inserter(view.Trees), onScreen);
     view.LookAtTwists(scene);
+    view.KeepCandyMoversOnScreen();
     return view;
 }
 
@@ -219,7 +235,7 @@ const BotView::Character* Bot::NextTarget(const BotView& view) const {
 const float* Bot::NearestCandy(const BotView& view) const {
     const float* nearest = nullptr;
     for (const float& x : view.Candies) {
-        if (IsVisible(view, x) &&
+        if (IsVisible(view, x) && !IsInEatingMouth(view, x) &&
             (!nearest || std::abs(x - view.PlayerX) < std::abs(*nearest - view.PlayerX))) {
             nearest = &x;
         }
@@ -318,6 +334,9 @@ BotCommand Bot::DecideOn(const BotView& view, double now) {
     if (const BotView::Character* threat = Threat(view)) {
         return Evade(view, *threat, now);
     }
+    if (const BotView::Web* web = IncomingWeb(view)) {
+        return DodgeWeb(view, *web, now);
+    }
     if (view.IsPlayerHiding) {
         return CanPressInteract(now) ? PressInteract(now) : BotCommand{};
     }
@@ -325,10 +344,10 @@ BotCommand Bot::DecideOn(const BotView& view, double now) {
         return CanPressSurprise(now) ? PressSurprise(now) : BotCommand{};
     }
     const BotView::Character* target = NextTarget(view);
-    const float* candy = NearestCandy(view);
-    if (candy &&
-        (!target || std::abs(*candy - view.PlayerX) < std::abs(target->X - view.PlayerX))) {
-        return {Sign(*candy - view.PlayerX) * SPRINT, false, false};
+    const std::optional<CandyGoal> candy = ChooseCandy(view);
+    if (candy && (candy->IsUrgent || !target ||
+                  std::abs(candy->X - view.PlayerX) < std::abs(target->X - view.PlayerX))) {
+        return {Sign(candy->X - view.PlayerX) * SPRINT, false, false};
     }
     if (target) {
         const float dx = target->X - view.PlayerX;

@@ -6,7 +6,10 @@
 // reach in front of it, walks over candies, hides behind a tree from an attacker that is
 // close and facing it, and otherwise wanders the street. It steps out from under falling
 // stars, hides from the pursuer (or buys a shot from the cannon merchant when it can pay),
-// and reads a mirrored picture as a player would. Its own choices use its own
+// and reads a mirrored picture as a player would. It runs for a gift candy, meets
+// mice that carry candies its way (a touch takes the candy back), leaves alone candies that
+// lie in an eater's open mouth, and hides from an incoming web when a tree is near enough
+// (else it backs away from it). Its own choices use its own
 // generator, so the game's random sequence is the same with or without it.
 
 #include <cstdint>
@@ -18,8 +21,9 @@
 #include <vector>
 
 namespace engine {
+class GameObject;
 class Scene;
-}
+} // namespace engine
 
 namespace game {
 
@@ -55,13 +59,30 @@ struct BotView {
         int Price = 0;           // the price the bubble reads
     };
 
+    // A candy riding on a mouse, which runs the way it is drawn facing.
+    struct CarriedCandy {
+        float X = 0.0f;
+        bool IsMovingRight = false;
+    };
+    // A flying web, drawn facing the way it flies.
+    struct Web {
+        float X = 0.0f;
+        bool IsFlyingRight = false;
+    };
+    // An eater's mouth: where candies vanish, unless its owner is startled.
+    struct Mouth {
+        float Left = 0.0f;
+        float Right = 0.0f;
+        bool IsEating = true;
+    };
+
     bool HasPlayer = false;
     float PlayerX = 0.0f;
     bool IsPlayerFacingRight = false;
     bool IsPlayerHiding = false;
     float CameraX = 0.0f;
     std::vector<Character> Characters;
-    std::vector<float> Candies;
+    std::vector<float> Candies; // lying about (gifts included), not carried
     std::vector<float> Trees;
     float PlayerY = 0.0f;
     bool IsMirrored = false; // the picture is drawn mirrored: every x above is as drawn
@@ -69,8 +90,20 @@ struct BotView {
     std::vector<Star> Stars;
     Shop Merchant;
 
+    std::vector<float> Gifts; // the shining special candies among Candies
+    std::vector<CarriedCandy> CarriedCandies;
+    std::vector<Web> Webs;
+    std::vector<Mouth> Mouths;
+
     // Reads the stage as drawn this frame.
     static BotView Look(engine::Scene& scene);
+    // What the candy movers show: candies on mice, gifts, webs in flight, eaters' mouths.
+    // True when the object needs no more looking at (a carried candy, a web); a gift is
+    // noted and still counts as a candy lying about.
+    bool SeeCandyMover(const engine::GameObject& object, float x);
+    void SeeMouth(const engine::GameObject& character, bool bIsSurprised);
+    // Keeps only what lies within the camera's view.
+    void KeepCandyMoversOnScreen();
     // The same street as it is, from a view of the mirrored picture (and the other way).
     BotView Mirrored() const;
 
@@ -107,6 +140,9 @@ public:
     static constexpr float MERCHANT_WALK_DISTANCE = 30.0f;
     static constexpr float MERCHANT_REACH = 4.0f; // a little inside his reach of 5
     static constexpr int DEFAULT_PRICE = 15;
+    static constexpr float WEB_ALERT_DISTANCE = 16.0f; // about half a second of a web's flight
+    static constexpr float WEB_SPEED = 30.0f;
+    static constexpr float SPRINT_SPEED = 9.0f; // how fast the player runs
 
     explicit Bot(std::uint32_t seed) : _random(seed) {}
 
@@ -126,6 +162,17 @@ private:
     const float* NearestCandy(const BotView& view) const;
     const float* NearestTree(const BotView& view, float within) const;
     BotCommand Evade(const BotView& view, const BotView::Character& threat, double now);
+    // The candy movers' part of the bot (BotCandyMovers.cpp).
+    const BotView::Web* IncomingWeb(const BotView& view) const;
+    BotCommand DodgeWeb(const BotView& view, const BotView::Web& web, double now);
+    bool IsInEatingMouth(const BotView& view, float x) const;
+    // Where to run for a candy: a gift first, then a carried candy whose mouse runs this
+    // way (a touch takes it back), then the nearest loose candy no mouth is about to eat.
+    struct CandyGoal {
+        float X = 0.0f;
+        bool IsUrgent = false; // a gift or a candy on a mouse: worth more than a character
+    };
+    std::optional<CandyGoal> ChooseCandy(const BotView& view) const;
     BotCommand Wander(const BotView& view);
     bool CanPressSurprise(double now) const { return now >= _nextSurpriseAt; }
     bool CanPressInteract(double now) const { return now >= _nextInteractAt; }

@@ -109,6 +109,22 @@ BotView BotView::Mirrored() const {
         star.X = mirror(star.X);
     }
     out.Merchant.X = mirror(Merchant.X);
+    for (float& x : out.Gifts) {
+        x = mirror(x);
+    }
+    for (CarriedCandy& candy : out.CarriedCandies) {
+        candy.X = mirror(candy.X);
+        candy.IsMovingRight = !candy.IsMovingRight;
+    }
+    for (Web& web : out.Webs) {
+        web.X = mirror(web.X);
+        web.IsFlyingRight = !web.IsFlyingRight;
+    }
+    for (Mouth& mouth : out.Mouths) {
+        const float left = mirror(mouth.Right);
+        mouth.Right = mirror(mouth.Left);
+        mouth.Left = left;
+    }
     return out;
 }
 

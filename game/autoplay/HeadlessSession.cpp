@@ -7,6 +7,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UiSystem.h"
+#include "game/candy/CandyMoverTally.h"
 #include "game/presentation/SoundManager.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
@@ -80,6 +81,11 @@ std::string RoundReport::ToJson() const {
     j["exterminations"] = Exterminations;
     j["pursuerAppearances"] = PursuerAppearances;
     j["spawnedKinds"] = SpawnedKinds;
+    j["miceReleased"] = MiceReleased;
+    j["candiesStolen"] = CandiesStolen;
+    j["candiesEaten"] = CandiesEaten;
+    j["websCaught"] = WebsCaught;
+    j["streetKinds"] = StreetKinds;
     return j.dump();
 }
 
@@ -247,6 +253,11 @@ void HeadlessSession::BeginRound(double now) {
     _current.Round = static_cast<int>(_reports.size()) + 1;
     _current.ClockTicks = -SoundManager::PlayCount(Sound::ESound::ClockTick);
     _streetAtStart = StreetEvents::Run();
+    _current.MiceReleased = -CandyMoverTally::MiceReleased();
+    _current.CandiesStolen = -CandyMoverTally::CandiesStolen();
+    _current.CandiesEaten = -CandyMoverTally::CandiesEaten();
+    _current.WebsCaught = -CandyMoverTally::WebsCaught();
+    CandyMoverTally::ResetLargestHobbrinSize();
 }
 
 void HeadlessSession::FinishRound(double now) {
@@ -254,7 +265,8 @@ void HeadlessSession::FinishRound(double now) {
     _current.SurpriseCount = stage->SurpriseCount;
     _current.HitCount = stage->HitCount;
     _current.CollectedCandyCount = stage->CollectedCandyCount;
-    _current.HobbrinSize = stage->HobbrinSize;
+    // The round's own largest eater, not the stage's record, which outlives a round.
+    _current.HobbrinSize = CandyMoverTally::LargestHobbrinSize();
     _current.HighScore = engine::PlayerPrefs::GetInt(C::HIGH_SCORE_1_2, 0);
     _current.RoundGameSeconds = now - _roundStart;
     _current.ClockTicks += SoundManager::PlayCount(Sound::ESound::ClockTick);
@@ -271,6 +283,10 @@ void HeadlessSession::FinishRound(double now) {
             _current.SpawnedKinds[street.KindNames.at(kind)] = during;
         }
     }
+    _current.MiceReleased += CandyMoverTally::MiceReleased();
+    _current.CandiesStolen += CandyMoverTally::CandiesStolen();
+    _current.CandiesEaten += CandyMoverTally::CandiesEaten();
+    _current.WebsCaught += CandyMoverTally::WebsCaught();
     _reports.push_back(_current);
     if (_reportJson) {
         _output(_current.ToJson());
@@ -301,6 +317,9 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
         }
         break;
     case EPhase::Playing:
+        for (const NPC::EID kind : stage->SpawnedUniqueNPCSet) {
+            _current.StreetKinds.insert(static_cast<int>(kind));
+        }
         if (const engine::UIText* countdown = stage->RemainingTimeLabel()) {
             const std::string& text = countdown->Text;
             if (!text.empty() &&

@@ -20,6 +20,7 @@
 #include <iosfwd>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ struct RoundReport {
     int Exterminations = 0;
     int PursuerAppearances = 0;
     std::map<std::string, int> SpawnedKinds; // template name -> characters spawned
+    int MiceReleased = 0;
+    int CandiesStolen = 0; // delivered by mice to their thief
+    int CandiesEaten = 0;  // swallowed by the other eaters
+    int WebsCaught = 0;
+    // The kinds of character on the street at some moment of the round, by their ids.
+    std::set<int> StreetKinds;
 
     std::string ToJson() const;
 };

@@ -20,6 +20,9 @@ CHARACTER_TEMPLATES = ["Torvane", "Elspar", "Pellicor", "Tubrik", "Kravo", "Drum
 TWIST_TEMPLATES = ["Plenth", "Invola", "Wextra", "Trevick", "Kedama", "Pimbly", "Quesk", "Cadmire",
                    "Plumkin"]
 
+# The candy movers and what they send out, in templates/candy_movers.json (candy_movers.py).
+CANDY_MOVER_TEMPLATES = ["Hobbrin", "Obsel", "Tizzard", "Mossket", "Glimsa", "Skellin"]
+
 
 def ref(path):
     return {"ref": path}
@@ -203,8 +206,10 @@ def player():
          # The hit box: its first collider is the one hiding switches off; the second stays
          # on behind a tree, so that what hurts even a hidden player still reaches it.
          # Characters see the body above, never the hit box.
-         obj("Hit Box", [{"type": "BoxCollider2D", "IsTrigger": True, "Size": [0.8, 1.5],
-                           "Offset": [0, 0.75]},
+         # The hit box reaches a little below the feet: a candy that a mouse carries
+         # rides just under the ground line, and the player takes it back by touch.
+         obj("Hit Box", [{"type": "BoxCollider2D", "IsTrigger": True, "Size": [0.8, 1.7],
+                           "Offset": [0, 0.65]},
                           {"type": "BoxCollider2D", "IsTrigger": True, "Size": [0.6, 1.3],
                            "Offset": [0, 0.7]},
                           {"type": "PlayerHitBox"}], tag="PlayerHitBox", layer=LAYER_HITBOX)],
@@ -407,7 +412,7 @@ def stage_manager():
         "_objectsToDisactive": [ref("Canvas/Pause Panel"), ref("Canvas/Result Panel")],
         "_touchControlsParent": ref("Canvas/Touch Controls"),
         "_settingsPanel": ref("Canvas/Settings Panel"),
-        "_npcTemplates": [{"template": name} for name in CHARACTER_TEMPLATES + TWIST_TEMPLATES],
+        "_npcTemplates": [{"template": name} for name in CHARACTER_TEMPLATES + TWIST_TEMPLATES + CANDY_MOVER_TEMPLATES],
         "_feyrickTemplate": {"template": "Feyrick"},
         "Brekko": ref("Brekko"),
         "StarTemplate": {"template": "Star"},
@@ -415,6 +420,9 @@ def stage_manager():
         "_candyTemplates": [{"template": "Candy wrapped"}, {"template": "Candy lollipop"},
                             {"template": "Candy candy_corn"}],
         "CandyParticle": {"template": "Candy Sparkle"},
+        "WebTemplate": {"template": "Web"},
+        "MouseTemplate": {"template": "Tizzard Mouse"},
+        "GlimsaCandyTemplate": {"template": "Glimsa Candy"},
         "_halloweenFontAsset": "Halloween",
         "_normalFontAsset": "Normal"}])
 
@@ -448,7 +456,8 @@ def main():
                                    obj("Plush Right", position=[18, GROUND_Y, 0]),
                                    obj("Plush Left", position=[-18, GROUND_Y, 0])]),
     ]
-    scene = {"templateFiles": ["templates/characters.json", "templates/twists.json"],
+    scene = {"templateFiles": ["templates/characters.json", "templates/twists.json",
+                              "templates/candy_movers.json"],
              "templates": templates,
              "objects": [stage_manager()] + audio_objects() + [camera] + world + [player(), canvas()]}
     out = os.path.join(ROOT, "assets/scenes/Stage.scene.json")

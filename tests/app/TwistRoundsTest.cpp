@@ -19,7 +19,8 @@ namespace {
 const std::vector<std::string> SPAWNED_KINDS = {
     "Torvane", "Elspar",  "Pellicor", "Tubrik",  "Kravo",   "Drumble", "Zarvin",
     "Lopsel",  "Yousei0", "Yousei1",  "Yousei2", "Plenth",  "Invola",  "Wextra",
-    "Trevick", "Kedama",  "Pimbly",   "Quesk",   "Cadmire", "Plumkin", "Feyrick"};
+    "Trevick", "Kedama",  "Pimbly",   "Quesk",   "Cadmire", "Plumkin", "Feyrick",
+    "Hobbrin", "Obsel",   "Tizzard",  "Mossket", "Glimsa",  "Skellin"};
 
 struct RoundRun {
     FILE* Pipe = nullptr;
