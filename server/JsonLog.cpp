@@ -37,8 +37,8 @@ std::string UtcNow() {
 
 void LogEvent(LogLevel level, std::string_view event, nlohmann::ordered_json fields) {
     nlohmann::ordered_json line = {{"time", UtcNow()},
-                           {"level", level == LogLevel::Error ? "error" : "info"},
-                           {"event", event}};
+                                   {"level", level == LogLevel::Error ? "error" : "info"},
+                                   {"event", event}};
     if (fields.is_object()) {
         for (auto& [name, value] : fields.items()) {
             line[name] = std::move(value);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/socket.h>
 
 namespace server {
 namespace {
@@ -30,6 +31,8 @@ struct RequestTrace {
 };
 // One request at a time per thread: the logger reads what the handler noted.
 thread_local RequestTrace tTrace;
+
+constexpr int LISTEN_BACKLOG = 1024;
 
 service::Result<std::string> ReadSecretFile(const std::string& file, const char* what) {
     std::ifstream in(file, std::ios::binary);
@@ -125,6 +128,7 @@ struct ServiceServer::Parts {
     std::unique_ptr<RateLimiter> Limiter;
     std::unique_ptr<httplib::Server> Http;
     int Port = 0;
+    int ListenSocket = -1;
 };
 
 service::Result<std::string> ReadTlsKey(const std::string& keyFile) {
@@ -233,6 +237,13 @@ ServiceServer::Create(const ServerSettings& settings, std::shared_ptr<service::S
     const int threads = settings.Threads;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http.set_tcp_nodelay(true);
+    // Our own socket options: address reuse for quick restarts, but never a second server
+    // on the same port (SO_REUSEPORT would let one share it silently).
+    http.set_socket_options([raw = parts.get()](int socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        raw->ListenSocket = socket;
+    });
     http.set_keep_alive_max_count(100000);
     http.set_keep_alive_timeout(settings.KeepAliveSeconds);
     http.set_read_timeout(settings.RequestTimeoutSeconds, 0);
@@ -305,6 +316,11 @@ ServiceServer::Create(const ServerSettings& settings, std::shared_ptr<service::S
         parts->Port = http.bind_to_any_port(settings.ListenHost);
     } else if (http.bind_to_port(settings.ListenHost, settings.Port)) {
         parts->Port = settings.Port;
+    }
+    // The library listens with a backlog of 5: a burst of new connections would wait
+    // seconds for SYN retries. Listening again only raises the queue.
+    if (parts->Port > 0 && parts->ListenSocket >= 0) {
+        ::listen(parts->ListenSocket, LISTEN_BACKLOG);
     }
     if (parts->Port <= 0) {
         return MakeError(ErrorCode::InvalidArgument,

@@ -28,6 +28,7 @@ public:
         settings.bPlainHttp = true;
         settings.Database = database;
         settings.Threads = 64;
+        settings.KeepAliveSeconds = 1; // a stop waits for idle connections at most this long
         settings.RateLimit.RequestsPerSecond = 0;
         settings.Boards = {{"CollectedCandyLB_Mobile", TEST_BOARD_KEY},
                            {"HobbrinSizeLB_Mobile", OTHER_BOARD_KEY}};
