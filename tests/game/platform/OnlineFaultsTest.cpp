@@ -168,13 +168,13 @@ TEST_F(OnlineFaultsTest, AServerGoneMidRoundGetsTheRoundsProgressAndScoreWhenItR
     Step(120); // the round is under way
     _server->Stop();
     Step(60);
-    const std::vector<std::string> seen = EndRound(140);
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_THAT(seen[0], HasSubstr("save error: UpdateUserData failed: 0 No Response (network)"));
-    EXPECT_THAT(seen[0], HasSubstr("kept and sent when the service answers"));
-    EXPECT_EQ(seen[1], "upload failed");
-    EXPECT_THAT(seen[2],
-                HasSubstr("upload error: Upload to CollectedCandyLB_Mobile failed: 0 network"));
+    const RoundEnd seen = EndRound(140);
+    EXPECT_THAT(seen.Save, HasSubstr("error: UpdateUserData failed: 0 No Response (network)"));
+    EXPECT_THAT(seen.Save, HasSubstr("kept and sent when the service answers"));
+    ASSERT_EQ(seen.Upload.size(), 2u);
+    EXPECT_EQ(seen.Upload[0], "upload failed");
+    EXPECT_THAT(seen.Upload[1],
+                HasSubstr("error: Upload to CollectedCandyLB_Mobile failed: 0 network"));
     EXPECT_TRUE(std::filesystem::exists(_folder / BACKEND_OUTBOX_FILE));
     EXPECT_TRUE(std::filesystem::exists(_folder / LEADERBOARD_OUTBOX_FILE));
     // The game goes on while the clients try again in the background.
