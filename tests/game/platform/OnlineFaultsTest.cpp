@@ -242,8 +242,8 @@ TEST_F(OnlineFaultsTest, ARefusalThatCanNeverSucceedIsReportedAndNotKept) {
     // The two clients work on threads of their own: either answer may come first.
     ASSERT_EQ(seen.size(), 2u);
     std::sort(seen.begin(), seen.end());
-    EXPECT_THAT(seen[0], HasSubstr("Upload to CollectedCandyLB_Mobile failed: 413 too_large"));
-    EXPECT_THAT(seen[1], HasSubstr("UpdateUserData failed: 413 Content Too Large (too_large)"));
+    EXPECT_THAT(seen[0], HasSubstr("UpdateUserData failed: 413 Content Too Large (too_large)"));
+    EXPECT_THAT(seen[1], HasSubstr("Upload to CollectedCandyLB_Mobile failed: 413 too_large"));
     EXPECT_TRUE(OutboxesAreEmpty());
 }
 
