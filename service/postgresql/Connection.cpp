@@ -120,7 +120,8 @@ Result<std::unique_ptr<Connection>> Connection::Open(const std::string& conninfo
                              "); check the --db address, the server and the password");
     }
     // The server's notices ("already exists, skipping") are no concern of the caller's.
-    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
     return std::unique_ptr<Connection>(new Connection(connection));
 }
 

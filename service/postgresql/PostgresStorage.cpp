@@ -130,20 +130,34 @@ const Sql WRITE_ENTRY{
     " score = excluded.score, extra = excluded.extra, uploaded_at = excluded.uploaded_at,"
     " upload_sequence = excluded.upload_sequence",
     {TEXT_OID, TEXT_OID, TEXT_OID, INT4_OID, BYTEA_OID, INT8_OID}};
-const Sql COUNT_HIGHER{"count_higher",
-                       "SELECT COUNT(*) FROM board_entries"
-                       " WHERE board_id = $1 AND uploaded_at >= $2 AND score > $3",
-                       {INT8_OID, INT8_OID, INT4_OID}};
-// The skipped rows are walked in the ranking index alone (it carries the identity);
-// only the page's own rows are read from the table.
+// One statement, so one snapshot and one round trip: the board's id (NULL when there is no
+// such board), how many entries of the period score above the page's first, and the
+// page. The skipped rows are walked in the ranking index alone (it carries the identity);
+// only the page's own rows are read from the table. An empty page is one row of NULLs.
 const Sql READ_ENTRIES{
     "read_entries",
-    "SELECT e.identity_hash, e.user_name, e.score, e.uploaded_at, e.extra FROM"
-    " (SELECT identity_hash FROM board_entries WHERE board_id = $1 AND uploaded_at >= $2"
-    "  ORDER BY score DESC, uploaded_at, upload_sequence LIMIT $3 OFFSET $4) AS page"
-    " JOIN board_entries AS e ON e.board_id = $1 AND e.identity_hash = page.identity_hash"
-    " ORDER BY e.score DESC, e.uploaded_at, e.upload_sequence",
-    {INT8_OID, INT8_OID, INT8_OID, INT8_OID}};
+    "WITH board AS (SELECT board_id FROM boards WHERE public_key = $1),"
+    " page AS (SELECT e.identity_hash, e.user_name, e.score, e.uploaded_at, e.extra,"
+    "  e.upload_sequence FROM"
+    "  (SELECT identity_hash FROM board_entries"
+    "   WHERE board_id = (SELECT board_id FROM board) AND uploaded_at >= $2"
+    "   ORDER BY score DESC, uploaded_at, upload_sequence LIMIT $3 OFFSET $4) AS p"
+    "  JOIN board_entries AS e ON e.board_id = (SELECT board_id FROM board)"
+    "  AND e.identity_hash = p.identity_hash)"
+    " SELECT (SELECT board_id FROM board),"
+    "  CASE WHEN $4 > 0 THEN (SELECT COUNT(*) FROM board_entries"
+    "   WHERE board_id = (SELECT board_id FROM board) AND uploaded_at >= $2"
+    "   AND score > (SELECT max(score) FROM page)) ELSE 0 END,"
+    "  page.identity_hash, page.user_name, page.score, page.uploaded_at, page.extra"
+    " FROM (SELECT 1) AS one LEFT JOIN page ON true"
+    " ORDER BY page.score DESC, page.uploaded_at, page.upload_sequence",
+    {TEXT_OID, INT8_OID, INT8_OID, INT8_OID}};
+// One statement as well: the board's id (no row when there is none) and the count.
+const Sql COUNT_HIGHER_OF_BOARD{"count_higher_of_board",
+                                "SELECT b.board_id, (SELECT COUNT(*) FROM board_entries AS e"
+                                " WHERE e.board_id = b.board_id AND e.uploaded_at >= $2"
+                                " AND e.score > $3) FROM boards AS b WHERE b.public_key = $1",
+                                {TEXT_OID, INT8_OID, INT4_OID}};
 
 const Sql SCHEMA_VERSION{"schema_version", "SELECT max(version) FROM schema_version", {}};
 
@@ -180,23 +194,6 @@ Status Migrate(Connection& db) {
                 std::to_string(LATEST_SCHEMA_VERSION));
     }
     return Ok();
-}
-
-// The board's row id; nullopt when there is none.
-Result<std::optional<std::int64_t>> BoardId(Connection& db, std::string_view key) {
-    Result<Rows> rows = db.Run(FIND_BOARD, Params().Bytes(key));
-    SERVICE_RETURN_IF_FAILED(rows);
-    if (rows.Value().Count() == 0) {
-        return std::optional<std::int64_t>();
-    }
-    return std::optional<std::int64_t>(rows.Value().Int8(0, 0));
-}
-
-Result<std::int64_t> CountHigherIn(Connection& db, std::int64_t boardId, std::int64_t since,
-                                   std::int32_t score) {
-    Result<Rows> rows = db.Run(COUNT_HIGHER, Params().Int8(boardId).Int8(since).Int4(score));
-    SERVICE_RETURN_IF_FAILED(rows);
-    return rows.Value().Int8(0, 0);
 }
 
 } // namespace
@@ -480,18 +477,14 @@ Result<std::int64_t> PostgresStorage::CountHigher(std::string_view boardKey,
                                                   std::int64_t uploadedSince, std::int32_t score) {
     Result<Lease> lease = Acquire();
     SERVICE_RETURN_IF_FAILED(lease);
-    Connection& db = *lease.Value();
-    Result<Transaction> transaction = Transaction::Begin(db, READ_SNAPSHOT);
-    SERVICE_RETURN_IF_FAILED(transaction);
-    Result<std::optional<std::int64_t>> boardId = BoardId(db, boardKey);
-    SERVICE_RETURN_IF_FAILED(boardId);
-    if (!boardId.Value()) {
+    Result<Rows> rows =
+        (*lease.Value())
+            .Run(COUNT_HIGHER_OF_BOARD, Params().Bytes(boardKey).Int8(uploadedSince).Int4(score));
+    SERVICE_RETURN_IF_FAILED(rows);
+    if (rows.Value().Count() == 0) {
         return UnknownBoard();
     }
-    Result<std::int64_t> higher = CountHigherIn(db, *boardId.Value(), uploadedSince, score);
-    SERVICE_RETURN_IF_FAILED(higher);
-    SERVICE_RETURN_IF_FAILED(transaction.Value().Commit());
-    return higher.Value();
+    return rows.Value().Int8(0, 1);
 }
 
 Result<StoredEntryPage> PostgresStorage::ReadEntries(std::string_view boardKey,
@@ -499,31 +492,26 @@ Result<StoredEntryPage> PostgresStorage::ReadEntries(std::string_view boardKey,
                                                      std::int32_t take) {
     Result<Lease> lease = Acquire();
     SERVICE_RETURN_IF_FAILED(lease);
-    Connection& db = *lease.Value();
-    Result<Transaction> transaction = Transaction::Begin(db, READ_SNAPSHOT);
-    SERVICE_RETURN_IF_FAILED(transaction);
-    Result<std::optional<std::int64_t>> boardId = BoardId(db, boardKey);
-    SERVICE_RETURN_IF_FAILED(boardId);
-    if (!boardId.Value()) {
+    Result<Rows> rows =
+        (*lease.Value())
+            .Run(READ_ENTRIES, Params().Bytes(boardKey).Int8(uploadedSince).Int8(take).Int8(skip));
+    SERVICE_RETURN_IF_FAILED(rows);
+    const Rows& page = rows.Value();
+    if (page.Count() == 0 || page.IsNull(0, 0)) {
         return UnknownBoard();
     }
-    Result<Rows> rows = db.Run(
-        READ_ENTRIES, Params().Int8(*boardId.Value()).Int8(uploadedSince).Int8(take).Int8(skip));
-    SERVICE_RETURN_IF_FAILED(rows);
-    StoredEntryPage page;
-    for (int row = 0; row < rows.Value().Count(); ++row) {
-        page.Rows.push_back(StoredEntry{rows.Value().Bytes(row, 0), rows.Value().Bytes(row, 1),
-                                        rows.Value().Int4(row, 2), rows.Value().Int8(row, 3),
-                                        rows.Value().Bytes(row, 4)});
+    StoredEntryPage stored;
+    for (int row = 0; row < page.Count(); ++row) {
+        if (page.IsNull(row, 2)) {
+            continue; // the empty page's one row
+        }
+        stored.Rows.push_back(StoredEntry{page.Bytes(row, 2), page.Bytes(row, 3), page.Int4(row, 4),
+                                          page.Int8(row, 5), page.Bytes(row, 6)});
     }
-    if (skip > 0 && !page.Rows.empty()) {
-        Result<std::int64_t> higher =
-            CountHigherIn(db, *boardId.Value(), uploadedSince, page.Rows.front().Score);
-        SERVICE_RETURN_IF_FAILED(higher);
-        page.HigherThanFirst = higher.Value();
+    if (skip > 0 && !stored.Rows.empty()) {
+        stored.HigherThanFirst = page.Int8(0, 1);
     }
-    SERVICE_RETURN_IF_FAILED(transaction.Value().Commit());
-    return page;
+    return stored;
 }
 
 } // namespace service

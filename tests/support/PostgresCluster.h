@@ -73,12 +73,12 @@ public:
         return std::system(line.c_str());
     }
 
-private:
     static std::string& Reason() {
         static std::string reason;
         return reason;
     }
 
+private:
     std::string Data() const { return _folder + "/data"; }
 
     static std::string FindBin() {
@@ -109,7 +109,9 @@ private:
         return port;
     }
 
-    static std::unique_ptr<PostgresCluster> Start() {
+public:
+    // A cluster of its own; bDurable keeps PostgreSQL's disk flushes on (benchmarks).
+    static std::unique_ptr<PostgresCluster> Start(bool bDurable = false) {
         auto cluster = std::unique_ptr<PostgresCluster>(new PostgresCluster());
         cluster->_bin = FindBin();
         if (cluster->_bin.empty()) {
@@ -136,10 +138,11 @@ private:
         }
         // Only the server process under test is ever killed, never PostgreSQL, so the
         // cluster may skip its own disk flushes to keep the tests quick.
-        const std::string options = "-c listen_addresses=127.0.0.1 -p " +
-                                    std::to_string(cluster->_port) + " -k " + cluster->_folder +
-                                    " -c fsync=off -c synchronous_commit=off"
-                                    " -c full_page_writes=off -c max_connections=300";
+        const std::string options =
+            "-c listen_addresses=127.0.0.1 -p " + std::to_string(cluster->_port) + " -k " +
+            cluster->_folder + " -c max_connections=300" +
+            (bDurable ? " -c shared_buffers=512MB"
+                      : " -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
         if (cluster->RunAsOwner(cluster->Tool("pg_ctl") + " -D " + cluster->Data() + " -l " + log +
                                 " -w -t 60 -o \"" + options + "\" start >/dev/null") != 0) {
             Reason() = "pg_ctl start failed; see " + log;
@@ -148,6 +151,7 @@ private:
         return cluster;
     }
 
+private:
     PostgresCluster() = default;
 
     std::string _bin;
