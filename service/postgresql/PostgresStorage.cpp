@@ -130,28 +130,20 @@ const Sql WRITE_ENTRY{
     " score = excluded.score, extra = excluded.extra, uploaded_at = excluded.uploaded_at,"
     " upload_sequence = excluded.upload_sequence",
     {TEXT_OID, TEXT_OID, TEXT_OID, INT4_OID, BYTEA_OID, INT8_OID}};
-// One statement, so one snapshot and one round trip: the board's id (NULL when there is no
-// such board), how many entries of the period score above the page's first, and the
-// page. The skipped rows are walked in the ranking index alone (it carries the identity);
-// only the page's own rows are read from the table. An empty page is one row of NULLs.
+// The skipped rows are walked in the ranking index alone (it carries the identity);
+// only the page's own rows are read from the table.
 const Sql READ_ENTRIES{
     "read_entries",
-    "WITH board AS (SELECT board_id FROM boards WHERE public_key = $1),"
-    " page AS (SELECT e.identity_hash, e.user_name, e.score, e.uploaded_at, e.extra,"
-    "  e.upload_sequence FROM"
-    "  (SELECT identity_hash FROM board_entries"
-    "   WHERE board_id = (SELECT board_id FROM board) AND uploaded_at >= $2"
-    "   ORDER BY score DESC, uploaded_at, upload_sequence LIMIT $3 OFFSET $4) AS p"
-    "  JOIN board_entries AS e ON e.board_id = (SELECT board_id FROM board)"
-    "  AND e.identity_hash = p.identity_hash)"
-    " SELECT (SELECT board_id FROM board),"
-    "  CASE WHEN $4 > 0 THEN (SELECT COUNT(*) FROM board_entries"
-    "   WHERE board_id = (SELECT board_id FROM board) AND uploaded_at >= $2"
-    "   AND score > (SELECT max(score) FROM page)) ELSE 0 END,"
-    "  page.identity_hash, page.user_name, page.score, page.uploaded_at, page.extra"
-    " FROM (SELECT 1) AS one LEFT JOIN page ON true"
-    " ORDER BY page.score DESC, page.uploaded_at, page.upload_sequence",
-    {TEXT_OID, INT8_OID, INT8_OID, INT8_OID}};
+    "SELECT e.identity_hash, e.user_name, e.score, e.uploaded_at, e.extra FROM"
+    " (SELECT identity_hash FROM board_entries WHERE board_id = $1 AND uploaded_at >= $2"
+    "  ORDER BY score DESC, uploaded_at, upload_sequence LIMIT $3 OFFSET $4) AS page"
+    " JOIN board_entries AS e ON e.board_id = $1 AND e.identity_hash = page.identity_hash"
+    " ORDER BY e.score DESC, e.uploaded_at, e.upload_sequence",
+    {INT8_OID, INT8_OID, INT8_OID, INT8_OID}};
+const Sql COUNT_HIGHER{"count_higher",
+                       "SELECT COUNT(*) FROM board_entries"
+                       " WHERE board_id = $1 AND uploaded_at >= $2 AND score > $3",
+                       {INT8_OID, INT8_OID, INT4_OID}};
 // One statement as well: the board's id (no row when there is none) and the count.
 const Sql COUNT_HIGHER_OF_BOARD{"count_higher_of_board",
                                 "SELECT b.board_id, (SELECT COUNT(*) FROM board_entries AS e"
@@ -487,31 +479,64 @@ Result<std::int64_t> PostgresStorage::CountHigher(std::string_view boardKey,
     return rows.Value().Int8(0, 1);
 }
 
+Result<std::optional<std::int64_t>> PostgresStorage::BoardIdOf(Connection& db,
+                                                               std::string_view key) {
+    {
+        std::lock_guard lock(_mutex);
+        if (const auto cached = _boardIds.find(std::string(key)); cached != _boardIds.end()) {
+            return std::optional<std::int64_t>(cached->second);
+        }
+    }
+    Result<Rows> rows = db.Run(FIND_BOARD, Params().Bytes(key));
+    SERVICE_RETURN_IF_FAILED(rows);
+    if (rows.Value().Count() == 0) {
+        return std::optional<std::int64_t>(); // not kept: it may be made later
+    }
+    const std::int64_t id = rows.Value().Int8(0, 0);
+    std::lock_guard lock(_mutex);
+    _boardIds.emplace(std::string(key), id);
+    return std::optional<std::int64_t>(id);
+}
+
 Result<StoredEntryPage> PostgresStorage::ReadEntries(std::string_view boardKey,
                                                      std::int64_t uploadedSince, std::int32_t skip,
                                                      std::int32_t take) {
     Result<Lease> lease = Acquire();
     SERVICE_RETURN_IF_FAILED(lease);
-    Result<Rows> rows =
-        (*lease.Value())
-            .Run(READ_ENTRIES, Params().Bytes(boardKey).Int8(uploadedSince).Int8(take).Int8(skip));
-    SERVICE_RETURN_IF_FAILED(rows);
-    const Rows& page = rows.Value();
-    if (page.Count() == 0 || page.IsNull(0, 0)) {
+    Connection& db = *lease.Value();
+    // The page and the count of entries above it must see one snapshot; the first page
+    // needs no count, and one statement is a snapshot of its own.
+    std::optional<Transaction> snapshot;
+    if (skip > 0) {
+        Result<Transaction> begun = Transaction::Begin(db, READ_SNAPSHOT);
+        SERVICE_RETURN_IF_FAILED(begun);
+        snapshot.emplace(std::move(begun.Value()));
+    }
+    Result<std::optional<std::int64_t>> found = BoardIdOf(db, boardKey);
+    SERVICE_RETURN_IF_FAILED(found);
+    if (!found.Value()) {
         return UnknownBoard();
     }
-    StoredEntryPage stored;
-    for (int row = 0; row < page.Count(); ++row) {
-        if (page.IsNull(row, 2)) {
-            continue; // the empty page's one row
-        }
-        stored.Rows.push_back(StoredEntry{page.Bytes(row, 2), page.Bytes(row, 3), page.Int4(row, 4),
-                                          page.Int8(row, 5), page.Bytes(row, 6)});
+    const std::int64_t boardId = *found.Value();
+    Result<Rows> rows =
+        db.Run(READ_ENTRIES, Params().Int8(boardId).Int8(uploadedSince).Int8(take).Int8(skip));
+    SERVICE_RETURN_IF_FAILED(rows);
+    StoredEntryPage page;
+    for (int row = 0; row < rows.Value().Count(); ++row) {
+        page.Rows.push_back(StoredEntry{rows.Value().Bytes(row, 0), rows.Value().Bytes(row, 1),
+                                        rows.Value().Int4(row, 2), rows.Value().Int8(row, 3),
+                                        rows.Value().Bytes(row, 4)});
     }
-    if (skip > 0 && !stored.Rows.empty()) {
-        stored.HigherThanFirst = page.Int8(0, 1);
+    if (skip > 0 && !page.Rows.empty()) {
+        Result<Rows> higher = db.Run(
+            COUNT_HIGHER, Params().Int8(boardId).Int8(uploadedSince).Int4(page.Rows.front().Score));
+        SERVICE_RETURN_IF_FAILED(higher);
+        page.HigherThanFirst = higher.Value().Int8(0, 0);
     }
-    return stored;
+    if (snapshot) {
+        SERVICE_RETURN_IF_FAILED(snapshot->Commit());
+    }
+    return page;
 }
 
 } // namespace service

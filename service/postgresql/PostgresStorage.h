@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,6 +65,8 @@ private:
     PostgresStorage(std::string address, Options options);
     Result<Lease> Acquire();
     void GiveBack(std::unique_ptr<postgresql::Connection> connection);
+    // A board's row id, remembered once found (boards are never removed or renumbered).
+    Result<std::optional<std::int64_t>> BoardIdOf(postgresql::Connection& db, std::string_view key);
 
     std::string _address;
     Options _options;
@@ -71,6 +74,7 @@ private:
     std::condition_variable _returned;
     std::vector<std::unique_ptr<postgresql::Connection>> _idle;
     int _openConnections = 0;
+    std::map<std::string, std::int64_t, std::less<>> _boardIds; // the only cache
 };
 
 // True when the address names a password inside it (refused: secrets come from files or

@@ -70,7 +70,7 @@ grep -q 'class="on">This week' <<<"$page" || fail "the period link does not swit
 grep -q '<td class="name">Hobbrin fan</td><td class="score">390' <<<"$page" ||
     fail "the eater board's entry is missing"
 page="$(dom "$base/boards?board=0&period=1")"
-grep -c '<tr><td class="rank">' <<<"$page" | grep -qx 3 || fail "today's entries are missing"
+[ "$(grep -o '<tr><td class="rank">' <<<"$page" | wc -l)" -eq 3 ] || fail "today's entries are missing"
 
 # Nothing from elsewhere: no address in the page, and a policy that forbids loading any.
 html="$(curl -s -D "$work/headers" "$base/")"
