@@ -64,8 +64,10 @@ const std::array<const char*, 1> MIGRATIONS = {
     " uploaded_at BIGINT NOT NULL,"
     " upload_sequence BIGINT NOT NULL,"
     " PRIMARY KEY (board_id, identity_hash));"
+    // Pages are read from this index alone (it carries every column a page shows).
     "CREATE INDEX board_entries_by_rank ON board_entries"
-    " (board_id, score DESC, uploaded_at, upload_sequence) INCLUDE (identity_hash);"
+    " (board_id, score DESC, uploaded_at, upload_sequence)"
+    " INCLUDE (identity_hash, user_name, extra);"
     "CREATE SEQUENCE upload_sequence;",
 };
 
@@ -130,15 +132,12 @@ const Sql WRITE_ENTRY{
     " score = excluded.score, extra = excluded.extra, uploaded_at = excluded.uploaded_at,"
     " upload_sequence = excluded.upload_sequence",
     {TEXT_OID, TEXT_OID, TEXT_OID, INT4_OID, BYTEA_OID, INT8_OID}};
-// The skipped rows are walked in the ranking index alone (it carries the identity);
-// only the page's own rows are read from the table.
+// Skipped rows and the page's own come from the ranking index alone (an index-only scan).
 const Sql READ_ENTRIES{
     "read_entries",
-    "SELECT e.identity_hash, e.user_name, e.score, e.uploaded_at, e.extra FROM"
-    " (SELECT identity_hash FROM board_entries WHERE board_id = $1 AND uploaded_at >= $2"
-    "  ORDER BY score DESC, uploaded_at, upload_sequence LIMIT $3 OFFSET $4) AS page"
-    " JOIN board_entries AS e ON e.board_id = $1 AND e.identity_hash = page.identity_hash"
-    " ORDER BY e.score DESC, e.uploaded_at, e.upload_sequence",
+    "SELECT identity_hash, user_name, score, uploaded_at, extra FROM board_entries"
+    " WHERE board_id = $1 AND uploaded_at >= $2"
+    " ORDER BY score DESC, uploaded_at, upload_sequence LIMIT $3 OFFSET $4",
     {INT8_OID, INT8_OID, INT8_OID, INT8_OID}};
 const Sql COUNT_HIGHER{"count_higher",
                        "SELECT COUNT(*) FROM board_entries"
