@@ -158,6 +158,9 @@ HttpReply HttpTransport::Send(std::string_view method, const std::string& pathAn
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     reply.Status = static_cast<int>(status);
     reply.RetryAfterSeconds = collected.RetryAfter;
+    long newConnections = 0;
+    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &newConnections);
+    reply.bReusedConnection = newConnections == 0;
     return reply;
 }
 

@@ -27,6 +27,7 @@ struct HttpReply {
     std::string Body;
     std::string Problem; // why there was no answer: no connection, timeout, refused certificate
     int RetryAfterSeconds = 0;
+    bool bReusedConnection = false; // sent on the connection kept alive from before
 
     bool IsAnswer() const { return Status != 0; }
 };

@@ -14,6 +14,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -120,6 +126,39 @@ TEST_F(HttpTransportTest, PlainHttpToATlsPortGetsNoAnswer) {
     HttpTransport transport({"http://127.0.0.1:" + std::to_string(_server->Port()), ""});
     const HttpReply reply = transport.Send("GET", "/health", {}, "");
     EXPECT_NE(reply.Status, 200);
+}
+
+TEST_F(HttpTransportTest, RequestsShareOneKeptAliveConnection) {
+    Serve(_certificates->Server("good", {"localhost"}));
+    HttpTransport transport(
+        {"https://localhost:" + std::to_string(_server->Port()), _certificates->CaFile()});
+    EXPECT_FALSE(transport.Send("GET", "/health", {}, "").bReusedConnection);
+    for (int i = 0; i < 3; ++i) {
+        const HttpReply reply = transport.Send("GET", "/health", {}, "");
+        EXPECT_EQ(reply.Status, 200);
+        EXPECT_TRUE(reply.bReusedConnection) << "request " << i;
+    }
+}
+
+TEST(HttpTransportTimeout, AServerThatNeverAnswersTimesOut) {
+    // A socket that takes connections (the kernel completes them) but never reads or writes.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    HttpTransport transport({"http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "",
+                             std::chrono::milliseconds(1000), std::chrono::milliseconds(300)});
+    const auto start = std::chrono::steady_clock::now();
+    const HttpReply reply = transport.Send("GET", "/health", {}, "");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ::close(listener);
+    EXPECT_FALSE(reply.IsAnswer());
+    EXPECT_THAT(reply.Problem, HasSubstr("Timeout"));
+    EXPECT_LT(waited, std::chrono::seconds(3));
 }
 
 TEST(HttpTransportQuery, ValuesAreEscaped) {
