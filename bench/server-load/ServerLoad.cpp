@@ -3,7 +3,8 @@
 // Runs the real server (routes, TLS with a certificate made for the run, rate limit off)
 // inside this program on 127.0.0.1 only, over SQLite and over a PostgreSQL cluster it
 // starts itself (disk flushes on), with a board filled to 100,000 and then 1,000,000
-// entries. At each size it reports uploads per second from many keep-alive HTTPS clients,
+// entries. At each size it reports uploads per second from many keep-alive HTTPS clients
+// (bulk uploads that skip the rank, and briefly the game's own, which ask for it),
 // and the p50/p99 latency of page reads (100 entries from one of the top 100 pages, one
 // client), plus the first page and a deep page. Bounded: a few seconds per figure.
 //
@@ -128,7 +129,8 @@ struct Endpoint {
 };
 
 // Uploads from `clients` keep-alive connections for `seconds`; uploads per second.
-double MeasureUploads(const Endpoint& endpoint, int clients, double seconds, long& failures) {
+double MeasureUploads(const Endpoint& endpoint, int clients, double seconds, bool bWantRank,
+                      long& failures) {
     std::atomic<long> done = 0;
     std::atomic<long> failed = 0;
     const auto until = Clock::now() + std::chrono::duration<double>(seconds);
@@ -143,7 +145,7 @@ double MeasureUploads(const Endpoint& endpoint, int clients, double seconds, lon
                 upload.UserName = "bench " + std::to_string(c);
                 upload.Score = static_cast<std::int32_t>((n * 31 + c) % 100000);
                 upload.Extra = "tag";
-                upload.bWantRank = false;
+                upload.bWantRank = bWantRank;
                 const HttpReply reply = client.Send("POST", wire::EntriesPath(BOARD_KEY), {},
                                                     wire::WriteUpload(upload));
                 (reply.Status == 200 ? done : failed)++;
@@ -232,17 +234,23 @@ void Run(const Options& options, const std::string& kind, const std::filesystem:
         const double fillSeconds = std::chrono::duration<double>(Clock::now() - fillStart).count();
         filled = size;
         long failures = 0;
-        const double uploads = MeasureUploads(endpoint, options.Clients, options.Seconds, failures);
+        const double uploads =
+            MeasureUploads(endpoint, options.Clients, options.Seconds, false, failures);
+        long rankedFailures = 0;
+        // The game's own uploads ask for their rank, which counts every entry above them.
+        const double ranked = MeasureUploads(endpoint, options.Clients,
+                                             std::min(options.Seconds, 2.0), true, rankedFailures);
         const auto pages = MeasureReads(endpoint, options.Reads,
                                         [](std::mt19937& r) { return 100 * (r() % 100); });
         const auto first = MeasureReads(endpoint, 200, [](std::mt19937&) { return 0; });
         const auto deep = MeasureReads(endpoint, 20, [size](std::mt19937&) { return size - 100; });
         std::printf("%-10s %9ld entries (filled in %.1f s): %7.0f uploads/s (%d clients, %ld "
-                    "failed) | page of the top 100: p50 %.2f ms p99 %.2f ms | first page p50 %.2f "
-                    "p99 %.2f ms | deep page p50 %.1f ms\n",
-                    kind.c_str(), size, fillSeconds, uploads, options.Clients, failures,
-                    Percentile(pages, 0.5), Percentile(pages, 0.99), Percentile(first, 0.5),
-                    Percentile(first, 0.99), Percentile(deep, 0.5));
+                    "failed; %.0f/s with their rank) | page of the top 100: p50 %.2f ms p99 %.2f "
+                    "ms | first page p50 %.2f p99 %.2f ms | deep page p50 %.1f ms\n",
+                    kind.c_str(), size, fillSeconds, uploads, options.Clients,
+                    failures + rankedFailures, ranked, Percentile(pages, 0.5),
+                    Percentile(pages, 0.99), Percentile(first, 0.5), Percentile(first, 0.99),
+                    Percentile(deep, 0.5));
         std::fflush(stdout);
     }
     running.Stop();

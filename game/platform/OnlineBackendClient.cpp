@@ -15,9 +15,6 @@ namespace wire = service::wire;
 
 namespace {
 
-// A ticket closer to its end than this is renewed first, so a call never races expiry.
-constexpr std::int64_t RENEW_BEFORE_SECONDS = 60;
-
 template <class Value>
 using Outcome = std::variant<Value, BackendError>;
 
@@ -47,7 +44,6 @@ struct OnlineBackendClient::State {
     std::string PlayerHash; // SHA-256 of the custom id: whose pending writes are whose
     bool bCreateAccount = false;
     std::string Ticket;
-    std::int64_t TicketExpiresAt = 0;
     std::string LastPlayerId;
     bool bLastNewlyCreated = false;
     std::chrono::milliseconds Backoff;
@@ -79,19 +75,30 @@ struct OnlineBackendClient::State {
         }
         auto login = wire::ReadLoginResult(reply.Body);
         if (!login) {
-            reply.Status = 502;
-            reply.Body = wire::ErrorBody("invalid_reply", login.GetError().Message);
+            // Still status 200, but no login: the caller reports it as an unreadable reply.
+            reply.Problem = login.GetError().Message;
             return reply;
         }
         Ticket = login.Value().SessionTicket;
-        TicketExpiresAt = login.Value().TicketExpiresAt;
         LastPlayerId = login.Value().PlayerId;
         bLastNewlyCreated = login.Value().bNewlyCreated;
         return std::nullopt;
     }
 
-    // A call for the logged-in player: logs in first when there is no usable ticket, and
-    // once more when the service refuses the ticket.
+    // A login that failed, as the reply of the call that needed it.
+    static HttpReply AsCallFailure(HttpReply failed) {
+        if (failed.Status == 200) {
+            failed.Status = 502;
+            failed.Body = wire::ErrorBody("invalid_reply",
+                                          "the login reply cannot be read: " + failed.Problem);
+        }
+        return failed;
+    }
+
+    // A call for the logged-in player: logs in first when there is no ticket (a first login
+    // that got no answer), and once more when the service refuses the ticket (expired, or
+    // the server's store was replaced). The service's own clock decides expiry, so a
+    // device whose clock is wrong still works.
     HttpReply Call(std::string_view method, const std::string& path, const std::string& body) {
         if (!bLoginWanted) {
             HttpReply refused;
@@ -100,15 +107,15 @@ struct OnlineBackendClient::State {
                 wire::ErrorBody("unauthorized", "the client is not logged in; log in first");
             return refused;
         }
-        if (Ticket.empty() || NowSeconds() >= TicketExpiresAt - RENEW_BEFORE_SECONDS) {
+        if (Ticket.empty()) {
             if (std::optional<HttpReply> failed = LogIn()) {
-                return *failed;
+                return AsCallFailure(*failed);
             }
         }
         HttpReply reply = Send(method, path, body, true);
         if (reply.Status == 401) {
             if (std::optional<HttpReply> failed = LogIn()) {
-                return *failed;
+                return AsCallFailure(*failed);
             }
             reply = Send(method, path, body, true);
         }
@@ -326,8 +333,8 @@ void OnlineBackendClient::LoginWithCustomId(const LoginWithCustomIdRequest& requ
                 if (IsWorthRetrying(*failed) && state->HasPending()) {
                     state->ScheduleRetry(state);
                 }
-                if (failed->Status == 200 || failed->Status == 502) {
-                    return UnreadableReply("LoginWithCustomId", *failed, "not a login reply");
+                if (failed->Status == 200) {
+                    return UnreadableReply("LoginWithCustomId", *failed, failed->Problem);
                 }
                 return ReplyError("LoginWithCustomId", *failed, state->Endpoint());
             }

@@ -12,7 +12,7 @@
 // one, so nothing older comes back. Data read back includes what is still pending.
 //
 // Once a login has been asked for, the client logs in again by itself when it must: a
-// ticket that is about to expire or was refused (401), or a first login that got no answer.
+// ticket the service refused (401: expired, unknown), or a first login that got no answer.
 // The session ticket and the custom id never leave the worker thread, and the outbox keeps
 // only the custom id's SHA-256.
 

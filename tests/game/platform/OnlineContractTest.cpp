@@ -216,6 +216,15 @@ TEST_P(OnlineContractTest, TheFirstLoginMakesTheAccountAndLaterOnesFindIt) {
     EXPECT_NE(LogIn(NewBackend(), "device-2").PlayerId, first.PlayerId);
 }
 
+TEST_P(OnlineContractTest, ACallAfterTheTicketExpiredLogsInAgainByItself) {
+    BackendClient& phone = NewBackend();
+    const LoginResult first = LogIn(phone, "device-long-run");
+    _clock->Advance(3 * service::DEFAULT_TICKET_LIFETIME_SECONDS);
+    ASSERT_FALSE(Save(phone, {{"Archievement", "after a long night"}}));
+    EXPECT_EQ(Data(phone)["Archievement"].Value, "after a long night");
+    EXPECT_EQ(LogIn(NewBackend(), "device-long-run").PlayerId, first.PlayerId);
+}
+
 TEST_P(OnlineContractTest, CallsBeforeALoginAndLoginsWithoutAnAccountAreRefused) {
     BackendClient& phone = NewBackend();
     auto refused = Save(phone, {{"Archievement", "{}"}});
