@@ -9,6 +9,8 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
     libbox2d-dev nlohmann-json3-dev
     libsqlite3-dev libicu-dev libssl-dev
+    libpq-dev libcpp-httplib-dev libcurl4-openssl-dev openssl
+    postgresql chromium curl
     librsvg2-bin
     fonts-noto-cjk fonts-dejavu-core fonts-cabinsketch
     xvfb xauth

@@ -6,7 +6,7 @@
 // asked has been reloaded; none runs once the program has begun to quit.
 //
 // Implementations: EmbeddedBackendClient (the back-end in this process, stored in the data
-// folder). A network client speaks the same interface.
+// folder) and OnlineBackendClient (candy-ambush-server over HTTPS).
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 // the same point of the frame as the back-end client's, also after a scene reload, never
 // once the program has begun to quit.
 //
-// Implementations: EmbeddedLeaderboardClient. A network client speaks the same interface.
+// Implementations: EmbeddedLeaderboardClient and OnlineLeaderboardClient (HTTPS).
 
 #include <cstdint>
 #include <functional>

@@ -7,6 +7,9 @@
 #include "game/platform/EmbeddedBackendClient.h"
 #include "game/platform/EmbeddedLeaderboardClient.h"
 #include "game/platform/LeaderboardIdentity.h"
+#include "game/platform/OnlineBackendClient.h"
+#include "game/platform/OnlineLeaderboardClient.h"
+#include "game/platform/Outbox.h"
 #include "service/Log.h"
 
 #include <thread>
@@ -75,9 +78,33 @@ std::shared_ptr<EmbeddedServices> MakeEmbedded(const ServiceConfig& config,
     return embedded;
 }
 
-void ReportOnline(std::string_view service, const std::string& endpoint) {
-    engine::Log::Error("[Services] The " + std::string(service) + " is set to online (" + endpoint +
-                       "), but this build has no network client; the embedded one is used");
+std::unique_ptr<BackendClient> MakeBackend(const ServiceConfig& config,
+                                           const std::filesystem::path& dataDir,
+                                           const std::shared_ptr<EmbeddedServices>& embedded) {
+    if (config.Backend.Mode == ServiceMode::Online) {
+        OnlineBackendClient::Settings settings;
+        settings.Config = config.Backend;
+        settings.OutboxFile = dataDir / BACKEND_OUTBOX_FILE;
+        engine::Log::Info("[Services] The back-end is online: " + config.Backend.Endpoint);
+        return std::make_unique<OnlineBackendClient>(std::move(settings));
+    }
+    return std::make_unique<EmbeddedBackendClient>(embedded);
+}
+
+std::unique_ptr<LeaderboardClient>
+MakeLeaderboards(const ServiceConfig& config, const std::filesystem::path& dataDir,
+                 const std::shared_ptr<EmbeddedServices>& embedded) {
+    if (config.Leaderboards.Mode == ServiceMode::Online) {
+        OnlineLeaderboardClient::Settings settings;
+        settings.Config = config.Leaderboards;
+        settings.IdentityFile = dataDir / LEADERBOARD_IDENTITY_FILE;
+        settings.OutboxFile = dataDir / LEADERBOARD_OUTBOX_FILE;
+        engine::Log::Info("[Services] The leaderboards are online: " +
+                          config.Leaderboards.Endpoint);
+        return std::make_unique<OnlineLeaderboardClient>(std::move(settings));
+    }
+    return std::make_unique<EmbeddedLeaderboardClient>(embedded,
+                                                       dataDir / LEADERBOARD_IDENTITY_FILE);
 }
 
 } // namespace
@@ -85,18 +112,16 @@ void ReportOnline(std::string_view service, const std::string& endpoint) {
 void Services::Start(const ServiceConfig& config, const std::filesystem::path& dataDir) {
     Hub& hub = TheHub();
     FinishEmbedded(hub);
+    // The old clients finish their work (online ones keep what they could not send).
+    hub.Backend.reset();
+    hub.Leaderboards.reset();
     RouteServiceLog();
     hub.Config = config;
-    hub.Embedded = MakeEmbedded(config, dataDir);
-    if (config.Backend.Mode == ServiceMode::Online) {
-        ReportOnline("back-end", config.Backend.Endpoint);
-    }
-    if (config.Leaderboards.Mode == ServiceMode::Online) {
-        ReportOnline("leaderboard service", config.Leaderboards.Endpoint);
-    }
-    hub.Backend = std::make_unique<EmbeddedBackendClient>(hub.Embedded);
-    hub.Leaderboards = std::make_unique<EmbeddedLeaderboardClient>(
-        hub.Embedded, dataDir / LEADERBOARD_IDENTITY_FILE);
+    const bool bAnyEmbedded = config.Backend.Mode == ServiceMode::Embedded ||
+                              config.Leaderboards.Mode == ServiceMode::Embedded;
+    hub.Embedded = bAnyEmbedded ? MakeEmbedded(config, dataDir) : nullptr;
+    hub.Backend = MakeBackend(config, dataDir, hub.Embedded);
+    hub.Leaderboards = MakeLeaderboards(config, dataDir, hub.Embedded);
     hub.bStarted = true;
 }
 
@@ -151,6 +176,8 @@ void Services::Install(std::unique_ptr<BackendClient> backend,
 void Services::ShutDown() {
     Hub& hub = TheHub();
     FinishEmbedded(hub);
+    // Online clients send what was asked for if the network answers within a moment, and
+    // keep the rest in their outboxes for the next run.
     hub.Backend.reset();
     hub.Leaderboards.reset();
     hub.Embedded.reset();

@@ -4,7 +4,10 @@
 //
 // Embedded services keep their store in the data folder: backend.sqlite3 (the back-end's
 // accounts and data and the leaderboards' boards and entries, one SQLite file) and
-// leaderboard-player.json (the leaderboard client's local player identity).
+// leaderboard-player.json (the leaderboard client's local player identity). A service set
+// to online talks to candy-ambush-server instead (OnlineBackendClient,
+// OnlineLeaderboardClient) and keeps what it could not send in backend-outbox.json and
+// leaderboard-outbox.json there.
 
 #include "game/platform/BackendClient.h"
 #include "game/platform/LeaderboardClient.h"

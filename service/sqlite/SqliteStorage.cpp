@@ -196,6 +196,10 @@ void SqliteStorage::GiveBack(std::unique_ptr<Connection> connection) {
 Result<PlayerAccount> SqliteStorage::FindOrCreatePlayer(std::string_view customIdHash,
                                                         std::string_view newPlayerId, bool bCreate,
                                                         std::int64_t now) {
+    std::unique_lock writing(_writeMutex, std::defer_lock);
+    if (bCreate) {
+        writing.lock();
+    }
     Result<Lease> lease = Acquire();
     SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
@@ -234,6 +238,7 @@ Result<PlayerAccount> SqliteStorage::FindOrCreatePlayer(std::string_view customI
 }
 
 Status SqliteStorage::AddSession(const SessionRecord& session, std::int64_t now) {
+    std::lock_guard writing(_writeMutex);
     Result<Lease> lease = Acquire();
     SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
@@ -297,6 +302,7 @@ Result<PlayerData> SqliteStorage::ReadPlayerData(std::string_view playerId) {
 
 Status SqliteStorage::WritePlayerData(std::string_view playerId, const DataUpdate& update,
                                       std::int64_t now, std::size_t maxKeys) {
+    std::lock_guard writing(_writeMutex);
     Result<Lease> lease = Acquire();
     SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
@@ -334,6 +340,7 @@ Status SqliteStorage::WritePlayerData(std::string_view playerId, const DataUpdat
 Status SqliteStorage::WriteStatistics(std::string_view playerId,
                                       const std::vector<StatisticUpdate>& updates,
                                       std::int64_t now) {
+    std::lock_guard writing(_writeMutex);
     Result<Lease> lease = Acquire();
     SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
@@ -395,6 +402,7 @@ Result<StoredStatisticPage> SqliteStorage::ReadStatistic(std::string_view name,
 }
 
 Result<bool> SqliteStorage::AddBoard(const BoardInfo& board, std::int64_t now) {
+    std::lock_guard writing(_writeMutex);
     Result<Lease> lease = Acquire();
     SERVICE_RETURN_IF_FAILED(lease);
     Connection& db = *lease.Value();
@@ -451,12 +459,10 @@ Result<std::int64_t> CountHigherIn(Connection& db, std::int64_t boardId, std::in
 
 } // namespace
 
-Status SqliteStorage::WriteEntry(const EntryWrite& entry) {
-    Result<Lease> lease = Acquire();
-    SERVICE_RETURN_IF_FAILED(lease);
-    Connection& db = *lease.Value();
-    Result<Transaction> transaction = Transaction::Begin(db, Transaction::Kind::Write);
-    SERVICE_RETURN_IF_FAILED(transaction);
+namespace {
+
+// One entry written inside the caller's write transaction.
+Status WriteEntryIn(Connection& db, const EntryWrite& entry) {
     Result<std::optional<std::int64_t>> boardId = BoardId(db, entry.BoardKey);
     SERVICE_RETURN_IF_FAILED(boardId);
     if (!boardId.Value()) {
@@ -476,16 +482,77 @@ Status SqliteStorage::WriteEntry(const EntryWrite& entry) {
         " score = excluded.score, extra = excluded.extra, uploaded_at = excluded.uploaded_at,"
         " upload_sequence = excluded.upload_sequence");
     SERVICE_RETURN_IF_FAILED(upsert);
-    SERVICE_RETURN_IF_FAILED(upsert.Value()
-                                 .Bind(*boardId.Value())
-                                 .Bind(entry.IdentityHash)
-                                 .Bind(entry.UserName)
-                                 .Bind(std::int64_t{entry.Score})
-                                 .Bind(entry.Extra)
-                                 .Bind(entry.UploadedAt)
-                                 .Bind(sequence)
-                                 .Run());
-    return transaction.Value().Commit();
+    return upsert.Value()
+        .Bind(*boardId.Value())
+        .Bind(entry.IdentityHash)
+        .Bind(entry.UserName)
+        .Bind(std::int64_t{entry.Score})
+        .Bind(entry.Extra)
+        .Bind(entry.UploadedAt)
+        .Bind(sequence)
+        .Run();
+}
+
+} // namespace
+
+struct SqliteStorage::PendingEntry {
+    const EntryWrite* Entry;
+    Status Outcome = Ok();
+    bool bDone = false;
+};
+
+// Uploads arriving together share one transaction and so one disk flush (a group commit):
+// the first caller writes every entry queued so far and commits, the others wait for that
+// commit. Each caller returns only after its own entry is on disk, with its own outcome.
+Status SqliteStorage::WriteEntry(const EntryWrite& entry) {
+    PendingEntry mine{&entry};
+    std::unique_lock lock(_groupMutex);
+    _groupQueue.push_back(&mine);
+    while (!mine.bDone) {
+        if (_bGroupWriting) {
+            _groupDone.wait(lock);
+            continue;
+        }
+        _bGroupWriting = true;
+        std::vector<PendingEntry*> group;
+        group.swap(_groupQueue);
+        lock.unlock();
+        WriteGroup(group);
+        lock.lock();
+        for (PendingEntry* pending : group) {
+            pending->bDone = true;
+        }
+        _bGroupWriting = false;
+        _groupDone.notify_all();
+    }
+    return mine.Outcome;
+}
+
+void SqliteStorage::WriteGroup(const std::vector<PendingEntry*>& group) {
+    auto failAll = [&](const Error& error) {
+        for (PendingEntry* pending : group) {
+            pending->Outcome = error;
+        }
+    };
+    std::lock_guard writing(_writeMutex);
+    Result<Lease> lease = Acquire();
+    if (!lease) {
+        return failAll(lease.GetError());
+    }
+    Connection& db = *lease.Value();
+    Result<Transaction> transaction = Transaction::Begin(db, Transaction::Kind::Write);
+    if (!transaction) {
+        return failAll(transaction.GetError());
+    }
+    for (PendingEntry* pending : group) {
+        pending->Outcome = WriteEntryIn(db, *pending->Entry);
+        if (!pending->Outcome && pending->Outcome.GetError().Code != ErrorCode::NotFound) {
+            return failAll(pending->Outcome.GetError()); // rolled back: nothing of it stays
+        }
+    }
+    if (Status committed = transaction.Value().Commit(); !committed) {
+        failAll(committed.GetError());
+    }
 }
 
 Result<std::int64_t> SqliteStorage::CountHigher(std::string_view boardKey,

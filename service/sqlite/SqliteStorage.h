@@ -9,6 +9,8 @@
 // Several SqliteStorage objects (in one process or several) may share one file: writers
 // take the file's write lock for the whole of each operation, readers see a consistent
 // snapshot, and a writer waits up to BusyTimeout for another one before it gives up.
+// Within one object writers queue in turn, and uploads arriving together are committed
+// in one transaction (one disk flush for all of them, each acknowledged after it).
 
 #include "service/Storage.h"
 
@@ -62,6 +64,8 @@ public:
 
 private:
     class Lease;
+    struct PendingEntry;
+    void WriteGroup(const std::vector<PendingEntry*>& group);
     SqliteStorage(std::filesystem::path file, Options options);
     Result<Lease> Acquire();
     void GiveBack(std::unique_ptr<sqlite::Connection> connection);
@@ -72,6 +76,13 @@ private:
     std::condition_variable _returned;
     std::vector<std::unique_ptr<sqlite::Connection>> _idle;
     int _openConnections = 0;
+    // Writers of this object take turns here instead of sleeping in SQLite's busy wait
+    // (other processes still meet the file's lock and its BusyTimeout).
+    std::mutex _writeMutex;
+    std::mutex _groupMutex;
+    std::condition_variable _groupDone;
+    std::vector<PendingEntry*> _groupQueue;
+    bool _bGroupWriting = false;
 };
 
 } // namespace service

@@ -59,11 +59,7 @@ TEST_F(BackendTest, SecretsReachTheStoreOnlyAsDigests) {
     _storage.reset();
     _backend.reset();
     _boards.reset();
-    std::string bytes;
-    for (const std::string& name : _scratch.Listing()) {
-        std::ifstream in(_scratch / name, std::ios::binary);
-        bytes.append(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string bytes = StoredBytes();
     EXPECT_EQ(bytes.find("my-secret-device-id"), std::string::npos);
     EXPECT_EQ(bytes.find(login.Value().SessionTicket), std::string::npos);
     EXPECT_NE(bytes.find(service::Sha256Hex(login.Value().SessionTicket)), std::string::npos);
@@ -217,9 +213,9 @@ TEST_F(BackendTest, RacingFirstLoginsOfOneIdMakeExactlyOneAccount) {
     // Separate stores on one file stand for separate processes: the database decides.
     constexpr int THREADS = 8;
     constexpr int ROUNDS = 5;
-    std::vector<std::shared_ptr<service::SqliteStorage>> stores;
+    std::vector<std::shared_ptr<service::Storage>> stores;
     for (int i = 0; i < THREADS; ++i) {
-        stores.push_back(service::SqliteStorage::Open(StoreFile()).Value());
+        stores.push_back(OpenAnotherStore());
     }
     for (int round = 0; round < ROUNDS; ++round) {
         const std::string customId = "racer-" + std::to_string(round);

@@ -3,6 +3,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "support/EngineFixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,14 +73,22 @@ TEST_F(ServicesTest, ADamagedStoreIsReportedAtStartUpAndAFreshOneIsUsed) {
     EXPECT_TRUE(loggedIn);
 }
 
-TEST_F(ServicesTest, AnOnlineChoiceIsReportedAndTheEmbeddedServicesStillWork) {
+TEST_F(ServicesTest, AnOnlineBackEndTalksToItsEndpointWhileTheLeaderboardsStayEmbedded) {
+    // Nothing listens on port 1 of the loopback address: the login fails at once.
     _config.Backend.Mode = ServiceMode::Online;
-    _config.Backend.Endpoint = "https://scores.example.org";
+    _config.Backend.Endpoint = "http://127.0.0.1:1";
     Services::Start(_config, _folder);
-    EXPECT_TRUE(engine::Log::Contains("set to online (https://scores.example.org)"));
-    bool loggedIn = false;
+    EXPECT_TRUE(engine::Log::Contains("The back-end is online: http://127.0.0.1:1"));
+    std::string report;
     Services::Backend().LoginWithCustomId(
-        {"device", true}, [&](const LoginResult&) { loggedIn = true; }, nullptr);
+        {"device", true}, nullptr,
+        [&](const BackendError& error) { report = error.GenerateErrorReport(); });
     Step();
-    EXPECT_TRUE(loggedIn);
+    EXPECT_THAT(report, ::testing::StartsWith("LoginWithCustomId failed: 0 No Response (network)"));
+    bool uploaded = false;
+    Services::Leaderboards().UploadEntry(
+        Services::Board("CollectedCandyLB_Mobile"), {"Pumpkin", 12, ""},
+        [&](bool bSuccess, const UploadReceipt&) { uploaded = bSuccess; }, nullptr);
+    Step();
+    EXPECT_TRUE(uploaded);
 }

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <thread>
 
 using service::ErrorCode;
 using service::SqliteStorage;
@@ -263,4 +266,39 @@ TEST_F(SqliteStorageTest, TwoStoresOnOneFileSeeEachOthersWrites) {
     auto login = writer.LoginWithCustomId({TITLE, "device", true});
     ASSERT_TRUE(writer.UpdatePlayerData(login.Value().SessionTicket, {{{"k", "v"}}, {}}).IsOk());
     EXPECT_EQ(reader.GetPlayerData(login.Value().SessionTicket).Value().at("k").Value, "v");
+}
+
+TEST_F(SqliteStorageTest, UploadsArrivingTogetherAreCommittedTogetherEachWithItsOwnOutcome) {
+    auto storage = SqliteStorage::Open(File()).Value();
+    service::LeaderboardService boards(storage, _clock);
+    const std::string known = boards.CreateBoard("Known").Value().PublicKey;
+    const std::string unknown(64, 'e');
+    constexpr int WRITERS = 24;
+    std::vector<int> outcomes(WRITERS, -1); // 0 ok, 1 not found, 2 other
+    std::vector<std::string> identities(WRITERS);
+    std::vector<std::thread> threads;
+    std::atomic<int> ready = 0;
+    for (int i = 0; i < WRITERS; ++i) {
+        identities[i] = service::LeaderboardService::NewPlayerIdentity().Value();
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < WRITERS) {
+                std::this_thread::yield();
+            }
+            auto receipt = boards.Upload({i % 3 == 0 ? unknown : known, identities[i],
+                                          "P" + std::to_string(i), i, "", false});
+            outcomes[i] = receipt ? 0 : receipt.GetError().Code == ErrorCode::NotFound ? 1 : 2;
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int i = 0; i < WRITERS; ++i) {
+        EXPECT_EQ(outcomes[i], i % 3 == 0 ? 1 : 0) << "writer " << i;
+    }
+    // Every acknowledged entry is there once, also for a store opened afresh.
+    auto reopened = SqliteStorage::Open(File()).Value();
+    auto page = reopened->ReadEntries(known, std::numeric_limits<std::int64_t>::min(), 0, 100);
+    ASSERT_TRUE(page.IsOk());
+    EXPECT_EQ(page.Value().Rows.size(), static_cast<std::size_t>(WRITERS - WRITERS / 3));
 }
