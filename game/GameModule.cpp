@@ -14,6 +14,8 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -59,19 +61,33 @@ void UseSeed(std::uint32_t seed) {
     Session().SetSeed(seed);
 }
 
-bool SetUpPlayback(const engine::CommandLine& options, std::string& error) {
+// The options a replay cannot take, as they were given (the screenshot's own default seed
+// is no --seed).
+std::vector<std::string> ReplayConflicts(const engine::CommandLine& options) {
+    std::vector<std::string> given;
+    for (const char* option : {"--record", "--script"}) {
+        if (ExtraValue(options, option)) {
+            given.push_back(option);
+        }
+    }
+    if (HasExtraFlag(options, "--autoplay")) {
+        given.push_back("--autoplay");
+    }
+    if (options.IsSeedGiven) {
+        given.push_back("--seed");
+    }
+    return given;
+}
+
+bool SetUpPlayback(const engine::CommandLine& options, engine::RunError& error) {
     const std::optional<std::string> record = ExtraValue(options, "--record");
     const std::optional<std::string> replay = ExtraValue(options, "--replay");
     if (replay) {
-        if (record || HasExtraFlag(options, "--autoplay") || ExtraValue(options, "--script") ||
-            options.Seed) {
-            error = "--replay plays a recording as it was: it takes no --record, --autoplay, "
-                    "--script or --seed";
-            return false;
-        }
-        RecordingResult loaded = LoadRecording(*replay);
+        RecordingLoadResult loaded = LoadRecording(*replay);
         if (!loaded.IsOk()) {
-            error = loaded.Error;
+            error = {loaded.IsMissing ? "--replay " + loaded.Error : loaded.Error,
+                     loaded.IsMissing ? engine::CommandLine::EXIT_USAGE
+                                      : engine::CommandLine::EXIT_FAILED};
             return false;
         }
         Tape().Replay.emplace(std::move(*loaded.Value));
@@ -83,7 +99,11 @@ bool SetUpPlayback(const engine::CommandLine& options, std::string& error) {
         const std::uint32_t seed = options.Seed.value_or(static_cast<std::uint32_t>(
             std::chrono::system_clock::now().time_since_epoch().count()));
         UseSeed(seed);
-        return Tape().Writer.emplace().Open(*record, seed, error);
+        std::string message;
+        if (!Tape().Writer.emplace().Open(*record, seed, message)) {
+            error = {"--record " + message, engine::CommandLine::EXIT_USAGE};
+            return false;
+        }
     }
     return true;
 }
@@ -131,8 +151,22 @@ engine::GameHooks Hooks() {
     hooks.ExtraFlags = {"--autoplay"};
     hooks.ExtraUsage = EXTRA_USAGE;
     hooks.RegisterComponents = RegisterGameComponents;
+    hooks.RequiredAxes = {engine::Input::HORIZONTAL_AXIS, engine::Input::SPRINT_AXIS,
+                          C::AXIS_SURPRISE, C::AXIS_INTERACT, C::AXIS_PAUSE};
     hooks.OnStart = [](engine::Engine& engine, const engine::CommandLine& options,
-                       std::string& error) {
+                       engine::RunError& error) {
+        if (ExtraValue(options, "--replay")) {
+            const std::vector<std::string> conflicts = ReplayConflicts(options);
+            if (!conflicts.empty()) {
+                std::string named;
+                for (const std::string& option : conflicts) {
+                    named += (named.empty() ? "" : ", ") + option;
+                }
+                error = {"--replay plays a recording as it was: it takes no " + named,
+                         engine::CommandLine::EXIT_USAGE};
+                return false;
+            }
+        }
         // The stage manager seeds the generator again when it is created; --seed N must win.
         StageManager::SeedOverride = options.Seed;
         SetUpEngine(engine);
@@ -140,6 +174,19 @@ engine::GameHooks Hooks() {
             return false;
         }
         return SetUpPlayback(options, error);
+    };
+    hooks.OnFinish = [](engine::Engine&, engine::RunError& error) {
+        if (Session().Failure()) {
+            error = *Session().Failure();
+            return false;
+        }
+        if (Tape().Writer && !Tape().Writer->Close()) {
+            error = {Tape().Writer->Path() +
+                         ": the recording could not be written in full (see the error above)",
+                     engine::CommandLine::EXIT_FAILED};
+            return false;
+        }
+        return true;
     };
     hooks.FeedInput = [](engine::Engine& engine) {
         if (Tape().Replay) {

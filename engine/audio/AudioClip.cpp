@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/core/DataFile.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -16,6 +18,32 @@ AudioClip::LoadResult Fail(const std::string& name, const std::string& why) {
     return {nullptr, "cannot load sound '" + name + "': " + why};
 }
 
+std::uint32_t ReadLe32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// SDL takes a chunk's size from its header and asks for that much memory before it reads:
+// a file of a few hundred bytes can ask for gigabytes. Every chunk must fit in the file.
+std::string CheckChunks(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+        return "not a WAV file (no RIFF/WAVE header)";
+    }
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::uint32_t size = ReadLe32(bytes.data() + at + 4);
+        const std::size_t left = bytes.size() - at - 8;
+        if (size > left) {
+            return "chunk '" + std::string(reinterpret_cast<const char*>(bytes.data() + at), 4) +
+                   "' claims " + std::to_string(size) + " bytes but only " + std::to_string(left) +
+                   " follow (the file is cut short or damaged)";
+        }
+        at += 8 + size + (size & 1u);
+    }
+    return {};
+}
+
 // Takes ownership of rw (SDL closes it).
 AudioClip::LoadResult LoadFromRw(SDL_RWops* rw, const std::string& name) {
     if (rw == nullptr) {
@@ -28,6 +56,13 @@ AudioClip::LoadResult LoadFromRw(SDL_RWops* rw, const std::string& name) {
         return Fail(name, SDL_GetError());
     }
     WavBuffer wav(raw);
+    // The clip is converted to stereo floats at the mixer's rate: cap its length first.
+    const double bytesPerSecond =
+        static_cast<double>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8.0);
+    if (bytesPerSecond <= 0.0 || length / bytesPerSecond > AudioClip::MAX_SECONDS) {
+        return Fail(name, "longer than " + std::to_string(AudioClip::MAX_SECONDS) +
+                              " seconds, or of no sample rate");
+    }
 
     SDL_AudioCVT cvt{};
     int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
@@ -35,8 +70,12 @@ AudioClip::LoadResult LoadFromRw(SDL_RWops* rw, const std::string& name) {
     if (built < 0) {
         return Fail(name, std::string("unsupported format: ") + SDL_GetError());
     }
-    std::vector<Uint8> work(static_cast<std::size_t>(length) *
-                            static_cast<std::size_t>(cvt.len_mult));
+    const std::size_t workBytes =
+        static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult);
+    if (workBytes > static_cast<std::size_t>(SDL_MAX_SINT32)) {
+        return Fail(name, "too long to convert");
+    }
+    std::vector<Uint8> work(workBytes);
     if (length > 0) {
         std::memcpy(work.data(), wav.get(), length);
     }
@@ -62,13 +101,24 @@ AudioClip::AudioClip(std::vector<float> interleaved, std::string name)
 }
 
 AudioClip::LoadResult AudioClip::LoadWav(const std::string& path) {
-    return LoadFromRw(SDL_RWFromFile(path.c_str(), "rb"), path);
+    DataFileResult read = ReadDataFile(path, MAX_FILE_BYTES);
+    if (!read.IsOk()) {
+        return {nullptr, "cannot load sound " + read.Error};
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(read.Text.data());
+    return LoadWavFromMemory({bytes, read.Text.size()}, path);
 }
 
 AudioClip::LoadResult AudioClip::LoadWavFromMemory(std::span<const std::uint8_t> bytes,
                                                    const std::string& name) {
     if (bytes.empty()) {
         return Fail(name, "no data");
+    }
+    if (bytes.size() > MAX_FILE_BYTES) {
+        return Fail(name, "larger than " + std::to_string(MAX_FILE_BYTES) + " bytes");
+    }
+    if (std::string problem = CheckChunks(bytes); !problem.empty()) {
+        return Fail(name, problem);
     }
     return LoadFromRw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), name);
 }

@@ -15,6 +15,9 @@ class AudioClip {
 public:
     static constexpr int SAMPLE_RATE = 48000;
     static constexpr int CHANNELS = 2;
+    // Our longest piece of music is a few minutes; converted, ten minutes are 230 MB.
+    static constexpr int MAX_SECONDS = 600;
+    static constexpr std::size_t MAX_FILE_BYTES = 256u * 1024u * 1024u;
 
     // What a load gives: a clip, or an empty pointer and a message naming the file and the cause.
     struct LoadResult {
@@ -24,7 +27,9 @@ public:
     };
 
     // Any WAV file SDL reads (PCM 8/16/32-bit, float, ADPCM...), converted to stereo float at
-    // SAMPLE_RATE. Mono sources are copied to both channels.
+    // SAMPLE_RATE. Mono sources are copied to both channels. Refused before decoding: a chunk
+    // that claims more bytes than the file has, a file over MAX_FILE_BYTES, a sound longer
+    // than MAX_SECONDS.
     static LoadResult LoadWav(const std::string& path);
     static LoadResult LoadWavFromMemory(std::span<const std::uint8_t> bytes,
                                         const std::string& name);

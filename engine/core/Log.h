@@ -1,7 +1,9 @@
 #pragma once
-// The engine's log: information and error lines, an on/off switch, and a capture
-// that tests (and the headless runner) can read back.
+// The engine's log: information and error lines, an on/off switch for notices, a file that
+// keeps every error, and a capture that tests (and the headless runner) can read back.
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,13 +24,21 @@ public:
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
 
-    // Switched off, nothing reaches the sink or the capture.
+    // Switched off, notices (Info) reach nothing. Errors always go through: a failed save
+    // or a damaged file must never pass unseen, whatever the game switched off.
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
 
     // Where lines go; by default standard error. Pass nullptr for the default.
     using Sink = std::function<void(const LogEntry&)>;
     static void SetSink(Sink sink);
+
+    // Errors are also appended to this file, each with its UTC time (the program keeps one
+    // in its data folder). It is opened at the first error, so a clean run leaves no file;
+    // one grown past MAX_ERROR_FILE_BYTES is moved to "<name>.old" first. An empty path
+    // stops the file. A file that cannot be written is reported once on the sink.
+    static constexpr std::uintmax_t MAX_ERROR_FILE_BYTES = 1024 * 1024;
+    static void SetErrorFile(const std::filesystem::path& path);
 
     // Keeps a copy of every line written while capturing (tests read it).
     static void StartCapture();

@@ -121,7 +121,8 @@ TEST(InputFrame, BadTextIsAnErrorWithThePlace) {
         const char* Text;
         const char* Error;
     } cases[] = {
-        {"not json", "input frame: not a JSON object"},
+        {"not json", "input frame: parse error at line 1, column 2: syntax error while parsing "
+                     "value - invalid literal; last read: 'no'"},
         {"[]", "input frame: not a JSON object"},
         {R"({"joystick": {"value": 0.5}, "events": []})",
          R"(input frame: joystick needs "value" and "active")"},
