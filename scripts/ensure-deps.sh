@@ -11,6 +11,7 @@ packages=(
     librsvg2-bin
     fonts-noto-cjk fonts-dejavu-core fonts-cabinsketch
     xvfb xauth
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()

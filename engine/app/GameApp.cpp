@@ -112,7 +112,7 @@ std::string TimestampedName(const char* prefix) {
 bool SaveScreenshot(RenderDevice& device, const std::string& path) {
     RenderResult<> saved = SavePng(device.ReadPixels(), path);
     if (!saved.IsOk()) {
-        Log::Error("Screenshot failed: " + saved.Error());
+        Log::Failure("Screenshot failed: " + saved.Error());
         return false;
     }
     Log::Info("Screenshot saved to " + path);

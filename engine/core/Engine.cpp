@@ -79,7 +79,7 @@ void Engine::Tick(double realSeconds) {
         _pendingSceneLoad.reset();
         std::string error;
         if (!LoadSceneNow(name, error)) {
-            Log::Error("LoadScene(\"" + name + "\") failed: " + error);
+            Log::Failure("LoadScene(\"" + name + "\") failed: " + error);
         }
     }
     ForEachSystem([](EngineSystem& s) { s.OnFrameEnd(); });

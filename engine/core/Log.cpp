@@ -29,7 +29,7 @@ LogState& State() {
 }
 
 void DefaultSink(const LogEntry& entry) {
-    std::fprintf(stderr, "%s %.*s\n", entry.Level == LogLevel::Error ? "[error]" : "[info]",
+    std::fprintf(stderr, "%s %.*s\n", entry.Level == LogLevel::Info ? "[info]" : "[error]",
                  static_cast<int>(entry.Message.size()), entry.Message.data());
 }
 
@@ -64,8 +64,8 @@ std::FILE* OpenErrorFile(LogState& s) {
     s.ErrorFile.reset(std::fopen(s.ErrorFilePath.c_str(), "a"));
     if (!s.ErrorFile) {
         s.HasErrorFileFailed = true;
-        Emit({LogLevel::Error, "cannot write the error log '" + s.ErrorFilePath.string() +
-                                   "'; errors go to standard error only"});
+        Emit({LogLevel::Failure, "cannot write the error log '" + s.ErrorFilePath.string() +
+                                     "'; failures go to standard error only"});
     }
     return s.ErrorFile.get();
 }
@@ -79,8 +79,8 @@ void AppendToErrorFile(LogState& s, const LogEntry& entry) {
     if (std::fputs(line.c_str(), file) < 0 || std::fflush(file) != 0) {
         s.ErrorFile.reset();
         s.HasErrorFileFailed = true;
-        Emit({LogLevel::Error, "cannot write the error log '" + s.ErrorFilePath.string() +
-                                   "'; errors go to standard error only"});
+        Emit({LogLevel::Failure, "cannot write the error log '" + s.ErrorFilePath.string() +
+                                     "'; failures go to standard error only"});
     }
 }
 
@@ -92,10 +92,13 @@ void Log::Info(std::string_view message) {
 void Log::Error(std::string_view message) {
     Write(LogLevel::Error, message);
 }
+void Log::Failure(std::string_view message) {
+    Write(LogLevel::Failure, message);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
-    if (!s.Enabled && level == LogLevel::Info) {
+    if (!s.Enabled && level != LogLevel::Failure) {
         return;
     }
     LogEntry entry{level, std::string(message)};
@@ -103,7 +106,7 @@ void Log::Write(LogLevel level, std::string_view message) {
         s.Captured.push_back(entry);
     }
     Emit(entry);
-    if (level == LogLevel::Error) {
+    if (level == LogLevel::Failure) {
         AppendToErrorFile(s, entry);
     }
 }

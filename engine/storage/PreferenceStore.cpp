@@ -68,9 +68,9 @@ void PreferenceStore::Load() {
     if (!parsed.DroppedEntries.empty()) {
         const std::string copy = CopyAside();
         for (const std::string& dropped : parsed.DroppedEntries) {
-            Log::Error("Preferences file '" + _file.string() + "': " + dropped +
-                       "; it is dropped, the other " + std::to_string(_entries.size()) +
-                       " entries are kept (" + copy + ")");
+            Log::Failure("Preferences file '" + _file.string() + "': " + dropped +
+                         "; it is dropped, the other " + std::to_string(_entries.size()) +
+                         " entries are kept (" + copy + ")");
         }
         _isDirty = true; // the next save writes the file without them
     }
@@ -97,9 +97,9 @@ void PreferenceStore::ReportWrongType(std::string_view key, const PreferenceValu
     std::error_code error;
     const std::string copy =
         std::filesystem::exists(_file, error) ? "; " + CopyAside() : std::string();
-    Log::Error("Preference \"" + std::string(key) + "\" is stored as " +
-               TYPE_NAMES[stored.index()] + " but read as " + wanted +
-               "; the default is used instead" + copy);
+    Log::Failure("Preference \"" + std::string(key) + "\" is stored as " +
+                 TYPE_NAMES[stored.index()] + " but read as " + wanted +
+                 "; the default is used instead" + copy);
 }
 
 void PreferenceStore::MoveAside(const std::string& reason) {
@@ -108,8 +108,8 @@ void PreferenceStore::MoveAside(const std::string& reason) {
     std::filesystem::rename(_file, aside, error);
     std::string where = error ? "could not move it aside (" + error.message() + ")"
                               : "moved it to '" + aside.string() + "'";
-    Log::Error("Preferences file '" + _file.string() + "' is unusable (" + reason + "); " + where +
-               " and starting from defaults");
+    Log::Failure("Preferences file '" + _file.string() + "' is unusable (" + reason + "); " +
+                 where + " and starting from defaults");
     _entries.clear();
     _isDirty = true;
 }
@@ -151,8 +151,8 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
-        Log::Error("Preference \"" + std::string(key) + "\" not set: " + std::to_string(value) +
-                   " is not a finite number");
+        Log::Failure("Preference \"" + std::string(key) + "\" not set: " + std::to_string(value) +
+                     " is not a finite number");
         return;
     }
     Put(key, value);
@@ -160,7 +160,8 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     if (!IsValidUtf8(value)) {
-        Log::Error("Preference \"" + std::string(key) + "\" not set: the text is not valid UTF-8");
+        Log::Failure("Preference \"" + std::string(key) +
+                     "\" not set: the text is not valid UTF-8");
         return;
     }
     Put(key, std::string(value));
@@ -168,7 +169,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 
 void PreferenceStore::Put(std::string_view key, PreferenceValue value) {
     if (!IsValidUtf8(key)) {
-        Log::Error("Preference not set: its key is not valid UTF-8");
+        Log::Failure("Preference not set: its key is not valid UTF-8");
         return;
     }
     auto found = _entries.find(key);
@@ -208,8 +209,8 @@ bool PreferenceStore::Save() {
     WriteResult written = WriteFileAtomically(_file, FormatPreferences(_entries));
     if (!written.IsOk()) {
         if (!_isSaveFailing) {
-            Log::Error("Could not save preferences (" + written.Error +
-                       "); changes are kept in memory and saving will be retried");
+            Log::Failure("Could not save preferences (" + written.Error +
+                         "); changes are kept in memory and saving will be retried");
         }
         _isSaveFailing = true;
         return false;

@@ -198,7 +198,7 @@ bool RecordingWriter::Open(const std::string& path, std::uint32_t seed, std::str
 void RecordingWriter::CheckStream(const char* what) {
     if (!_file && !_hasFailed) {
         _hasFailed = true;
-        engine::Log::Error(_path + ": " + what + " the recording failed; it stops here");
+        engine::Log::Failure(_path + ": " + what + " the recording failed; it stops here");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,10 +218,29 @@ TEST_F(CommandLineRulesTest, ABindingsFileWithoutAnAxisTheGameReadsIsRefusedByNa
 
 TEST_F(CommandLineRulesTest, ASaveThatFailsIsAFailedRunWithAMessage) {
     // A round's high score that cannot be stored is no success: the data folder is a file.
+    // The game switches its log off after the first second; the failure still shows.
     std::ofstream(_home / "saves") << "not a folder";
     const Outcome run = Run("", "--headless --autoplay --seed 2 --report json");
     Check({"failed save", "", "", 1, {"could not be saved", "Could not save preferences"}}, run);
     EXPECT_NE(run.Output.find("\"highScore\""), std::string::npos) << "the round was played";
+    EXPECT_EQ(run.Output.find("SpawnNPC failed"), std::string::npos)
+        << "the game's own notices stay switched off";
+}
+
+TEST_F(CommandLineRulesTest, FailuresAreKeptInTheErrorLogOfTheDataFolder) {
+    // A recording that cannot be written is a failure of the run, kept in errors.log too.
+    std::filesystem::create_directories(_home / "saves" / "candy-ambush");
+    const Outcome run = Run("", "--headless --autoplay --seed 2 --frames 200 --record /dev/full");
+    Check({"recording to a full disk",
+           "",
+           "",
+           1,
+           {"/dev/full: writing the recording failed", "could not be written in full"}},
+          run);
+    std::stringstream log;
+    log << std::ifstream(_home / "saves" / "candy-ambush" / "errors.log").rdbuf();
+    EXPECT_NE(log.str().find("/dev/full: writing the recording failed"), std::string::npos)
+        << log.str();
 }
 
 } // namespace

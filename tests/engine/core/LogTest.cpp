@@ -40,52 +40,57 @@ protected:
 
 } // namespace
 
-TEST_F(LogTest, TheSwitchSilencesNoticesButNeverErrors) {
+TEST_F(LogTest, TheSwitchSilencesNoticesButNeverFailures) {
     Log::StartCapture();
     Log::Info("first");
+    Log::Error("second");
     Log::SetEnabled(false);
     Log::Info("hidden notice");
-    Log::Error("a failed save");
+    Log::Error("hidden error");
+    Log::Failure("a failed save");
     Log::SetEnabled(true);
     Log::StopCapture();
 
-    ASSERT_EQ(Log::Captured().size(), 2u);
+    ASSERT_EQ(Log::Captured().size(), 3u);
     EXPECT_EQ(Log::Captured()[0].Message, "first");
     EXPECT_EQ(Log::Captured()[1].Level, engine::LogLevel::Error);
-    EXPECT_FALSE(Log::Contains("hidden notice"));
-    EXPECT_NE(_sunk.find("a failed save"), std::string::npos) << "errors reach the sink";
+    EXPECT_EQ(Log::Captured()[2].Level, engine::LogLevel::Failure);
+    EXPECT_FALSE(Log::Contains("hidden"));
+    EXPECT_NE(_sunk.find("a failed save"), std::string::npos) << "failures reach the sink";
 }
 
-TEST_F(LogTest, ErrorsAreKeptInTheErrorFileWithTheirTime) {
+TEST_F(LogTest, FailuresAreKeptInTheErrorFileWithTheirTime) {
     const auto file = _folder / "errors.log";
     Log::SetErrorFile(file);
     Log::Info("a notice");
+    Log::Error("a diagnostic");
     EXPECT_FALSE(std::filesystem::exists(file)) << "a clean run leaves no file";
     Log::SetEnabled(false);
-    Log::Error("cannot save: disk full");
-    Log::Error("second error");
+    Log::Failure("cannot save: disk full");
+    Log::Failure("second failure");
     const std::string text = ReadAll(file);
     EXPECT_NE(text.find("Z cannot save: disk full\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("second error"), std::string::npos);
+    EXPECT_NE(text.find("second failure"), std::string::npos);
     EXPECT_EQ(text.find("a notice"), std::string::npos) << "notices stay out of the file";
+    EXPECT_EQ(text.find("a diagnostic"), std::string::npos);
 }
 
 TEST_F(LogTest, ALargeErrorFileIsMovedAsideAndAnUnwritableOneIsReportedOnce) {
     const auto file = _folder / "errors.log";
     std::ofstream(file) << std::string(Log::MAX_ERROR_FILE_BYTES + 1, 'x');
     Log::SetErrorFile(file);
-    Log::Error("fresh");
+    Log::Failure("fresh");
     EXPECT_EQ(ReadAll(file).find('x'), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(_folder / "errors.log.old"));
 
     Log::SetErrorFile(_folder / "no-such-folder" / "errors.log");
-    Log::Error("one");
-    Log::Error("two");
+    Log::Failure("one");
+    Log::Failure("two");
     size_t reports = 0;
     for (size_t at = _sunk.find("cannot write the error log"); at != std::string::npos;
          at = _sunk.find("cannot write the error log", at + 1)) {
         ++reports;
     }
     EXPECT_EQ(reports, 1u) << _sunk;
-    EXPECT_NE(_sunk.find("two"), std::string::npos) << "errors still reach the sink";
+    EXPECT_NE(_sunk.find("two"), std::string::npos) << "failures still reach the sink";
 }

@@ -38,7 +38,7 @@ protected:
     int ErrorLines() const {
         int n = 0;
         for (const auto& e : Log::Captured()) {
-            n += e.Level == LogLevel::Error ? 1 : 0;
+            n += e.Level != LogLevel::Info ? 1 : 0;
         }
         return n;
     }
