@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer (clang) into build-sanitize/ (or $CANDY_SANITIZE_BUILD_DIR),
 # runs every test, then plays 20 headless bot rounds (four seeds, five rounds each).
 # Leaks are checked; the only one forgiven is inside the system's D-Bus library
-# (scripts/sanitizer-suppressions.txt). Any report fails the run (non-zero exit).
+# (scripts/sanitizer-suppressions.txt). Any report fails the run (non-zero exit). The
+# executables are built with the sanitizers; the system's libraries are not.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${CANDY_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
@@ -25,6 +26,12 @@ fi
 cmake --build "$build" --parallel "$jobs" 2>&1 |
     grep -v -E '^\[ *[0-9]+%\]|^gmake|^make|Consolidate compiler generated dependencies|^-- '
 [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "sanitizer build failed" >&2; exit 1; }
+
+# Libraries SDL opens stay loaded until exit, so the leak check sees what they point to and
+# can name them (see scripts/keep-libraries-loaded.c).
+clang -shared -fPIC -O1 "$root/scripts/keep-libraries-loaded.c" -o "$build/keep-libraries-loaded.so" ||
+    exit 1
+export LD_PRELOAD="$build/keep-libraries-loaded.so${LD_PRELOAD:+:$LD_PRELOAD}"
 
 echo "== the test suite under ASan and UBSan"
 (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 1200) || exit 1

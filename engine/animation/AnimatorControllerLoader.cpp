@@ -386,8 +386,8 @@ bool Parser::ParseState(const Json& j, std::string_view where, Parsed& out) {
         !BoolMember(j, "loop", at, state.IsLooping)) {
         return false;
     }
-    if (state.Speed < 0.0f) {
-        return Fail(at, "\"speed\" must be zero or more");
+    if (state.Speed < 0.0f || state.Speed > Controller::State::MAX_SPEED) {
+        return Fail(at, "\"speed\" must be from 0 to 1000");
     }
     if (j.contains("clip")) {
         for (std::size_t i = 0; i < out.Clips.size() && !state.ClipIndex; ++i) {

@@ -33,7 +33,7 @@ std::vector<std::uint8_t> Wav16(int channels, int rate, const std::vector<std::i
     Put(out, 1, 2);
     Put(out, static_cast<std::uint32_t>(channels), 2);
     Put(out, static_cast<std::uint32_t>(rate), 4);
-    Put(out, static_cast<std::uint32_t>(rate * channels * 2), 4);
+    Put(out, static_cast<std::uint32_t>(rate) * static_cast<std::uint32_t>(channels) * 2u, 4);
     Put(out, static_cast<std::uint32_t>(channels * 2), 2);
     Put(out, 16, 2);
     for (char c : std::string("data"))

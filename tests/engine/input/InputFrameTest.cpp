@@ -153,10 +153,11 @@ TEST(InputFrame, ReplayingHostileValuesStaysInRange) {
     frame.IsJoystickActive = true;
     InputEvent noSuchAxis = InputEvent::PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 1.0f);
     noSuchAxis.Axis = 99;
+    InputEvent noSuchKey = InputEvent::KeyDown(SDL_SCANCODE_A);
+    noSuchKey.Button.Code = 100000; // no scancode: held as an int, never as the enum
     frame.Events = {InputEvent::PadAdded(1),
                     InputEvent::PadAxis(1, SDL_CONTROLLER_AXIS_LEFTY, -9.0f), noSuchAxis,
-                    InputEvent::PadDown(1, static_cast<SDL_GameControllerButton>(-4)),
-                    InputEvent::KeyDown(static_cast<SDL_Scancode>(100000))};
+                    InputEvent::PadDown(1, static_cast<SDL_GameControllerButton>(-4)), noSuchKey};
     input.ReplayFrame(frame);
     EXPECT_FLOAT_EQ(input.HorizontalValue(), 1.0f);
     EXPECT_FLOAT_EQ(input.GetAxis("Climb"), 1.0f);

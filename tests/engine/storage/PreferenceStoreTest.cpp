@@ -218,6 +218,15 @@ TEST_F(PreferenceStoreTest, AValueOfAnotherTypeIsReportedAndKeptInACopyBeforeItI
     EXPECT_EQ(storage_test::ReadRaw(_folder / AsideCopies()[0]), bytes);
 }
 
+TEST_F(PreferenceStoreTest, OpeningRemovesWhatAKilledSaveLeftBehind) {
+    // Written by a process that no longer runs (its id is above the kernel's limit).
+    storage_test::WriteRaw(_folder / ".prefs.json.tmp-4194305-0-7", "{\"version\":1,");
+    storage_test::WriteRaw(File(), R"({"version":1,"entries":{"a":{"type":"int","value":1}}})");
+    PreferenceStore store(File());
+    EXPECT_EQ(store.GetInt("a"), 1);
+    EXPECT_EQ(_folder.Listing(), std::vector<std::string>{"prefs.json"});
+}
+
 TEST_F(PreferenceStoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
     QuietLog log;
     storage_test::WriteRaw(File(), "first");
