@@ -126,7 +126,7 @@ public:
     int Run() {
         const bool wantsWindow = !_options.Headless;
         const bool isInteractive = wantsWindow && !_options.Screenshot;
-        // Errors of the whole run are kept in the data folder, whatever the game switches off.
+        // Failures of the whole run are kept in the data folder, whatever the game switches off.
         Log::SetErrorFile(UserPaths::DataDir() / ERROR_LOG_NAME);
         SdlSession sdl(wantsWindow ? SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER
                                    : SDL_INIT_EVENTS);

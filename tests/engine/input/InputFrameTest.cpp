@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/TestBindings.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -161,4 +162,20 @@ TEST(InputFrame, ReplayingHostileValuesStaysInRange) {
     input.ReplayFrame(frame);
     EXPECT_FLOAT_EQ(input.HorizontalValue(), 1.0f);
     EXPECT_FLOAT_EQ(input.GetAxis("Climb"), 1.0f);
+}
+
+TEST(InputFrame, EventsWithBrokenNumbersAreNeverRecorded) {
+    // JSON has no NaN or infinity: such a value would be written as null, which no replay
+    // reads back. A device's broken number is no event at all.
+    Input input(engine::testing::MakeTestBindings());
+    input.BeginFrame();
+    input.Apply(InputEvent::PointerMoved({NAN, 10.0f}));
+    input.Apply(InputEvent::PadAdded(1));
+    input.Apply(InputEvent::PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, INFINITY));
+    input.Apply(InputEvent::KeyDown(SDL_SCANCODE_SPACE));
+    const InputFrame frame = input.CurrentFrame();
+    ASSERT_EQ(frame.Events.size(), 2u);
+    EXPECT_EQ(frame.Events[1], InputEvent::KeyDown(SDL_SCANCODE_SPACE));
+    EXPECT_EQ(frame.ToText().find("null"), std::string::npos) << frame.ToText();
+    EXPECT_TRUE(InputFrame::FromText(frame.ToText()).IsOk());
 }
