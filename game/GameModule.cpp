@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -65,7 +67,7 @@ void UseSeed(std::uint32_t seed) {
 }
 
 // --data-dir DIR: this run keeps its preferences and embedded services' data in DIR.
-bool UseDataDir(const engine::CommandLine& options, std::string& error) {
+bool UseDataDir(const engine::CommandLine& options, engine::RunError& error) {
     const std::optional<std::string> dataDir = ExtraValue(options, "--data-dir");
     if (!dataDir) {
         return true;
@@ -76,16 +78,35 @@ bool UseDataDir(const engine::CommandLine& options, std::string& error) {
         std::filesystem::create_directories(folder, problem);
     }
     if (problem || !std::filesystem::is_directory(folder)) {
-        error = "--data-dir " + *dataDir + ": cannot use it as the data folder (" +
-                (problem ? problem.message() : std::string("a file is in the way")) +
-                "); give a folder you can write to";
+        error = {"--data-dir " + *dataDir + ": cannot use it as the data folder (" +
+                     (problem ? problem.message() : std::string("a file is in the way")) +
+                     "); give a folder you can write to",
+                 engine::CommandLine::EXIT_USAGE};
         return false;
     }
     engine::UserPaths::SetDataDirOverride(folder);
     return true;
 }
 
-bool SetUpPlayback(const engine::CommandLine& options, std::string& error) {
+// The options a replay cannot take, as they were given (the screenshot's own default seed
+// is no --seed).
+std::vector<std::string> ReplayConflicts(const engine::CommandLine& options) {
+    std::vector<std::string> given;
+    for (const char* option : {"--record", "--script"}) {
+        if (ExtraValue(options, option)) {
+            given.push_back(option);
+        }
+    }
+    if (HasExtraFlag(options, "--autoplay")) {
+        given.push_back("--autoplay");
+    }
+    if (options.IsSeedGiven) {
+        given.push_back("--seed");
+    }
+    return given;
+}
+
+bool SetUpPlayback(const engine::CommandLine& options, engine::RunError& error) {
     const std::optional<std::string> record = ExtraValue(options, "--record");
     const std::optional<std::string> replay = ExtraValue(options, "--replay");
     if (record || replay) {
@@ -93,15 +114,11 @@ bool SetUpPlayback(const engine::CommandLine& options, std::string& error) {
         engine::MainThreadQueue::Instance().SetWaitForPendingWork(true);
     }
     if (replay) {
-        if (record || HasExtraFlag(options, "--autoplay") || ExtraValue(options, "--script") ||
-            options.Seed) {
-            error = "--replay plays a recording as it was: it takes no --record, --autoplay, "
-                    "--script or --seed";
-            return false;
-        }
-        RecordingResult loaded = LoadRecording(*replay);
+        RecordingLoadResult loaded = LoadRecording(*replay);
         if (!loaded.IsOk()) {
-            error = loaded.Error;
+            error = {loaded.IsMissing ? "--replay " + loaded.Error : loaded.Error,
+                     loaded.IsMissing ? engine::CommandLine::EXIT_USAGE
+                                      : engine::CommandLine::EXIT_FAILED};
             return false;
         }
         Tape().Replay.emplace(std::move(*loaded.Value));
@@ -113,7 +130,11 @@ bool SetUpPlayback(const engine::CommandLine& options, std::string& error) {
         const std::uint32_t seed = options.Seed.value_or(static_cast<std::uint32_t>(
             std::chrono::system_clock::now().time_since_epoch().count()));
         UseSeed(seed);
-        return Tape().Writer.emplace().Open(*record, seed, error);
+        std::string message;
+        if (!Tape().Writer.emplace().Open(*record, seed, message)) {
+            error = {"--record " + message, engine::CommandLine::EXIT_USAGE};
+            return false;
+        }
     }
     return true;
 }
@@ -169,8 +190,22 @@ engine::GameHooks Hooks() {
     hooks.ExtraUsage = EXTRA_USAGE;
     hooks.Languages = {"en", "ko", "ja"}; // as in assets/localization/locales.txt
     hooks.RegisterComponents = RegisterGameComponents;
+    hooks.RequiredAxes = {engine::Input::HORIZONTAL_AXIS, engine::Input::SPRINT_AXIS,
+                          C::AXIS_SURPRISE, C::AXIS_INTERACT, C::AXIS_PAUSE};
     hooks.OnStart = [](engine::Engine& engine, const engine::CommandLine& options,
-                       std::string& error) {
+                       engine::RunError& error) {
+        if (ExtraValue(options, "--replay")) {
+            const std::vector<std::string> conflicts = ReplayConflicts(options);
+            if (!conflicts.empty()) {
+                std::string named;
+                for (const std::string& option : conflicts) {
+                    named += (named.empty() ? "" : ", ") + option;
+                }
+                error = {"--replay plays a recording as it was: it takes no " + named,
+                         engine::CommandLine::EXIT_USAGE};
+                return false;
+            }
+        }
         // The stage manager seeds the generator again when it is created; --seed N must win.
         StageManager::SeedOverride = options.Seed;
         if (!UseDataDir(options, error)) {
@@ -185,6 +220,19 @@ engine::GameHooks Hooks() {
             return false;
         }
         platform::Services::StartFromFiles();
+        return true;
+    };
+    hooks.OnFinish = [](engine::Engine&, engine::RunError& error) {
+        if (Session().Failure()) {
+            error = *Session().Failure();
+            return false;
+        }
+        if (Tape().Writer && !Tape().Writer->Close()) {
+            error = {Tape().Writer->Path() +
+                         ": the recording could not be written in full (see the error above)",
+                     engine::CommandLine::EXIT_FAILED};
+            return false;
+        }
         return true;
     };
     hooks.FeedInput = [](engine::Engine& engine) {

@@ -15,6 +15,7 @@ packages=(
     fonts-noto-cjk fonts-dejavu-core fonts-cabinsketch
     xvfb xauth
     xdg-utils
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -30,9 +30,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 
 #ifndef CANDY_BUILD_ASSETS
 #define CANDY_BUILD_ASSETS ""
@@ -45,6 +48,8 @@ namespace engine {
 namespace {
 
 constexpr double FIXED_FRAME = 1.0 / 60.0;
+constexpr const char* ERROR_LOG_NAME = "errors.log";
+constexpr double TARGET_FRAME_SECONDS = 1.0 / 60.0;
 
 struct SdlSession {
     bool Ok = false;
@@ -52,7 +57,8 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
-bool LoadBindings(InputBindings& out, std::string& error) {
+bool LoadBindings(InputBindings& out, const std::vector<std::string>& requiredAxes,
+                  std::string& error) {
     const std::string path = Engine::Current().ResolveAssetPath("input/bindings.json");
     if (path.empty()) {
         error = "input/bindings.json not found in the asset folders";
@@ -63,8 +69,39 @@ bool LoadBindings(InputBindings& out, std::string& error) {
         error = result.Error;
         return false;
     }
+    // A missing axis would start a game whose action is dead without a word.
+    for (const std::string& axis : requiredAxes) {
+        if (!result.Bindings->Find(axis)) {
+            error = path + ": the game reads the axis \"" + axis +
+                    "\", which the file does not define (add it to \"axes\")";
+            return false;
+        }
+    }
     out = std::move(*result.Bindings);
     return true;
+}
+
+// SDL falls back to drivers that draw into memory when there is no display: an interactive
+// run would then be a window nobody sees. Those are only for runs that ask for them.
+bool IsInvisibleVideoDriver(const char* driver) {
+    const std::string name = driver ? driver : "";
+    return name == "offscreen" || name == "dummy";
+}
+
+bool IsVideoDriverChosen() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    return chosen && *chosen;
+}
+
+constexpr const char* NO_DISPLAY =
+    "there is no display to show the game on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+    "To run without one: --headless plays rounds with no window (for example\n"
+    "  --headless --autoplay --report json), and SDL_VIDEODRIVER=dummy with\n"
+    "  --screenshot FILE.png --after SECONDS takes a picture.";
+
+int Fail(const RunError& error) {
+    std::fprintf(stderr, "candy-ambush: %s\n", error.Message.c_str());
+    return error.ExitCode;
 }
 
 std::string TimestampedName(const char* prefix) {
@@ -77,7 +114,7 @@ std::string TimestampedName(const char* prefix) {
 bool SaveScreenshot(RenderDevice& device, const std::string& path) {
     RenderResult<> saved = SavePng(device.ReadPixels(), path);
     if (!saved.IsOk()) {
-        Log::Error("Screenshot failed: " + saved.Error());
+        Log::Failure("Screenshot failed: " + saved.Error());
         return false;
     }
     Log::Info("Screenshot saved to " + path);
@@ -90,8 +127,17 @@ public:
 
     int Run() {
         const bool wantsWindow = !_options.Headless;
+        const bool isInteractive = wantsWindow && !_options.Screenshot;
+        // Failures of the whole run are kept in the data folder, whatever the game switches off.
+        Log::SetErrorFile(UserPaths::DataDir() / ERROR_LOG_NAME);
         SdlSession sdl(wantsWindow ? SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER
                                    : SDL_INIT_EVENTS);
+        const bool hasNoDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+        if (isInteractive && !IsVideoDriverChosen() &&
+            ((!sdl.Ok && hasNoDisplay) ||
+             (sdl.Ok && IsInvisibleVideoDriver(SDL_GetCurrentVideoDriver())))) {
+            return Fail({NO_DISPLAY});
+        }
         if (!sdl.Ok) {
             std::fprintf(stderr, "candy-ambush: SDL could not start: %s\n", SDL_GetError());
             return 1;
@@ -108,7 +154,7 @@ public:
 
         std::string error;
         InputBindings bindings;
-        if (!LoadBindings(bindings, error)) {
+        if (!LoadBindings(bindings, _hooks.RequiredAxes, error)) {
             std::fprintf(stderr, "candy-ambush: cannot start: %s\n", error.c_str());
             return 1;
         }
@@ -169,17 +215,29 @@ public:
         if (_hooks.RegisterComponents) {
             _hooks.RegisterComponents();
         }
-        if (_hooks.OnStart && !_hooks.OnStart(engine, _options, error)) {
-            std::fprintf(stderr, "candy-ambush: cannot start: %s\n", error.c_str());
-            return 1;
+        RunError startError;
+        if (_hooks.OnStart && !_hooks.OnStart(engine, _options, startError)) {
+            return Fail(startError);
         }
         if (!engine.LoadSceneNow(_options.Scene, error)) {
             std::fprintf(stderr, "candy-ambush: cannot start: %s\n", error.c_str());
             return 1;
         }
-        const int code = Loop(engine, input, window.get(), *render);
+        int code = Loop(engine, input, window.get(), *render);
         Screen::SetBackend({});
-        PlayerPrefs::Save(); // nothing the player changed is lost at exit
+        RunError finishError;
+        if (_hooks.OnFinish && !_hooks.OnFinish(engine, finishError)) {
+            Fail(finishError);
+            code = code == CommandLine::EXIT_OK ? finishError.ExitCode : code;
+        }
+        // Nothing the player changed is lost at exit, and a save that fails is no success.
+        if (!PlayerPrefs::Save()) {
+            std::fprintf(stderr,
+                         "candy-ambush: the high score and settings could not be saved to '%s' "
+                         "(see the error above)\n",
+                         PlayerPrefs::StorePath().string().c_str());
+            code = code == CommandLine::EXIT_OK ? CommandLine::EXIT_FAILED : code;
+        }
         engine.SetScene(std::make_unique<Scene>("Closing")); // textures go before the device
         UiResources::SetDevice(nullptr);
         return code;
@@ -329,6 +387,47 @@ void RegisterEngineComponents() {
     });
 }
 
+std::vector<std::string> SceneNames(const std::vector<std::string>& assetFolders) {
+    std::set<std::string> names;
+    const std::string suffix = ".scene.json";
+    for (const std::string& folder : assetFolders) {
+        std::error_code ec;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(folder) / "scenes", ec)) {
+            const std::string file = entry.path().filename().string();
+            if (file.size() > suffix.size() && file.ends_with(suffix)) {
+                names.insert(file.substr(0, file.size() - suffix.size()));
+            }
+        }
+    }
+    return {names.begin(), names.end()};
+}
+
+std::optional<RunError> CheckNamedThings(const CommandLine& options) {
+    const std::vector<std::string> scenes = SceneNames(DefaultAssetFolders());
+    if (std::find(scenes.begin(), scenes.end(), options.Scene) == scenes.end()) {
+        std::string list;
+        for (const std::string& name : scenes) {
+            list += (list.empty() ? "" : ", ") + name;
+        }
+        return RunError{"there is no scene named '" + options.Scene + "'; the scenes are: " +
+                            (list.empty() ? std::string("(none found)") : list),
+                        CommandLine::EXIT_USAGE};
+    }
+    if (options.Screenshot) {
+        const std::filesystem::path file(*options.Screenshot);
+        const std::filesystem::path folder =
+            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        std::error_code ec;
+        if (file.filename().empty() || !std::filesystem::is_directory(folder, ec)) {
+            return RunError{"--screenshot " + *options.Screenshot + ": the folder '" +
+                                folder.string() + "' does not exist (create it first)",
+                            CommandLine::EXIT_USAGE};
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> DefaultAssetFolders() {
     std::vector<std::string> folders;
     std::error_code ec;
@@ -351,8 +450,7 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     const CommandLineResult parsed =
         ParseCommandLine(args, hooks.ExtraOptionsWithValue, hooks.ExtraFlags);
     if (!parsed.Error.empty()) {
-        std::fprintf(stderr, "candy-ambush: %s\n", parsed.Error.c_str());
-        return 2;
+        return Fail({parsed.Error, CommandLine::EXIT_USAGE});
     }
     const auto& languages = hooks.Languages;
     std::string codes;
@@ -365,7 +463,8 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
             std::printf("\nLanguages (--language CODE): %s\n", codes.c_str());
         }
         std::fputs(hooks.ExtraUsage.c_str(), stdout);
-        return 0;
+        std::fputs(CommandLine::EXIT_CODES, stdout);
+        return CommandLine::EXIT_OK;
     }
     if (const auto& language = parsed.Options.Language;
         language && !languages.empty() &&
@@ -376,7 +475,10 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     }
     if (parsed.Options.ShowVersion) {
         std::printf("Candy Ambush %s\n", CANDY_VERSION);
-        return 0;
+        return CommandLine::EXIT_OK;
+    }
+    if (std::optional<RunError> problem = CheckNamedThings(parsed.Options)) {
+        return Fail(*problem);
     }
     Runner runner(parsed.Options, hooks);
     return runner.Run();

@@ -67,7 +67,7 @@ struct Localization::Impl : std::enable_shared_from_this<Impl> {
     // has switched its log off, and each is written once.
     void ReportOnce(const std::string& message) {
         if (Reported.insert(message).second) {
-            Log::DataError(message);
+            Log::Failure(message);
         }
     }
 

@@ -46,8 +46,8 @@ bool EnsureFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder, error)) {
-        Log::Error("Cannot create folder '" + folder.string() +
-                   "': " + (error ? error.message() : std::string("a file is in the way")));
+        Log::Failure("Cannot create folder '" + folder.string() +
+                     "': " + (error ? error.message() : std::string("a file is in the way")));
         return false;
     }
     return true;

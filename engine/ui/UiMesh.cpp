@@ -48,8 +48,9 @@ void AddSprite(UiDrawContext& ctx, const Sprite& sprite, const UiRect& rect, Col
         const float th = static_cast<float>(sprite.Tex->Height());
         const Vector2 uvMin{static_cast<float>(sprite.Rect.X) / tw,
                             static_cast<float>(sprite.Rect.Y) / th};
-        const Vector2 uvMax{static_cast<float>(sprite.Rect.X + sprite.Rect.Width) / tw,
-                            static_cast<float>(sprite.Rect.Y + sprite.Rect.Height) / th};
+        const Vector2 uvMax{
+            (static_cast<float>(sprite.Rect.X) + static_cast<float>(sprite.Rect.Width)) / tw,
+            (static_cast<float>(sprite.Rect.Y) + static_cast<float>(sprite.Rect.Height)) / th};
         AddQuad(ctx, sprite.Tex, rect, uvMin, uvMax, color);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -51,6 +52,16 @@ std::optional<engine::Vector2> ControlCentre(engine::Engine& engine, const std::
     return std::nullopt;
 }
 
+// Any object of that name, switched on or not: panels wait switched off until they show.
+bool HasObjectNamed(engine::Engine& engine, const std::string& name) {
+    for (const auto& object : engine.GetScene().Objects()) {
+        if (object->Name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsClickable(engine::Engine& engine, const std::string& name) {
     const std::optional<engine::Vector2> at = ControlCentre(engine, name);
     engine::UiSystem* ui = engine.GetSystem<engine::UiSystem>();
@@ -89,10 +100,14 @@ std::string RoundReport::ToJson() const {
     return j.dump();
 }
 
-bool HeadlessSession::Configure(const engine::CommandLine& options, std::string& error) {
+bool HeadlessSession::Configure(const engine::CommandLine& options, engine::RunError& error) {
     _isActive = options.Headless;
     _seed = options.Seed.value_or(0);
     _isWaitingForScreenshot = options.Screenshot.has_value();
+    auto usage = [&error](std::string message) {
+        error = {std::move(message), engine::CommandLine::EXIT_USAGE};
+        return false;
+    };
     for (size_t i = 0; i < options.Extra.size();) {
         const std::string& key = options.Extra[i];
         if (key == "--autoplay") { // a flag without a value
@@ -108,34 +123,57 @@ bool HeadlessSession::Configure(const engine::CommandLine& options, std::string&
         if (key == "--rounds") {
             char* end = nullptr;
             const long rounds = std::strtol(value.c_str(), &end, 10);
-            if (*end != '\0' || rounds < 1 || rounds > 1000) {
-                error = "--rounds needs a whole number from 1 to 1000, not '" + value + "'";
-                return false;
+            if (value.empty() || *end != '\0' || rounds < 1 || rounds > 1000) {
+                return usage("--rounds needs a whole number from 1 to 1000, not '" + value + "'");
             }
             _rounds = static_cast<int>(rounds);
         } else if (key == "--script") {
             InputScriptResult script = LoadInputScript(value);
+            if (script.IsMissing) {
+                return usage("--script " + script.Error);
+            }
             if (!script.IsOk()) {
-                error = script.Error;
+                error = {script.Error, engine::CommandLine::EXIT_FAILED};
+                return false;
+            }
+            const engine::InputBindings& bindings = engine::GetInput().Bindings();
+            const std::string axes = CheckScriptAxes(
+                script.Actions, value, [&](const auto& a) { return bindings.Find(a) != nullptr; });
+            if (!axes.empty()) {
+                error = {axes, engine::CommandLine::EXIT_FAILED};
                 return false;
             }
             _script = std::move(script.Actions);
+            _scriptFile = value;
         } else if (key == "--report") {
             if (value != "json") {
-                error = "--report knows only 'json', not '" + value + "'";
-                return false;
+                return usage("--report knows only 'json', not '" + value + "'");
             }
             _reportJson = true;
         }
     }
-    const bool hasSessionOptions = _reportJson || !_script.empty() || _rounds != 1 || _isAutoplay;
+    const bool hasSessionOptions =
+        _reportJson || !_scriptFile.empty() || _rounds != 1 || _isAutoplay;
     // A screenshot run may play a scripted round too, to picture the game in play.
     if (!_isActive && options.Screenshot && hasSessionOptions) {
         _isActive = true;
     }
     if (!_isActive && hasSessionOptions) {
-        error = "--rounds, --script, --report and --autoplay need --headless (or --screenshot)";
-        return false;
+        return usage("--rounds, --script, --report and --autoplay need --headless (or "
+                     "--screenshot)");
+    }
+    // Rounds are played on the street; another scene has none, so only --frames ends it.
+    if (options.Scene != STAGE_SCENE) {
+        if (hasSessionOptions) {
+            return usage("--rounds, --script, --report and --autoplay play rounds of the Stage "
+                         "scene, not of --scene " +
+                         options.Scene);
+        }
+        if (options.Headless && !options.Frames) {
+            return usage("--headless plays rounds of the Stage scene, and --scene " +
+                         options.Scene + " has none: add --frames N to run it for N frames");
+        }
+        _isActive = false;
     }
     if (!_output) {
         _output = [](const std::string& line) {
@@ -303,6 +341,19 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
     const double now = engine.GetClock().FrameTime();
     switch (_phase) {
     case EPhase::Preparing:
+        if (!_isScriptChecked) {
+            _isScriptChecked = true;
+            const std::string missing =
+                CheckScriptControls(_script, _scriptFile, [&engine](const std::string& name) {
+                    return HasObjectNamed(engine, name);
+                });
+            if (!missing.empty()) {
+                _failure = engine::RunError{missing, engine::CommandLine::EXIT_FAILED};
+                _phase = EPhase::Done;
+                engine.Quit();
+                return;
+            }
+        }
         // The preparation runs at time scale 50 and ends at 1.
         if (engine.GetClock().TimeScale() == 1.0f && now >= 50.0) {
             _phase = EPhase::Title;

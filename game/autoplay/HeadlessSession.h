@@ -11,6 +11,7 @@
 //   --autoplay          the built-in bot plays the rounds (see Bot.h)
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/GameApp.h"
 #include "game/autoplay/Bot.h"
 #include "game/autoplay/InputScript.h"
 #include "game/round/StreetEvents.h"
@@ -65,8 +66,13 @@ public:
     static constexpr const char* START_CONTROL = "Start Button";
     static constexpr const char* RETRY_CONTROL = "Retry Button";
 
-    // Reads the session's options; false with a message for bad ones.
-    bool Configure(const engine::CommandLine& options, std::string& error);
+    static constexpr const char* STAGE_SCENE = "Stage";
+
+    // Reads the session's options; false with a message and exit code for bad ones (a bad
+    // option is a usage error, a damaged script a failed run).
+    bool Configure(const engine::CommandLine& options, engine::RunError& error);
+    // A run that failed on the way (a script clicking a control the scene does not have).
+    const std::optional<engine::RunError>& Failure() const { return _failure; }
     bool IsActive() const { return _isActive; }
     bool IsAutoplay() const { return _isAutoplay; }
     // Replays feed the recorded input themselves: the session then only watches and
@@ -101,7 +107,10 @@ private:
     std::optional<Bot> _bot;
     std::uint32_t _seed = 0;
     std::vector<ScriptAction> _script;
+    std::string _scriptFile;
+    bool _isScriptChecked = false;
     size_t _nextAction = 0;
+    std::optional<engine::RunError> _failure;
 
     EPhase _phase = EPhase::Preparing;
     int _settleFrames = 0;

@@ -218,7 +218,7 @@ void StageManager::HandleLanguageInitializationCompletion(const engine::Initiali
     const int stored = engine::PlayerPrefs::GetInt(PlayerPrefKeys::LANGUAGE, 0);
     int index = stored;
     if (stored < 0 || stored >= static_cast<int>(locales.size())) {
-        engine::Log::DataError("StageManager: the stored language " + std::to_string(stored) +
+        engine::Log::Failure("StageManager: the stored language " + std::to_string(stored) +
                                " is not one of the " + std::to_string(locales.size()) +
                                " languages; showing " + locales.front().NativeName);
         index = 0;

@@ -153,6 +153,7 @@ TEST_F(BotRoundTest, DamagedOrMissingRecordingsStopWithTheirFileAndLine) {
     std::stringstream text;
     text << std::ifstream(tape).rdbuf();
     std::string lines = text.str();
+    const std::string whole = lines;
     const size_t third = lines.find('\n', lines.find('\n', lines.find('\n') + 1) + 1);
     lines.insert(third + 1, "{\"seconds\":0.016,\"input\":{\"joystick\"\n");
     std::ofstream(tape, std::ios::trunc) << lines;
@@ -162,12 +163,21 @@ TEST_F(BotRoundTest, DamagedOrMissingRecordingsStopWithTheirFileAndLine) {
     EXPECT_NE(damaged.Output.find(tape + ":4: not valid JSON"), std::string::npos)
         << damaged.Output;
 
+    // Cut at a line boundary (the end record lost): refused as truncated, not replayed.
+    const std::string cut = PathOf("cut-at-line.jsonl");
+    std::ofstream(cut, std::ios::trunc) << whole.substr(0, whole.rfind('\n', whole.size() - 2) + 1);
+    const Outcome truncated = Play("--replay " + cut, true);
+    EXPECT_EQ(truncated.ExitCode, 1);
+    EXPECT_NE(truncated.Output.find(cut + ":122: the recording is truncated"), std::string::npos)
+        << truncated.Output;
+
     const Outcome missing = Play("--replay " + PathOf("none.jsonl"), true);
-    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_EQ(missing.ExitCode, 2) << "a file named on the command line that is not there";
     EXPECT_NE(missing.Output.find("none.jsonl: cannot open"), std::string::npos) << missing.Output;
 
     const Outcome mixed = Play("--autoplay --replay " + tape, true);
-    EXPECT_EQ(mixed.ExitCode, 1) << "a replay takes no bot";
+    EXPECT_EQ(mixed.ExitCode, 2) << "a replay takes no bot";
+    EXPECT_NE(mixed.Output.find("it takes no --autoplay\n"), std::string::npos) << mixed.Output;
 }
 
 } // namespace

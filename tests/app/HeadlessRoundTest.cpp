@@ -139,7 +139,7 @@ TEST_F(HeadlessRoundTest, BadOptionsAreRefusedClearly) {
         while (fgets(buffer.data(), buffer.size(), pipe)) {
             output += buffer.data();
         }
-        EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1) << c.Arguments;
+        EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 2) << c.Arguments << ": a bad command line";
         EXPECT_NE(output.find(c.Expected), std::string::npos) << output;
     }
 }

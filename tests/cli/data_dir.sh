@@ -16,7 +16,7 @@ done
 
 touch "$scratch/file"
 out=$("$exe" --headless --frames 1 --data-dir "$scratch/file" 2>&1); code=$?
-[ "$code" -eq 1 ] || fail "a --data-dir that is a file exited $code, not 1"
+[ "$code" -eq 2 ] || fail "a --data-dir that is a file exited $code, not 2 (a bad command line)"
 echo "$out" | grep -q "give a folder you can write to" || fail "unclear message: $out"
 
 mkdir -p "$scratch/config/candy-ambush"

@@ -28,10 +28,16 @@ protected:
         std::filesystem::remove_all(_folder, error);
     }
 
-    bool Start(std::vector<std::string> extra, std::string& error) {
+    bool Start(std::vector<std::string> extra, std::string& error, int* exitCode = nullptr) {
         engine::CommandLine options;
         options.Extra = std::move(extra);
-        return game::Hooks().OnStart(Eng(), options, error);
+        engine::RunError failure;
+        const bool started = game::Hooks().OnStart(Eng(), options, failure);
+        error = failure.Message;
+        if (exitCode) {
+            *exitCode = failure.ExitCode;
+        }
+        return started;
     }
 
     std::filesystem::path _folder;
@@ -51,7 +57,9 @@ TEST_F(GameModuleTest, ADataDirThatIsAFileIsRefusedWithWhatToDo) {
     const std::filesystem::path file = _folder / "a-file";
     std::ofstream(file) << "x";
     std::string error;
-    EXPECT_FALSE(Start({"--data-dir", file.string()}, error));
+    int exitCode = 0;
+    EXPECT_FALSE(Start({"--data-dir", file.string()}, error, &exitCode));
+    EXPECT_EQ(exitCode, engine::CommandLine::EXIT_USAGE);
     EXPECT_NE(error.find("--data-dir " + file.string()), std::string::npos) << error;
     EXPECT_NE(error.find("give a folder you can write to"), std::string::npos) << error;
 }
