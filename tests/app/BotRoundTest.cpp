@@ -80,62 +80,6 @@ TEST_F(BotRoundTest, ABotRoundWithASeedEndsAndReports) {
 
 // Every kind the stage can send, by id: each template the stage manager picks from, found
 // in the scene's template files.
-std::set<int> StageKinds() {
-    const std::filesystem::path scenes = std::filesystem::path(CANDY_SOURCE_ASSETS) / "scenes";
-    const nlohmann::json stage =
-        nlohmann::json::parse(std::ifstream(scenes / "Stage.scene.json"), nullptr, false);
-    nlohmann::json templates = nlohmann::json::object();
-    for (const auto& file : stage.value("templateFiles", nlohmann::json::array())) {
-        const nlohmann::json part =
-            nlohmann::json::parse(std::ifstream(scenes / file.get<std::string>()), nullptr, false);
-        templates.update(part.value("templates", nlohmann::json::object()));
-    }
-    std::set<int> kinds;
-    for (const auto& object : stage.value("objects", nlohmann::json::array())) {
-        for (const auto& component : object.value("components", nlohmann::json::array())) {
-            for (const auto& entry : component.value("_npcTemplates", nlohmann::json::array())) {
-                const nlohmann::json& root = templates[entry.value("template", "")];
-                for (const auto& c : root.value("components", nlohmann::json::array())) {
-                    if (c.contains("UniqueID")) {
-                        kinds.insert(c["UniqueID"].get<int>());
-                        break;
-                    }
-                }
-            }
-        }
-    }
-    return kinds;
-}
-
-TEST_F(BotRoundTest, BotRoundsOverTenSeedsEndAndBringEveryKindOntoTheStreet) {
-    const std::set<int> expected = StageKinds();
-    ASSERT_GE(expected.size(), 17u);
-    std::set<int> seen;
-    int mice = 0;
-    int eaten = 0;
-    for (int seed = 1; seed <= 10; ++seed) {
-        const Outcome run = Play("--autoplay --seed " + std::to_string(seed) + " --report json");
-        ASSERT_EQ(run.ExitCode, 0) << "seed " << seed << "\n" << run.Output;
-        ASSERT_EQ(run.ReportLines.size(), 1u) << run.Output;
-        const nlohmann::json r = nlohmann::json::parse(run.ReportLines[0]);
-        for (const char* field : {"miceReleased", "candiesStolen", "candiesEaten", "websCaught"}) {
-            ASSERT_TRUE(r.contains(field)) << field;
-            EXPECT_GE(r[field].get<int>(), 0) << field;
-        }
-        EXPECT_GE(r["hobbrinSize"].get<int>(), 0);
-        mice += r["miceReleased"].get<int>();
-        eaten += r["candiesEaten"].get<int>();
-        for (const int kind : r["streetKinds"].get<std::vector<int>>()) {
-            seen.insert(kind);
-        }
-    }
-    for (const int kind : expected) {
-        EXPECT_TRUE(seen.contains(kind)) << "kind " << kind << " never walked the street";
-    }
-    EXPECT_GT(mice, 0) << "the mouse thief was startled in some round";
-    EXPECT_GT(eaten, 0) << "an eater ate in some round";
-}
-
 TEST_F(BotRoundTest, ARecordedBotSessionReplaysToTheSameReports) {
     const std::string tape = PathOf("bot.jsonl");
     const Outcome recorded = Play("--autoplay --seed 9 --rounds 2 --report json --record " + tape);

@@ -1,6 +1,6 @@
 // Bot rounds on the street with all its twists: the first ten seeds each play a round to
-// its end, report what the street did, and between them bring every kind of character
-// (the pursuer too) out on the street.
+// its end, report what the street did (its twists and its candy movers), and between them
+// bring every kind of character (the pursuer too) out on the street.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -27,6 +28,34 @@ struct RoundRun {
     std::string Output;
     int ExitCode = -1;
 };
+
+// The kinds (their ids) of every character template the stage spawns at random.
+std::set<int> StageKinds() {
+    const std::filesystem::path scenes = std::filesystem::path(CANDY_SOURCE_ASSETS) / "scenes";
+    const nlohmann::json stage =
+        nlohmann::json::parse(std::ifstream(scenes / "Stage.scene.json"), nullptr, false);
+    nlohmann::json templates = nlohmann::json::object();
+    for (const auto& file : stage.value("templateFiles", nlohmann::json::array())) {
+        const nlohmann::json part =
+            nlohmann::json::parse(std::ifstream(scenes / file.get<std::string>()), nullptr, false);
+        templates.update(part.value("templates", nlohmann::json::object()));
+    }
+    std::set<int> kinds;
+    for (const auto& object : stage.value("objects", nlohmann::json::array())) {
+        for (const auto& component : object.value("components", nlohmann::json::array())) {
+            for (const auto& entry : component.value("_npcTemplates", nlohmann::json::array())) {
+                const nlohmann::json& root = templates[entry.value("template", "")];
+                for (const auto& c : root.value("components", nlohmann::json::array())) {
+                    if (c.contains("UniqueID")) {
+                        kinds.insert(c["UniqueID"].get<int>());
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return kinds;
+}
 
 struct RoundReport {
     int Seed = 0;
@@ -69,8 +98,13 @@ std::vector<RoundReport> PlayBotRounds(int firstSeed, int lastSeed) {
 }
 
 TEST(TwistRoundsTest, TheFirstTenSeedsPlayToTheEndAndBringEveryKindOut) {
+    const std::set<int> stageKinds = StageKinds();
+    ASSERT_GE(stageKinds.size(), 26u);
     std::set<std::string> kinds;
+    std::set<int> streetKinds;
     int pursuers = 0;
+    int mice = 0;
+    int eaten = 0;
     const auto reports = PlayBotRounds(1, 10);
     ASSERT_EQ(reports.size(), 10u);
     for (const auto& [seed, r] : reports) {
@@ -89,7 +123,22 @@ TEST(TwistRoundsTest, TheFirstTenSeedsPlayToTheEndAndBringEveryKindOut) {
             kinds.insert(name);
         }
         pursuers += r["pursuerAppearances"].get<int>();
+        for (const char* field : {"miceReleased", "candiesStolen", "candiesEaten", "websCaught"}) {
+            ASSERT_TRUE(r.contains(field) && r[field].is_number_integer()) << field;
+            EXPECT_GE(r[field].get<int>(), 0) << field;
+        }
+        EXPECT_GE(r["hobbrinSize"].get<int>(), 0);
+        mice += r["miceReleased"].get<int>();
+        eaten += r["candiesEaten"].get<int>();
+        for (const int kind : r["streetKinds"].get<std::vector<int>>()) {
+            streetKinds.insert(kind);
+        }
     }
+    for (const int kind : stageKinds) {
+        EXPECT_TRUE(streetKinds.contains(kind)) << "kind " << kind << " never walked the street";
+    }
+    EXPECT_GT(mice, 0) << "the mouse thief was startled in some round";
+    EXPECT_GT(eaten, 0) << "an eater ate in some round";
     // The pursuer comes only to a player holding 150 candies: how often the bot gets there
     // depends on its play, so further seeds are tried (a bounded number) until one does.
     for (int first = 11; pursuers == 0 && first <= 41; first += 10) {
