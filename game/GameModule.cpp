@@ -94,9 +94,9 @@ bool SetUpPlayback(const engine::CommandLine& options, std::string& error) {
     }
     if (replay) {
         if (record || HasExtraFlag(options, "--autoplay") || ExtraValue(options, "--script") ||
-            options.Seed) {
+            options.Seed || ExtraValue(options, "--submit-name")) {
             error = "--replay plays a recording as it was: it takes no --record, --autoplay, "
-                    "--script or --seed";
+                    "--script, --submit-name or --seed";
             return false;
         }
         RecordingResult loaded = LoadRecording(*replay);
@@ -124,6 +124,8 @@ Headless rounds (with --headless):
   --script FILE         timed input: lines "<seconds> stick|press|hold|key|click ..." (see README)
   --report json         print one JSON object per round on its own line (standard output)
   --autoplay            a built-in bot plays the rounds (also with --screenshot)
+  --submit-name NAME    after each round, type NAME into the result panel and press
+                        submit; the report waits for the uploads and lists them
 
 Data (windowed or headless):
   --data-dir DIR        keep this run's preferences, achievements and embedded
@@ -164,6 +166,7 @@ engine::GameHooks Hooks() {
     engine::GameHooks hooks;
     hooks.ExtraOptionsWithValue = {"--rounds", "--script", "--report", "--record", "--replay"};
     hooks.ExtraOptionsWithValue.push_back("--data-dir");
+    hooks.ExtraOptionsWithValue.push_back("--submit-name");
     hooks.ExtraFlags = {"--autoplay"};
     hooks.ExtraUsage = EXTRA_USAGE;
     hooks.Languages = {"en", "ko", "ja"}; // as in assets/localization/locales.txt

@@ -19,6 +19,7 @@
 #include "engine/render/Window.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/UserPaths.h"
+#include "engine/ui/TextInputArea.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiResources.h"
@@ -143,6 +144,15 @@ public:
                 const Vector2 canvas = w->WindowPointToReference(p);
                 return Vector2{canvas.x, static_cast<float>(Window::REFERENCE_HEIGHT) - canvas.y};
             });
+            // The input method's candidate window opens at the edited field.
+            TextInputArea::SetCanvasToWindow([w](const UiRect& canvas) {
+                const float height = static_cast<float>(Window::REFERENCE_HEIGHT);
+                const Vector2 topLeft =
+                    w->ReferenceToWindowPoint({canvas.Min.x, height - canvas.Max().y});
+                const Vector2 bottomRight =
+                    w->ReferenceToWindowPoint({canvas.Max().x, height - canvas.Min.y});
+                return UiRect{topLeft, bottomRight - topLeft};
+            });
             // Screenshots keep their window, so the picture has the window's size.
             const bool keepsWindow = _options.Windowed || _options.Screenshot.has_value();
             Screen::SetBackend({[w, keepsWindow](bool bFullScreen) {
@@ -178,6 +188,7 @@ public:
             return 1;
         }
         const int code = Loop(engine, input, window.get(), *render);
+        TextInputArea::SetCanvasToWindow({});
         Screen::SetBackend({});
         PlayerPrefs::Save(); // nothing the player changed is lost at exit
         engine.SetScene(std::make_unique<Scene>("Closing")); // textures go before the device

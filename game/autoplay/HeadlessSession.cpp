@@ -5,11 +5,16 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UiSystem.h"
+#include "game/leaderboard/ResultPanel.h"
 #include "game/presentation/SoundManager.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
+
+#include "service/Limits.h"
+#include "service/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,11 +79,36 @@ std::string RoundReport::ToJson() const {
     j["roundGameSeconds"] = std::round(RoundGameSeconds * 1000.0) / 1000.0;
     j["countdownTexts"] = CountdownTexts;
     j["clockTicks"] = ClockTicks;
+    nlohmann::ordered_json uploads = nlohmann::ordered_json::array();
+    for (const UploadReport& upload : Uploads) {
+        nlohmann::ordered_json u;
+        u["board"] = upload.Board;
+        if (upload.Error.empty()) {
+            u["rank"] = upload.Rank;
+        } else {
+            u["error"] = upload.Error;
+        }
+        uploads.push_back(std::move(u));
+    }
+    j["uploads"] = std::move(uploads);
     return j.dump();
+}
+
+std::string HeadlessSession::CheckSubmitName(std::string_view name) {
+    const service::Result<std::string> stored = service::NormalizeUserName(name);
+    if (!stored) {
+        return stored.GetError().Message;
+    }
+    if (engine::TextField::Clean(name, service::MAX_USER_NAME_CHARACTERS) != name) {
+        return "the name field keeps at most " + std::to_string(service::MAX_USER_NAME_CHARACTERS) +
+               " characters";
+    }
+    return {};
 }
 
 bool HeadlessSession::Configure(const engine::CommandLine& options, std::string& error) {
     _isActive = options.Headless;
+    _isScreenshot = options.Screenshot.has_value();
     _seed = options.Seed.value_or(0);
     for (size_t i = 0; i < options.Extra.size();) {
         const std::string& key = options.Extra[i];
@@ -113,15 +143,25 @@ bool HeadlessSession::Configure(const engine::CommandLine& options, std::string&
                 return false;
             }
             _reportJson = true;
+        } else if (key == "--submit-name") {
+            if (const std::string problem = CheckSubmitName(value); !problem.empty()) {
+                error = "--submit-name needs a name of 1 to 32 characters without control "
+                        "characters: " +
+                        problem;
+                return false;
+            }
+            _submitName = value;
         }
     }
-    const bool hasSessionOptions = _reportJson || !_script.empty() || _rounds != 1 || _isAutoplay;
+    const bool hasSessionOptions =
+        _reportJson || !_script.empty() || _rounds != 1 || _isAutoplay || _submitName;
     // A screenshot run may play a scripted round too, to picture the game in play.
     if (!_isActive && options.Screenshot && hasSessionOptions) {
         _isActive = true;
     }
     if (!_isActive && hasSessionOptions) {
-        error = "--rounds, --script, --report and --autoplay need --headless (or --screenshot)";
+        error = "--rounds, --script, --report, --autoplay and --submit-name need --headless (or "
+                "--screenshot)";
         return false;
     }
     if (!_output) {
@@ -186,6 +226,15 @@ void HeadlessSession::FeedInput(engine::Engine& engine, engine::Input& input) {
         input.Apply(engine::InputEvent::KeyUp(static_cast<SDL_Scancode>(key)));
     }
     _releaseNextFrame.clear();
+    for (int key : _pressNextFrame) {
+        input.Apply(engine::InputEvent::KeyDown(static_cast<SDL_Scancode>(key)));
+        _releaseNextFrame.push_back(key);
+    }
+    _pressNextFrame.clear();
+    if (!_typeNextFrame.empty()) {
+        input.Apply(engine::InputEvent::Typed(_typeNextFrame));
+        _typeNextFrame.clear();
+    }
     const double now = engine.GetClock().RealTime();
     RunBot(engine, input);
     for (auto it = _releases.begin(); it != _releases.end();) {
@@ -250,12 +299,100 @@ void HeadlessSession::FinishRound(double now) {
     _current.HighScore = engine::PlayerPrefs::GetInt(C::HIGH_SCORE_1_2, 0);
     _current.RoundGameSeconds = now - _roundStart;
     _current.ClockTicks += SoundManager::PlayCount(Sound::ESound::ClockTick);
+    _phase = EPhase::Ended;
+    _settleFrames = 0;
+    if (_submitName && !_isWatchOnly) {
+        _submitStep = ESubmitStep::Focus; // the report waits for the uploads
+        _submitFrames = 0;
+        return;
+    }
+    ReportRound();
+}
+
+void HeadlessSession::ReportRound() {
     _reports.push_back(_current);
     if (_reportJson) {
         _output(_current.ToJson());
     }
-    _phase = EPhase::Ended;
-    _settleFrames = 0;
+    if (!_isWatchOnly && static_cast<int>(_reports.size()) >= _rounds) {
+        _phase = EPhase::Done;
+        if (!_isScreenshot) { // a screenshot run ends with its picture
+            engine::Engine::Current().Quit();
+        }
+    }
+}
+
+void HeadlessSession::PressKeyNextFrame(const char* keyName) {
+    if (auto key = engine::KeyNames::ScancodeFromName(keyName)) {
+        _pressNextFrame.push_back(*key);
+    }
+}
+
+bool HeadlessSession::StepSubmission(engine::Engine& engine) {
+    engine::Scene& scene = engine.GetScene();
+    const ResultPanel* panel = scene.FindObjectOfType<ResultPanel>();
+    engine::TextField* field = nullptr;
+    if (engine::GameObject* object =
+            scene.Find("Canvas/Result Panel/" + std::string(NAME_CONTROL))) {
+        field = object->GetComponent<engine::TextField>();
+    }
+    if (!panel || !field || ++_submitFrames > SUBMIT_FRAME_BUDGET) {
+        std::fprintf(stderr,
+                     "candy-ambush: --submit-name: the result panel did not take the name "
+                     "and send it within %d frames; the round is reported as it is\n",
+                     SUBMIT_FRAME_BUDGET);
+        _submitStep = ESubmitStep::None;
+        ReportRound();
+        return true;
+    }
+    switch (_submitStep) {
+    case ESubmitStep::Focus:
+        // Once the panel has settled and its generated name has come.
+        if (++_settleFrames >= TITLE_SETTLE_FRAMES && IsClickable(engine, NAME_CONTROL)) {
+            Click(NAME_CONTROL);
+            _submitStep = ESubmitStep::Clear;
+        }
+        break;
+    case ESubmitStep::Clear:
+        if (!field->IsEditing()) {
+            _submitStep = ESubmitStep::Focus; // the press did not land: press again
+        } else if (!field->Text().empty()) {
+            PressKeyNextFrame("Backspace");
+        } else {
+            _typeNextFrame = *_submitName;
+            _submitStep = ESubmitStep::Type;
+        }
+        break;
+    case ESubmitStep::Type:
+        PressKeyNextFrame("Return");
+        _submitStep = ESubmitStep::Confirm;
+        break;
+    case ESubmitStep::Confirm:
+        if (!field->IsEditing() && IsClickable(engine, SUBMIT_CONTROL)) {
+            Click(SUBMIT_CONTROL);
+            _submitStep = ESubmitStep::Press;
+        }
+        break;
+    case ESubmitStep::Press:
+        _submitStep = panel->Uploads().empty() ? ESubmitStep::Confirm : ESubmitStep::Wait;
+        break;
+    case ESubmitStep::Wait:
+        if (!panel->IsUploading()) {
+            for (const ResultPanel::UploadRecord& upload : panel->Uploads()) {
+                _current.Uploads.push_back(
+                    {upload.Board, upload.IsSuccess ? upload.Rank : 0,
+                     upload.IsSuccess ? std::string()
+                                      : (upload.Error.empty() ? "not accepted" : upload.Error)});
+            }
+            _submitStep = ESubmitStep::None;
+            ReportRound();
+            return true;
+        }
+        break;
+    case ESubmitStep::None:
+        return true;
+    }
+    return false;
 }
 
 void HeadlessSession::AfterFrame(engine::Engine& engine) {
@@ -289,14 +426,12 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
         }
         if (!stage->IsPlaying) {
             FinishRound(now);
-            if (!_isWatchOnly && static_cast<int>(_reports.size()) >= _rounds) {
-                _phase = EPhase::Done;
-                engine.Quit();
-            }
         }
         break;
     case EPhase::Ended:
-        if (stage->IsPlaying) {
+        if (_submitStep != ESubmitStep::None) {
+            StepSubmission(engine);
+        } else if (stage->IsPlaying) {
             BeginRound(now);
         } else if (++_settleFrames >= TITLE_SETTLE_FRAMES && IsClickable(engine, RETRY_CONTROL)) {
             Click(RETRY_CONTROL);

@@ -8,6 +8,11 @@
 //   --script FILE       timed input (see InputScript.h)
 //   --report json       print one JSON object per round on standard output
 //   --autoplay          the built-in bot plays the rounds (see Bot.h)
+//   --submit-name NAME  after each round, types NAME into the result panel's name field and
+//                       presses submit; the round's report waits for the uploads and lists
+//                       them (board and accepted rank, or the error)
+//
+// In a screenshot run the session never ends the program: the screenshot does.
 
 #include "engine/app/CommandLine.h"
 #include "game/autoplay/Bot.h"
@@ -28,6 +33,12 @@ struct InputEvent;
 
 namespace game {
 
+struct UploadReport {
+    std::string Board;
+    int Rank = 0;      // the accepted rank, when it was accepted
+    std::string Error; // why it was not; empty when it was
+};
+
 struct RoundReport {
     std::uint32_t Seed = 0;
     int Round = 0;
@@ -39,6 +50,7 @@ struct RoundReport {
     double RoundGameSeconds = 0.0;
     std::vector<std::string> CountdownTexts;
     int ClockTicks = 0;
+    std::vector<UploadReport> Uploads;
 
     std::string ToJson() const;
 };
@@ -47,6 +59,16 @@ class HeadlessSession {
 public:
     static constexpr const char* START_CONTROL = "Start Button";
     static constexpr const char* RETRY_CONTROL = "Retry Button";
+    static constexpr const char* NAME_CONTROL = "Name Input";
+    static constexpr const char* SUBMIT_CONTROL = "Submit Button";
+    // Frames the typing and the uploads after a round may take before the session gives up
+    // on them and reports the round as it is.
+    static constexpr int SUBMIT_FRAME_BUDGET = 1200;
+
+    // A name --submit-name accepts: what the result panel's field keeps whole and the
+    // leaderboards store (1-32 characters, no control characters). Empty when it is fine,
+    // else what is wrong.
+    static std::string CheckSubmitName(std::string_view name);
 
     // Reads the session's options; false with a message for bad ones.
     bool Configure(const engine::CommandLine& options, std::string& error);
@@ -67,6 +89,8 @@ public:
 
 private:
     enum class EPhase { Preparing, Title, Playing, Ended, Done };
+    // Typing --submit-name into the result panel and waiting for its uploads.
+    enum class ESubmitStep { None, Focus, Clear, Type, Confirm, Press, Wait };
 
     void Click(const std::string& objectName);
     void PressAxis(engine::Input& input, const std::string& axis, double releaseAt);
@@ -74,12 +98,22 @@ private:
     void RunBot(engine::Engine& engine, engine::Input& input);
     void BeginRound(double now);
     void FinishRound(double now);
+    void ReportRound();
+    // One step of typing and submitting the name; true once the round's report is out.
+    bool StepSubmission(engine::Engine& engine);
+    void PressKeyNextFrame(const char* keyName);
 
     bool _isActive = false;
     int _rounds = 1;
     bool _reportJson = false;
     bool _isAutoplay = false;
     bool _isWatchOnly = false;
+    bool _isScreenshot = false;
+    std::optional<std::string> _submitName;
+    ESubmitStep _submitStep = ESubmitStep::None;
+    int _submitFrames = 0;
+    std::vector<int> _pressNextFrame;
+    std::string _typeNextFrame;
     std::optional<Bot> _bot;
     std::uint32_t _seed = 0;
     std::vector<ScriptAction> _script;
