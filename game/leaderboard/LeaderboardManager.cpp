@@ -212,10 +212,13 @@ void LeaderboardManager::LateUpdate() {
     // The first Escape closes an open list or ends typing a page (the UI may already have
     // done so this frame); only the next one closes the panel. The loading overlay never
     // stands in its way.
-    if ((input.GetKeyDown("Escape") || input.GetKeyDown("GamepadB")) && !isListOpenOrEditing &&
-        !_wasListOpenOrEditing) {
-        Close();
-        return;
+    if (input.GetKeyDown("Escape") || input.GetKeyDown("GamepadB")) {
+        if (_timePeriodDropdown && _timePeriodDropdown->IsOpen()) {
+            _timePeriodDropdown->Close();
+        } else if (!isListOpenOrEditing && !_wasListOpenOrEditing) {
+            Close();
+            return;
+        }
     }
     _wasListOpenOrEditing = isListOpenOrEditing;
 }

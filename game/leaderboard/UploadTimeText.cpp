@@ -29,7 +29,7 @@ const icu::DateFormat* Formatter(std::string_view culture, std::string_view time
     }
     std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
         icu::DateFormat::kFull, icu::DateFormat::kShort, locale));
-    if (format && !timeZone.empty()) {
+    if (format) {
         const icu::UnicodeString id = icu::UnicodeString::fromUTF8(
             icu::StringPiece(timeZone.data(), static_cast<int32_t>(timeZone.size())));
         // An unknown id gives ICU's "Etc/Unknown", which behaves as UTC.
@@ -51,9 +51,22 @@ const char* CultureForLanguage(int language) {
     }
 }
 
+// The id of the zone ICU takes for the device's own (TZ, else /etc/localtime), asked each
+// time so a formatter never keeps a zone the device has left.
+std::string DefaultZoneId() {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString id;
+    std::string out;
+    if (zone) {
+        zone->getID(id).toUTF8String(out);
+    }
+    return out;
+}
+
 std::string FormatUploadTime(std::uint64_t seconds, std::string_view culture,
                              std::string_view timeZone) {
-    const icu::DateFormat* format = Formatter(culture, timeZone);
+    const std::string zone = timeZone.empty() ? DefaultZoneId() : std::string(timeZone);
+    const icu::DateFormat* format = Formatter(culture, zone);
     if (!format) {
         return std::to_string(seconds);
     }

@@ -377,7 +377,7 @@ def leaderboard_panel():
         button("Previous Page", "panel", (0.5, 0.5), (-140, page_y), (96, 84),
                [manager_call("ChangePageBy(-1)"), manager_call("Load")], label="<", font_size=40),
         obj("Page Input", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, page_y), (150, 76)),
-                           {"type": "TextField", "Text": "1", "CharacterLimit": 9, "FontSize": 36,
+                           {"type": "TextField", "Text": "1", "CharacterLimit": 10, "FontSize": 36,
                             "BoxColor": "#2a2046ff", "onEndEdit": [manager_call("Load")]}]),
         button("Next Page", "panel", (0.5, 0.5), (140, page_y), (96, 84),
                [manager_call("ChangePageBy(1)"), manager_call("Load")], label=">", font_size=40),

@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UiResources.h"
 #include "engine/ui/UiSystem.h"
@@ -189,6 +190,56 @@ TEST_F(StageSceneTest, ARoundPlayedAgainCountsDownInThePlainFontUntilItsLastThir
     Click(Centre("Canvas/Result Panel/Retry Button"));
     ASSERT_TRUE(Stage().IsPlaying);
     EXPECT_EQ(countdown->FontName, "Normal");
+}
+
+TEST_F(StageSceneTest, TheTitlesLeaderboardControlOpensTheBrowserOverTheTitle) {
+    WaitForTitle();
+    const char* const browser = "Canvas/Leaderboard Panel";
+    Click(Centre("Canvas/Title Panel/Leaderboard Button"));
+    ASSERT_TRUE(GetScene().Find(browser)->ActiveSelf());
+    EXPECT_FALSE(IsClickable(START, "Start Button")) << "the browser covers the title";
+    // The embedded leaderboards answer from their own thread, in real time.
+    for (int i = 0; i < 600 && !IsClickable("Canvas/Leaderboard Panel/Window/Size Tab", "Size Tab");
+         ++i) {
+        Frame();
+    }
+    EXPECT_TRUE(IsClickable("Canvas/Leaderboard Panel/Window/Size Tab", "Size Tab"))
+        << "the page has come: the overlay is down";
+    Tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(GetScene().Find(browser)->ActiveSelf());
+    EXPECT_TRUE(IsClickable(START, "Start Button"));
+    EXPECT_FALSE(Stage().IsPlaying) << "Escape on the browser is not the pause key";
+}
+
+TEST_F(StageSceneTest, TheResultPanelOffersAGeneratedNameAndSendsATypedOne) {
+    StartRound();
+    Stage().EndGame();
+    Frames(10);
+    auto* field =
+        GetScene().Find("Canvas/Result Panel/Name Input")->GetComponent<engine::TextField>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_NE(field->Text().find(' '), std::string::npos) << "an adjective and a name";
+    Click(Centre("Canvas/Result Panel/Name Input"));
+    ASSERT_TRUE(field->IsEditing());
+    while (!field->Text().empty()) {
+        Tap(SDL_SCANCODE_BACKSPACE);
+    }
+    Frame({InputEvent::Typed("호박 Jack")});
+    Tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(field->Text(), "호박 Jack");
+    Click(Centre("Canvas/Result Panel/Submit Button"));
+    EXPECT_FALSE(IsClickable("Canvas/Result Panel/To Title Button", "To Title Button"))
+        << "not while the score is on its way";
+    for (int i = 0;
+         i < 600 && !IsClickable("Canvas/Result Panel/To Title Button", "To Title Button"); ++i) {
+        Frame();
+    }
+    Frames(2); // the status text follows in the next drain
+    EXPECT_TRUE(IsClickable("Canvas/Result Panel/To Title Button", "To Title Button"));
+    EXPECT_FALSE(IsClickable("Canvas/Result Panel/Submit Button", "Submit Button"));
+    EXPECT_EQ(
+        GetScene().Find("Canvas/Result Panel/Upload Status")->GetComponent<engine::UIText>()->Text,
+        "Your score is on the leaderboard!");
 }
 
 } // namespace
