@@ -92,7 +92,7 @@ bool UseDataDir(const engine::CommandLine& options, engine::RunError& error) {
 // is no --seed).
 std::vector<std::string> ReplayConflicts(const engine::CommandLine& options) {
     std::vector<std::string> given;
-    for (const char* option : {"--record", "--script"}) {
+    for (const char* option : {"--record", "--script", "--submit-name"}) {
         if (ExtraValue(options, option)) {
             given.push_back(option);
         }
@@ -145,6 +145,8 @@ Headless rounds (with --headless):
   --script FILE         timed input: lines "<seconds> stick|press|hold|key|click ..." (see README)
   --report json         print one JSON object per round on its own line (standard output)
   --autoplay            a built-in bot plays the rounds (also with --screenshot)
+  --submit-name NAME    after each round, type NAME into the result panel and press
+                        submit; the report waits for the uploads and lists them
 
 Data (windowed or headless):
   --data-dir DIR        keep this run's preferences, achievements and embedded
@@ -186,6 +188,7 @@ engine::GameHooks Hooks() {
     engine::GameHooks hooks;
     hooks.ExtraOptionsWithValue = {"--rounds", "--script", "--report", "--record", "--replay"};
     hooks.ExtraOptionsWithValue.push_back("--data-dir");
+    hooks.ExtraOptionsWithValue.push_back("--submit-name");
     hooks.ExtraFlags = {"--autoplay"};
     hooks.ExtraUsage = EXTRA_USAGE;
     hooks.Languages = {"en", "ko", "ja"}; // as in assets/localization/locales.txt

@@ -19,6 +19,7 @@
 #include "engine/render/Window.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/UserPaths.h"
+#include "engine/ui/TextInputArea.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiResources.h"
@@ -189,6 +190,15 @@ public:
                 const Vector2 canvas = w->WindowPointToReference(p);
                 return Vector2{canvas.x, static_cast<float>(Window::REFERENCE_HEIGHT) - canvas.y};
             });
+            // The input method's candidate window opens at the edited field.
+            TextInputArea::SetCanvasToWindow([w](const UiRect& canvas) {
+                const float height = static_cast<float>(Window::REFERENCE_HEIGHT);
+                const Vector2 topLeft =
+                    w->ReferenceToWindowPoint({canvas.Min.x, height - canvas.Max().y});
+                const Vector2 bottomRight =
+                    w->ReferenceToWindowPoint({canvas.Max().x, height - canvas.Min.y});
+                return UiRect{topLeft, bottomRight - topLeft};
+            });
             // Screenshots keep their window, so the picture has the window's size.
             const bool keepsWindow = _options.Windowed || _options.Screenshot.has_value();
             Screen::SetBackend({[w, keepsWindow](bool bFullScreen) {
@@ -224,6 +234,7 @@ public:
             return 1;
         }
         int code = Loop(engine, input, window.get(), *render);
+        TextInputArea::SetCanvasToWindow({});
         Screen::SetBackend({});
         RunError finishError;
         if (_hooks.OnFinish && !_hooks.OnFinish(engine, finishError)) {

@@ -1,6 +1,7 @@
 #include "engine/localization/LocalizationComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/localization/LocalizedDropdown.h"
 #include "engine/localization/LocalizedText.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ void RegisterLocalizationComponents() {
         return;
     }
     registry.Register<LocalizedText>("LocalizedText");
+    registry.Register<LocalizedDropdown>("LocalizedDropdown");
 }
 
 } // namespace engine

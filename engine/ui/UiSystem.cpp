@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/TextInputArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -379,6 +380,7 @@ bool UiSystem::RouteEditing(const Input& input) {
         field->EndEdit(); // switched off (or its group was) while being edited
         return false;
     }
+    TextInputArea::Follow(field->Rect()); // the candidate window stays at the field
     field->Type(input.TypedText());
     if (input.HasCompositionChanged()) {
         field->SetComposition(input.CompositionText());

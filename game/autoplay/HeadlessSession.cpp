@@ -6,12 +6,17 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UiSystem.h"
 #include "game/candy/CandyMoverTally.h"
+#include "game/leaderboard/ResultPanel.h"
 #include "game/presentation/SoundManager.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
+
+#include "service/Limits.h"
+#include "service/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -97,7 +102,31 @@ std::string RoundReport::ToJson() const {
     j["candiesEaten"] = CandiesEaten;
     j["websCaught"] = WebsCaught;
     j["streetKinds"] = StreetKinds;
+    nlohmann::ordered_json uploads = nlohmann::ordered_json::array();
+    for (const UploadReport& upload : Uploads) {
+        nlohmann::ordered_json u;
+        u["board"] = upload.Board;
+        if (upload.Error.empty()) {
+            u["rank"] = upload.Rank;
+        } else {
+            u["error"] = upload.Error;
+        }
+        uploads.push_back(std::move(u));
+    }
+    j["uploads"] = std::move(uploads);
     return j.dump();
+}
+
+std::string HeadlessSession::CheckSubmitName(std::string_view name) {
+    const service::Result<std::string> stored = service::NormalizeUserName(name);
+    if (!stored) {
+        return stored.GetError().Message;
+    }
+    if (engine::TextField::Clean(name, service::MAX_USER_NAME_CHARACTERS) != name) {
+        return "the name field keeps at most " + std::to_string(service::MAX_USER_NAME_CHARACTERS) +
+               " characters";
+    }
+    return {};
 }
 
 bool HeadlessSession::Configure(const engine::CommandLine& options, engine::RunError& error) {
@@ -150,22 +179,30 @@ bool HeadlessSession::Configure(const engine::CommandLine& options, engine::RunE
                 return usage("--report knows only 'json', not '" + value + "'");
             }
             _reportJson = true;
+        } else if (key == "--submit-name") {
+            if (const std::string problem = CheckSubmitName(value); !problem.empty()) {
+                return usage("--submit-name needs a name of 1 to 32 characters without control "
+                             "characters: " +
+                             problem);
+            }
+            _submitName = value;
         }
     }
     const bool hasSessionOptions =
-        _reportJson || !_scriptFile.empty() || _rounds != 1 || _isAutoplay;
+        _reportJson || !_scriptFile.empty() || _rounds != 1 || _isAutoplay || _submitName;
     // A screenshot run may play a scripted round too, to picture the game in play.
     if (!_isActive && options.Screenshot && hasSessionOptions) {
         _isActive = true;
     }
     if (!_isActive && hasSessionOptions) {
-        return usage("--rounds, --script, --report and --autoplay need --headless (or "
-                     "--screenshot)");
+        return usage("--rounds, --script, --report, --autoplay and --submit-name need --headless "
+                     "(or --screenshot)");
     }
     // Rounds are played on the street; another scene has none, so only --frames ends it.
     if (options.Scene != STAGE_SCENE) {
         if (hasSessionOptions) {
-            return usage("--rounds, --script, --report and --autoplay play rounds of the Stage "
+            return usage("--rounds, --script, --report, --autoplay and --submit-name play rounds "
+                         "of the Stage "
                          "scene, not of --scene " +
                          options.Scene);
         }
@@ -237,6 +274,15 @@ void HeadlessSession::FeedInput(engine::Engine& engine, engine::Input& input) {
         input.Apply(engine::InputEvent::KeyUp(static_cast<SDL_Scancode>(key)));
     }
     _releaseNextFrame.clear();
+    for (int key : _pressNextFrame) {
+        input.Apply(engine::InputEvent::KeyDown(static_cast<SDL_Scancode>(key)));
+        _releaseNextFrame.push_back(key);
+    }
+    _pressNextFrame.clear();
+    if (!_typeNextFrame.empty()) {
+        input.Apply(engine::InputEvent::Typed(_typeNextFrame));
+        _typeNextFrame.clear();
+    }
     const double now = engine.GetClock().RealTime();
     RunBot(engine, input);
     for (auto it = _releases.begin(); it != _releases.end();) {
@@ -325,12 +371,102 @@ void HeadlessSession::FinishRound(double now) {
     _current.CandiesStolen += CandyMoverTally::CandiesStolen();
     _current.CandiesEaten += CandyMoverTally::CandiesEaten();
     _current.WebsCaught += CandyMoverTally::WebsCaught();
+    _phase = EPhase::Ended;
+    _settleFrames = 0;
+    if (_submitName && !_isWatchOnly) {
+        _submitStep = ESubmitStep::Focus; // the report waits for the uploads
+        _submitFrames = 0;
+        return;
+    }
+    ReportRound();
+}
+
+void HeadlessSession::ReportRound() {
     _reports.push_back(_current);
     if (_reportJson) {
         _output(_current.ToJson());
     }
-    _phase = EPhase::Ended;
-    _settleFrames = 0;
+    if (!_isWatchOnly && static_cast<int>(_reports.size()) >= _rounds) {
+        _phase = EPhase::Done;
+        // A picture still to be taken ends the run itself; until then the last result
+        // panel stays up.
+        if (!_isWaitingForScreenshot) {
+            engine::Engine::Current().Quit();
+        }
+    }
+}
+
+void HeadlessSession::PressKeyNextFrame(const char* keyName) {
+    if (auto key = engine::KeyNames::ScancodeFromName(keyName)) {
+        _pressNextFrame.push_back(*key);
+    }
+}
+
+bool HeadlessSession::StepSubmission(engine::Engine& engine) {
+    engine::Scene& scene = engine.GetScene();
+    const ResultPanel* panel = scene.FindObjectOfType<ResultPanel>();
+    engine::TextField* field = nullptr;
+    if (engine::GameObject* object =
+            scene.Find("Canvas/Result Panel/Frame/" + std::string(NAME_CONTROL))) {
+        field = object->GetComponent<engine::TextField>();
+    }
+    if (!panel || !field || ++_submitFrames > SUBMIT_FRAME_BUDGET) {
+        std::fprintf(stderr,
+                     "candy-ambush: --submit-name: the result panel did not take the name "
+                     "and send it within %d frames; the round is reported as it is\n",
+                     SUBMIT_FRAME_BUDGET);
+        _submitStep = ESubmitStep::None;
+        ReportRound();
+        return true;
+    }
+    switch (_submitStep) {
+    case ESubmitStep::Focus:
+        // Once the panel has settled and its generated name has come.
+        if (++_settleFrames >= TITLE_SETTLE_FRAMES && IsClickable(engine, NAME_CONTROL)) {
+            Click(NAME_CONTROL);
+            _submitStep = ESubmitStep::Clear;
+        }
+        break;
+    case ESubmitStep::Clear:
+        if (!field->IsEditing()) {
+            _submitStep = ESubmitStep::Focus; // the press did not land: press again
+        } else if (!field->Text().empty()) {
+            PressKeyNextFrame("Backspace");
+        } else {
+            _typeNextFrame = *_submitName;
+            _submitStep = ESubmitStep::Type;
+        }
+        break;
+    case ESubmitStep::Type:
+        PressKeyNextFrame("Return");
+        _submitStep = ESubmitStep::Confirm;
+        break;
+    case ESubmitStep::Confirm:
+        if (!field->IsEditing() && IsClickable(engine, SUBMIT_CONTROL)) {
+            Click(SUBMIT_CONTROL);
+            _submitStep = ESubmitStep::Press;
+        }
+        break;
+    case ESubmitStep::Press:
+        _submitStep = panel->Uploads().empty() ? ESubmitStep::Confirm : ESubmitStep::Wait;
+        break;
+    case ESubmitStep::Wait:
+        if (!panel->IsUploading()) {
+            for (const ResultPanel::UploadRecord& upload : panel->Uploads()) {
+                _current.Uploads.push_back(
+                    {upload.Board, upload.IsSuccess ? upload.Rank : 0,
+                     upload.IsSuccess ? std::string()
+                                      : (upload.Error.empty() ? "not accepted" : upload.Error)});
+            }
+            _submitStep = ESubmitStep::None;
+            ReportRound();
+            return true;
+        }
+        break;
+    case ESubmitStep::None:
+        return true;
+    }
+    return false;
 }
 
 void HeadlessSession::AfterFrame(engine::Engine& engine) {
@@ -380,18 +516,12 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
         }
         if (!stage->IsPlaying) {
             FinishRound(now);
-            if (!_isWatchOnly && static_cast<int>(_reports.size()) >= _rounds) {
-                _phase = EPhase::Done;
-                // A picture still to be taken ends the run itself; until then the last
-                // result panel stays up.
-                if (!_isWaitingForScreenshot) {
-                    engine.Quit();
-                }
-            }
         }
         break;
     case EPhase::Ended:
-        if (stage->IsPlaying) {
+        if (_submitStep != ESubmitStep::None) {
+            StepSubmission(engine);
+        } else if (stage->IsPlaying) {
             BeginRound(now);
         } else if (++_settleFrames >= TITLE_SETTLE_FRAMES && IsClickable(engine, RETRY_CONTROL)) {
             Click(RETRY_CONTROL);

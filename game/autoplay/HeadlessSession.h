@@ -9,6 +9,11 @@
 //   --script FILE       timed input (see InputScript.h)
 //   --report json       print one JSON object per round on standard output
 //   --autoplay          the built-in bot plays the rounds (see Bot.h)
+//   --submit-name NAME  after each round, types NAME into the result panel's name field and
+//                       presses submit; the round's report waits for the uploads and lists
+//                       them (board and accepted rank, or the error)
+//
+// In a screenshot run the session never ends the program: the screenshot does.
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/GameApp.h"
@@ -32,6 +37,12 @@ struct InputEvent;
 } // namespace engine
 
 namespace game {
+
+struct UploadReport {
+    std::string Board;
+    int Rank = 0;      // the accepted rank, when it was accepted
+    std::string Error; // why it was not; empty when it was
+};
 
 struct RoundReport {
     std::uint32_t Seed = 0;
@@ -57,6 +68,7 @@ struct RoundReport {
     int WebsCaught = 0;
     // The kinds of character on the street at some moment of the round, by their ids.
     std::set<int> StreetKinds;
+    std::vector<UploadReport> Uploads;
 
     std::string ToJson() const;
 };
@@ -65,6 +77,16 @@ class HeadlessSession {
 public:
     static constexpr const char* START_CONTROL = "Start Button";
     static constexpr const char* RETRY_CONTROL = "Retry Button";
+    static constexpr const char* NAME_CONTROL = "Name Input";
+    static constexpr const char* SUBMIT_CONTROL = "Submit Button";
+    // Frames the typing and the uploads after a round may take before the session gives up
+    // on them and reports the round as it is.
+    static constexpr int SUBMIT_FRAME_BUDGET = 1200;
+
+    // A name --submit-name accepts: what the result panel's field keeps whole and the
+    // leaderboards store (1-32 characters, no control characters). Empty when it is fine,
+    // else what is wrong.
+    static std::string CheckSubmitName(std::string_view name);
 
     static constexpr const char* STAGE_SCENE = "Stage";
 
@@ -90,6 +112,8 @@ public:
 
 private:
     enum class EPhase { Preparing, Title, Playing, Ended, Done };
+    // Typing --submit-name into the result panel and waiting for its uploads.
+    enum class ESubmitStep { None, Focus, Clear, Type, Confirm, Press, Wait };
 
     void Click(const std::string& objectName);
     void PressAxis(engine::Input& input, const std::string& axis, double releaseAt);
@@ -97,6 +121,10 @@ private:
     void RunBot(engine::Engine& engine, engine::Input& input);
     void BeginRound(double now);
     void FinishRound(double now);
+    void ReportRound();
+    // One step of typing and submitting the name; true once the round's report is out.
+    bool StepSubmission(engine::Engine& engine);
+    void PressKeyNextFrame(const char* keyName);
 
     bool _isActive = false;
     int _rounds = 1;
@@ -104,6 +132,11 @@ private:
     bool _isAutoplay = false;
     bool _isWatchOnly = false;
     bool _isWaitingForScreenshot = false;
+    std::optional<std::string> _submitName;
+    ESubmitStep _submitStep = ESubmitStep::None;
+    int _submitFrames = 0;
+    std::vector<int> _pressNextFrame;
+    std::string _typeNextFrame;
     std::optional<Bot> _bot;
     std::uint32_t _seed = 0;
     std::vector<ScriptAction> _script;

@@ -48,14 +48,14 @@ def localized(key, table="UI"):
 
 
 def text(name, content, anchor, pos, size, font_size=48, align=4, font="Normal", color="#ffffffff",
-         extra=None, pivot=(0.5, 0.5), key=None, wrap=False):
+         extra=None, pivot=(0.5, 0.5), key=None, wrap=False, table="UI"):
     label = {"type": "UIText", "Text": content, "FontName": font, "FontSize": font_size,
              "Align": align, "Tint": color}
     if wrap:
         label["IsWrapping"] = True
     comps = [rect(anchor, anchor, pivot, pos, size), label]
     if key:
-        comps.append(localized(key))
+        comps.append(localized(key, table))
     if extra:
         comps += extra
     return obj(name, comps)
@@ -69,14 +69,14 @@ HUD = "art/hud/sheet.json"
 
 
 def button(name, frame, anchor, pos, size, calls, label=None, kind="Button", key=None, font_size=40,
-           extra=None):
+           extra=None, table="UI", children=None):
     events = "onClick" if kind == "Button" else "_onPointerDown"
-    children = []
+    children = list(children or [])
     if label:
         label_comps = [fill(), {"type": "UIText", "Text": label, "FontName": "Bold",
                                 "FontSize": font_size, "Align": 4}]
         if key:
-            label_comps.append(localized(key))
+            label_comps.append(localized(key, table))
         children.append(obj("Label", label_comps))
     comps = [rect(anchor, anchor, (0.5, 0.5), pos, size), image(HUD, frame, frame.startswith("panel")),
              {"type": kind, events: calls}]
@@ -104,10 +104,11 @@ def parallax(name, sprite, width, y, z, speed, scale=1.0):
                position=[0, y, z], scale=[scale, scale, 1])
 
 
-def stat_panel(name, title, buttons, title_key=None, extra_children=None, dim=None):
-    """A round's counts in a framed panel. With dim, the whole screen behind it is shaded in
-    that colour (the paused street). The version sits in the screen's corner, clear of the
-    frame."""
+def stat_panel(name, title, buttons, title_key=None, extra_children=None, dim=None,
+               component="StatPanel", extra_fields=None, size=(900, 720)):
+    """A round's counts in a framed panel (the frame's children are under "<name>/Frame").
+    With dim, the whole screen behind it is shaded in that colour (the paused street). The
+    version sits in the screen's corner, clear of the frame."""
     rows = [("Surprises", "_surpriseCountText", "stat.surprises"),
             ("Hits", "_hitCountText", "stat.hits"),
             ("Candies", "_collectedCandyCountText", "stat.candies"),
@@ -129,9 +130,10 @@ def stat_panel(name, title, buttons, title_key=None, extra_children=None, dim=No
     version = text("Version", "", (1, 0), (-30, 24), (260, 40), 26, align=8, pivot=(1, 0),
                    color="#b9a8e0ff")
     fields["_versionText"] = ref(f"Canvas/{name}/Version")
+    fields.update(extra_fields or {})
     comps = [fill()] + ([{"type": "UIImage", "Tint": dim}] if dim else []) + [
-        dict({"type": "StatPanel"}, **fields), {"type": "FocusScope"}]
-    panel = obj("Frame", [rect((0.5, 0.5), (0.5, 0.5), size=(900, 720)), image(HUD, "panel", True)],
+        dict({"type": component}, **fields), {"type": "FocusScope"}]
+    panel = obj("Frame", [rect((0.5, 0.5), (0.5, 0.5), size=size), image(HUD, "panel", True)],
                 children)
     return obj(name, comps, [panel, version], active=False)
 
@@ -272,6 +274,9 @@ def canvas():
         button("Settings Button", "panel", (0.5, 0.5), (120, -150), (280, 100),
                [call("Canvas/Settings Panel", "SettingsPanel", "Open")], label="SETTINGS",
                key="menu.settings", font_size=36),
+        button("Leaderboard Button", "panel", (0.5, 0.5), (-390, -262), (350, 88),
+               [call("Canvas/Leaderboard Panel", "LeaderboardManager", "Open")],
+               label="LEADERBOARD", key="title.leaderboard", table="Leaderboard", font_size=32),
         # Quitting is for the desktop program; a web build would leave this button out.
         button("Quit Button", "panel", (0.5, 0.5), (390, -150), (220, 100),
                [call("Stage Manager", "StageManager", "QuitGame")], label="QUIT", key="title.quit",
@@ -298,7 +303,13 @@ def canvas():
                [call("Stage Manager", "StageManager", "StartGame")], label="AGAIN", key="result.again"),
         button("To Title Button", "panel", (0.5, 0), (190, 90), (340, 110),
                [call("Stage Manager", "StageManager", "ToTitle")], label="TITLE", key="menu.to_title")],
-        title_key="result.title")
+        title_key="result.title", component="ResultPanel", size=(940, 820),
+        extra_children=score_submission("Canvas/Result Panel/Frame"),
+        extra_fields={"_nameInput": ref("Canvas/Result Panel/Frame/Name Input"),
+                      "_submitButton": ref("Canvas/Result Panel/Frame/Submit Button"),
+                      "_toTitleButton": ref("Canvas/Result Panel/Frame/To Title Button"),
+                      "_retryButton": ref("Canvas/Result Panel/Frame/Retry Button"),
+                      "_statusText": ref("Canvas/Result Panel/Frame/Upload Status")})
     cover = obj("Loading Cover", [fill(), image("art/loading/sheet.json", "cover"),
                                   {"type": "Animator",
                                    "Controller": "animation/loading_cover.controller.json"}])
@@ -307,7 +318,149 @@ def canvas():
                   "_group": ref("Canvas/Touch Controls"),
                   "_joystick": ref("Canvas/Touch Controls/Joystick")}
     return obj("Canvas", [{"type": "Canvas"}, fill(), visibility],
-               [hud, touch, how_to_play, title, pause, result, settings_panel(), cover])
+               [hud, touch, how_to_play, title, pause, result, leaderboard_panel(), settings_panel(),
+                cover])
+
+
+def score_submission(base):
+    """The result panel's name field (filled with a generated name), submit control and
+    the line that tells what became of the upload."""
+    return [
+        text("Name Label", "Name", (0.5, 0.5), (-355, -165), (170, 70), 36, align=5, font="Bold",
+             key="result.name", table="Leaderboard"),
+        obj("Name Input", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (-30, -165), (440, 76)),
+                           {"type": "TextField", "CharacterLimit": 32, "FontSize": 36,
+                            "BoxColor": "#3b2c66ff"},
+                           {"type": "RandomNameUser", "_inputField": ref(f"{base}/Name Input")}]),
+        button("Submit Button", "panel", (0.5, 0.5), (320, -165), (230, 92), [], label="SUBMIT",
+               key="result.submit", table="Leaderboard", font_size=34),
+        text("Upload Status", "", (0.5, 0.5), (0, -232), (860, 44), 28, color="#d9ccf5ff"),
+    ]
+
+
+# The columns of a leaderboard row and of the header above the list: name, left edge in
+# the row, width, alignment (3 left, 5 right).
+ROW_COLUMNS = [("Rank", 16, 140, 3), ("Name", 170, 450, 3), ("Score", 630, 190, 5),
+               ("Time", 924, 480, 5)]
+UNIT_COLUMN = (832, 52)
+LIST_WIDTH = 1440
+
+
+def leaderboard_row():
+    """The template of one row of the browser's list (a LeaderboardEntryDisplay)."""
+    children = []
+    for name, left, width, align in ROW_COLUMNS:
+        size = 24 if name == "Time" else 34
+        font = "Bold" if name in ("Rank", "Score") else "Normal"
+        children.append(text(name, "", (0, 0.5), (left, 0), (width, 56), size, align=align,
+                             font=font, pivot=(0, 0.5)))
+    children.append(obj("Unit", [rect((0, 0.5), (0, 0.5), (0, 0.5), (UNIT_COLUMN[0], 0),
+                                      (UNIT_COLUMN[1], UNIT_COLUMN[1])),
+                                 image(HUD, "candy_icon")]))
+    return obj("Leaderboard Row", [
+        rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 62)),
+        {"type": "UIImage", "Tint": "#ffffff14", "IsRaycastTarget": False},
+        {"type": "LeaderboardEntryDisplay", "_rankText": ref("Rank"), "_usernameText": ref("Name"),
+         "_scoreText": ref("Score"), "_timeText": ref("Time"), "_unitImage": ref("Unit")}],
+        children)
+
+
+PERIODS = [("All time", "browser.period.all"), ("Today", "browser.period.today"),
+           ("This week", "browser.period.week"), ("This month", "browser.period.month"),
+           ("This year", "browser.period.year")]
+
+
+def leaderboard_panel():
+    """The leaderboard browser, opened from the title."""
+    base = "Canvas/Leaderboard Panel/Window"
+    manager = ("Canvas/Leaderboard Panel", "LeaderboardManager")
+    lb = "Leaderboard"
+
+    def manager_call(method):
+        return call(manager[0], manager[1], method)
+
+    def tab(name, x, width, method, label, key):
+        mark = obj("Mark", [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 10), (width - 80, 8)),
+                            {"type": "UIImage", "Tint": "#ffd23fff", "IsRaycastTarget": False}],
+                   active=False)
+        return button(name, "panel", (0.5, 0.5), (x, 345), (width, 86), [manager_call(method)],
+                      label=label, key=key, table=lb, font_size=32, children=[mark])
+
+    header = obj("Header", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 262),
+                                 (LIST_WIDTH - 16, 44))],
+                 [text(name, label, (0, 0.5), (left, 0), (width, 44), 26, align=align,
+                       font="Bold", pivot=(0, 0.5), color="#b9a8e0ff", key=key, table=lb)
+                  for (name, left, width, align), (label, key) in zip(
+                      ROW_COLUMNS, [("Rank", "browser.rank"), ("Name", "browser.name"),
+                                    ("Score", "browser.score"), ("Uploaded", "browser.date")])])
+    period = obj("Period", [
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (500, 345), (400, 76)),
+        {"type": "Dropdown", "Options": [label for label, _ in PERIODS], "FontSize": 32,
+         "BoxColor": "#2a2046ff", "ListColor": "#1d1633ff", "HighlightColor": "#ff9f1aff",
+         "onValueChanged": [manager_call("Load")]},
+        {"type": "LocalizedDropdown",
+         "Options": [{"table": lb, "key": key} for _, key in PERIODS]}])
+    page_y = -410
+    window = obj("Window", [rect((0.5, 0.5), (0.5, 0.5), size=(1580, 1000)),
+                            image(HUD, "panel", True)], [
+        text("Title", "Leaderboard", (0.5, 1), (0, -62), (760, 90), 60, font="Halloween",
+             color="#ffb347ff", key="browser.title", table=lb),
+        tab("Candies Tab", -560, 300, "SelectCollectedCandyLB", "CANDIES", "browser.candies"),
+        tab("Size Tab", -220, 360, "SelectHobbrinSizeLB", "HOBBRIN SIZE", "browser.size"),
+        period,
+        header,
+        obj("List", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -50), (LIST_WIDTH, 560)),
+                     {"type": "ScrollList", "Spacing": 6, "Padding": 8}]),
+        text("Empty Notice", "Nobody is on this page yet.", (0.5, 0.5), (0, -50), (1000, 60), 34,
+             color="#d9ccf5ff", key="browser.empty", table=lb, extra=None),
+        text("Page Label", "Page", (0.5, 0.5), (-300, page_y), (200, 70), 34, align=5, font="Bold",
+             key="browser.page", table=lb),
+        button("Previous Page", "panel", (0.5, 0.5), (-140, page_y), (96, 84),
+               [manager_call("ChangePageBy(-1)"), manager_call("Load")], label="<", font_size=40),
+        obj("Page Input", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, page_y), (150, 76)),
+                           {"type": "TextField", "Text": "1", "CharacterLimit": 10, "FontSize": 36,
+                            "BoxColor": "#2a2046ff", "onEndEdit": [manager_call("Load")]}]),
+        button("Next Page", "panel", (0.5, 0.5), (140, page_y), (96, 84),
+               [manager_call("ChangePageBy(1)"), manager_call("Load")], label=">", font_size=40),
+        # Over everything above while a page loads (and after a failed load); the close
+        # control comes after it, so it stays usable.
+        obj("Loading", [fill(), {"type": "UIImage", "Tint": "#120c24e0"},
+                        {"type": "CanvasGroup", "Alpha": 0, "Interactable": False,
+                         "BlocksRaycasts": False}],
+            [text("Text", "Loading…", (0.5, 0.5), (0, 0), (1200, 120), 40, font="Bold", wrap=True)]),
+        button("Close Button", "panel", (0.5, 0.5), (580, page_y), (280, 92),
+               [manager_call("Close")], label="CLOSE", key="browser.close", table=lb, font_size=36),
+    ])
+    # A dimmed cover over the title: it takes the pointer, so nothing beneath is pressed.
+    return obj("Leaderboard Panel", [
+        fill(), {"type": "UIImage", "Tint": "#0a0614b3"},
+        {"type": "LeaderboardManager",
+         "_entryDisplayParent": ref(f"{base}/List"),
+         "_entryDisplayTemplate": {"template": "Leaderboard Row"},
+         "_loadingPanel": ref(f"{base}/Loading"),
+         "_unitImageSprites": ["art/leaderboard/sheet.json#unit_size"],
+         "_timePeriodDropdown": ref(f"{base}/Period"),
+         "_pageInput": ref(f"{base}/Page Input"),
+         "_defaultEntriesToTake": 100,
+         "_loadingText": ref(f"{base}/Loading/Text"),
+         "_emptyNotice": ref(f"{base}/Empty Notice"),
+         "_collectedCandyMark": ref(f"{base}/Candies Tab/Mark"),
+         "_hobbrinSizeMark": ref(f"{base}/Size Tab/Mark"),
+         "_firstControl": ref(f"{base}/Candies Tab")}], [window], active=False)
+
+
+def name_words(prefix):
+    """The keys of the Names table that start with prefix, in the order of its file."""
+    with open(os.path.join(ROOT, "assets/localization/Names/en.txt"), encoding="utf-8") as f:
+        keys = [line.split("=", 1)[0].strip() for line in f
+                if "=" in line and not line.lstrip().startswith("#")]
+    return [{"table": "Names", "key": key} for key in keys if key.startswith(prefix)]
+
+
+def random_name_generator():
+    return obj("Random Name Generator", [{"type": "RandomNameGenerator",
+                                          "adjectives": name_words("adjective."),
+                                          "names": name_words("name.")}])
 
 
 # The fonts and libraries the settings panel links to (their home pages and licences).
@@ -429,6 +582,7 @@ def stage_manager():
 
 def main():
     templates = {f"Candy {f}": candy_template(f) for f in ("wrapped", "lollipop", "candy_corn")}
+    templates["Leaderboard Row"] = leaderboard_row()
     templates["Candy Sparkle"] = obj("Candy Sparkle", [{
         "type": "ParticleSystem", "Sprite": "art/items/sheet.json#wrapped", "BurstCount": 10,
         "Lifetime": [0.3, 0.7], "Speed": [1.5, 3.5], "Gravity": [0, -3], "StartEndSize": [0.18, 0.02],
@@ -459,7 +613,8 @@ def main():
     scene = {"templateFiles": ["templates/characters.json", "templates/twists.json",
                               "templates/candy_movers.json"],
              "templates": templates,
-             "objects": [stage_manager()] + audio_objects() + [camera] + world + [player(), canvas()]}
+             "objects": [stage_manager()] + audio_objects() + [camera] + world + [player(), canvas()]
+             + [random_name_generator()]}
     out = os.path.join(ROOT, "assets/scenes/Stage.scene.json")
     with open(out, "w") as f:
         json.dump(scene, f, indent=1, ensure_ascii=False)

@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UiResources.h"
 #include "engine/ui/UiSystem.h"
@@ -193,11 +194,13 @@ TEST_F(StageSceneTest, TheResultPanelKeepsTheKeyboardAndThePauseControlRestsTher
         return s ? s->GetGameObject().Name : std::string();
     };
     std::vector<std::string> order;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 7; ++i) {
         Tap(SDL_SCANCODE_TAB);
         order.push_back(focused());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"Retry Button", "To Title Button", "Retry Button"}))
+    EXPECT_EQ(order, (std::vector<std::string>{"Name Input", "Submit Button", "Retry Button",
+                                               "To Title Button", "Name Input", "Submit Button",
+                                               "Retry Button"}))
         << "Tab never reaches the pause button behind the panel";
 
     const Vector2 pause = Centre("Canvas/Touch Controls/Pause Button");
@@ -389,7 +392,13 @@ TEST_F(StageSceneTest, TouchControlsShowForTouchAndTheMouseOnThemAndHideForKeysA
     // A player who starts the next round from the keyboard plays it without them.
     Stage().EndGame();
     Frames(30);
-    Tap(SDL_SCANCODE_TAB);
+    auto isRetryFocused = [this] {
+        const engine::Selectable* s = Eng().GetSystem<engine::UiSystem>()->Focused();
+        return s && s->GetGameObject().Name == "Retry Button";
+    };
+    for (int i = 0; i < 6 && !isRetryFocused(); ++i) {
+        Tap(SDL_SCANCODE_TAB);
+    }
     Tap(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(Stage().IsPlaying);
     EXPECT_FALSE(shown());
@@ -476,6 +485,59 @@ TEST_F(StageSceneTest, ARoundPlayedAgainCountsDownInThePlainFontUntilItsLastThir
     Click(Centre("Canvas/Result Panel/Frame/Retry Button"));
     ASSERT_TRUE(Stage().IsPlaying);
     EXPECT_EQ(countdown->FontName, "Normal");
+}
+
+TEST_F(StageSceneTest, TheTitlesLeaderboardControlOpensTheBrowserOverTheTitle) {
+    WaitForTitle();
+    const char* const browser = "Canvas/Leaderboard Panel";
+    Click(Centre("Canvas/Title Panel/Leaderboard Button"));
+    ASSERT_TRUE(GetScene().Find(browser)->ActiveSelf());
+    EXPECT_FALSE(IsClickable(START, "Start Button")) << "the browser covers the title";
+    // The embedded leaderboards answer from their own thread, in real time.
+    for (int i = 0; i < 600 && !IsClickable("Canvas/Leaderboard Panel/Window/Size Tab", "Size Tab");
+         ++i) {
+        Frame();
+    }
+    EXPECT_TRUE(IsClickable("Canvas/Leaderboard Panel/Window/Size Tab", "Size Tab"))
+        << "the page has come: the overlay is down";
+    Tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(GetScene().Find(browser)->ActiveSelf());
+    EXPECT_TRUE(IsClickable(START, "Start Button"));
+    EXPECT_FALSE(Stage().IsPlaying) << "Escape on the browser is not the pause key";
+}
+
+TEST_F(StageSceneTest, TheResultPanelOffersAGeneratedNameAndSendsATypedOne) {
+    StartRound();
+    Stage().EndGame();
+    Frames(10);
+    auto* field =
+        GetScene().Find("Canvas/Result Panel/Frame/Name Input")->GetComponent<engine::TextField>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_NE(field->Text().find(' '), std::string::npos) << "an adjective and a name";
+    Click(Centre("Canvas/Result Panel/Frame/Name Input"));
+    ASSERT_TRUE(field->IsEditing());
+    while (!field->Text().empty()) {
+        Tap(SDL_SCANCODE_BACKSPACE);
+    }
+    Frame({InputEvent::Typed("호박 Jack")});
+    Tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(field->Text(), "호박 Jack");
+    Click(Centre("Canvas/Result Panel/Frame/Submit Button"));
+    EXPECT_FALSE(IsClickable("Canvas/Result Panel/Frame/To Title Button", "To Title Button"))
+        << "not while the score is on its way";
+    for (int i = 0;
+         i < 600 && !IsClickable("Canvas/Result Panel/Frame/To Title Button", "To Title Button");
+         ++i) {
+        Frame();
+    }
+    Frames(2); // the status text follows in the next drain
+    EXPECT_TRUE(IsClickable("Canvas/Result Panel/Frame/To Title Button", "To Title Button"));
+    EXPECT_FALSE(IsClickable("Canvas/Result Panel/Frame/Submit Button", "Submit Button"));
+    EXPECT_EQ(GetScene()
+                  .Find("Canvas/Result Panel/Frame/Upload Status")
+                  ->GetComponent<engine::UIText>()
+                  ->Text,
+              "Your score is on the leaderboard!");
 }
 
 } // namespace
