@@ -122,6 +122,8 @@ constexpr const char* EXTRA_USAGE = R"(
 Headless rounds (with --headless):
   --rounds K            play K rounds, pressing the result panel's retry control between them
   --script FILE         timed input: lines "<seconds> stick|press|hold|key|click ..." (see README)
+  --title-script FILE   the same at the title, before the first round (seconds since the
+                        title showed); start is pressed once it has run out
   --report json         print one JSON object per round on its own line (standard output)
   --autoplay            a built-in bot plays the rounds (also with --screenshot)
 
@@ -164,6 +166,7 @@ engine::GameHooks Hooks() {
     engine::GameHooks hooks;
     hooks.ExtraOptionsWithValue = {"--rounds", "--script", "--report", "--record", "--replay"};
     hooks.ExtraOptionsWithValue.push_back("--data-dir");
+    hooks.ExtraOptionsWithValue.push_back("--title-script");
     hooks.ExtraFlags = {"--autoplay"};
     hooks.ExtraUsage = EXTRA_USAGE;
     hooks.Languages = {"en", "ko", "ja"}; // as in assets/localization/locales.txt

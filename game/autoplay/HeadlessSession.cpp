@@ -7,6 +7,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UiSystem.h"
+#include "game/data/BackendManager.h"
+#include "game/data/DataManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
@@ -74,6 +76,8 @@ std::string RoundReport::ToJson() const {
     j["roundGameSeconds"] = std::round(RoundGameSeconds * 1000.0) / 1000.0;
     j["countdownTexts"] = CountdownTexts;
     j["clockTicks"] = ClockTicks;
+    j["achievementsCleared"] = AchievementsCleared;
+    j["achievementsSaved"] = AchievementsSaved;
     return j.dump();
 }
 
@@ -107,6 +111,13 @@ bool HeadlessSession::Configure(const engine::CommandLine& options, std::string&
                 return false;
             }
             _script = std::move(script.Actions);
+        } else if (key == "--title-script") {
+            InputScriptResult script = LoadInputScript(value);
+            if (!script.IsOk()) {
+                error = script.Error;
+                return false;
+            }
+            _titleScript = std::move(script.Actions);
         } else if (key == "--report") {
             if (value != "json") {
                 error = "--report knows only 'json', not '" + value + "'";
@@ -115,13 +126,15 @@ bool HeadlessSession::Configure(const engine::CommandLine& options, std::string&
             _reportJson = true;
         }
     }
-    const bool hasSessionOptions = _reportJson || !_script.empty() || _rounds != 1 || _isAutoplay;
+    const bool hasSessionOptions =
+        _reportJson || !_script.empty() || !_titleScript.empty() || _rounds != 1 || _isAutoplay;
     // A screenshot run may play a scripted round too, to picture the game in play.
     if (!_isActive && options.Screenshot && hasSessionOptions) {
         _isActive = true;
     }
     if (!_isActive && hasSessionOptions) {
-        error = "--rounds, --script, --report and --autoplay need --headless (or --screenshot)";
+        error = "--rounds, --script, --title-script, --report and --autoplay need --headless (or "
+                "--screenshot)";
         return false;
     }
     if (!_output) {
@@ -151,12 +164,18 @@ void HeadlessSession::PressAxis(engine::Input& input, const std::string& axis, d
 }
 
 void HeadlessSession::RunDueActions(engine::Input& input, double now) {
-    if (!_firstRoundStart) {
-        return;
+    if (_titleShownAt && !_firstRoundStart) {
+        RunActions(input, _titleScript, _nextTitleAction, now, now - *_titleShownAt);
     }
-    const double t = now - *_firstRoundStart;
-    while (_nextAction < _script.size() && _script[_nextAction].Time <= t) {
-        const ScriptAction& a = _script[_nextAction++];
+    if (_firstRoundStart) {
+        RunActions(input, _script, _nextAction, now, now - *_firstRoundStart);
+    }
+}
+
+void HeadlessSession::RunActions(engine::Input& input, const std::vector<ScriptAction>& script,
+                                 size_t& next, double now, double t) {
+    while (next < script.size() && script[next].Time <= t) {
+        const ScriptAction& a = script[next++];
         switch (a.Kind) {
         case ScriptAction::EKind::Stick:
             input.SetVirtualJoystick(static_cast<float>(a.Value), a.Value != 0.0);
@@ -239,6 +258,8 @@ void HeadlessSession::BeginRound(double now) {
     _current.Seed = _seed;
     _current.Round = static_cast<int>(_reports.size()) + 1;
     _current.ClockTicks = -SoundManager::PlayCount(Sound::ESound::ClockTick);
+    _clearedAtStart = DataManager::ClearedInThisRun().size();
+    _savesAtStart = BackendManager::ConfirmedSaveCount();
 }
 
 void HeadlessSession::FinishRound(double now) {
@@ -250,6 +271,11 @@ void HeadlessSession::FinishRound(double now) {
     _current.HighScore = engine::PlayerPrefs::GetInt(C::HIGH_SCORE_1_2, 0);
     _current.RoundGameSeconds = now - _roundStart;
     _current.ClockTicks += SoundManager::PlayCount(Sound::ESound::ClockTick);
+    const auto& cleared = DataManager::ClearedInThisRun();
+    for (size_t i = _clearedAtStart; i < cleared.size(); ++i) {
+        _current.AchievementsCleared.emplace_back(ArchievementInfo::NameOf(cleared[i]));
+    }
+    _current.AchievementsSaved = BackendManager::ConfirmedSaveCount() > _savesAtStart;
     _reports.push_back(_current);
     if (_reportJson) {
         _output(_current.ToJson());
@@ -269,12 +295,14 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
         // The preparation runs at time scale 50 and ends at 1.
         if (engine.GetClock().TimeScale() == 1.0f && now >= 50.0) {
             _phase = EPhase::Title;
+            _titleShownAt = engine.GetClock().RealTime();
         }
         break;
     case EPhase::Title:
         if (stage->IsPlaying) {
             BeginRound(now);
-        } else if (++_settleFrames >= TITLE_SETTLE_FRAMES && IsClickable(engine, START_CONTROL)) {
+        } else if (++_settleFrames >= TITLE_SETTLE_FRAMES && IsTitleScriptDone() &&
+                   IsClickable(engine, START_CONTROL)) {
             Click(START_CONTROL);
             _settleFrames = -TITLE_SETTLE_FRAMES; // give the press time to land
         }

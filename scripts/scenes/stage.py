@@ -7,6 +7,7 @@ panel rows) consistent. Run it after changing the layout and commit its output.
 import json
 import os
 
+import archievements
 from scene_objects import ROOT, obj
 GROUND_Y = -5.62
 STREET_HALF = 120          # art reaches past the characters' borders (110)
@@ -241,6 +242,7 @@ def canvas():
                [call("Stage Manager", "StageManager", "QuitGame")], label="QUIT", key="title.quit",
                font_size=36, extra=[{"type": "DestroyOnWeb"}]),
         text("Version", "", (1, 0), (-30, 24), (260, 40), 26, align=8, pivot=(1, 0), color="#b9a8e0ff"),
+        archievements.title_button(),
     ])
     controls = text("Controls", "", (0.5, 0.5), (0, -160), (840, 84), 26, color="#d9ccf5ff", wrap=True,
                     extra=[{"type": "LocalizeStringPCMobileEvent",
@@ -267,7 +269,8 @@ def canvas():
                                   {"type": "Animator",
                                    "Controller": "animation/loading_cover.controller.json"}])
     return obj("Canvas", [{"type": "Canvas"}, fill()],
-               [hud, touch, title, pause, result, settings_panel(), cover])
+               [hud, touch, title, pause, result, settings_panel(), archievements.panel(),
+                archievements.notice(), cover])
 
 
 # The fonts and libraries the settings panel links to (their home pages and licences).
@@ -382,6 +385,7 @@ def stage_manager():
 
 def main():
     templates = {f"Candy {f}": candy_template(f) for f in ("wrapped", "lollipop", "candy_corn")}
+    templates["Archievement Row"] = archievements.row_template()
     templates["Candy Sparkle"] = obj("Candy Sparkle", [{
         "type": "ParticleSystem", "Sprite": "art/items/sheet.json#wrapped", "BurstCount": 10,
         "Lifetime": [0.3, 0.7], "Speed": [1.5, 3.5], "Gravity": [0, -3], "StartEndSize": [0.18, 0.02],
