@@ -71,6 +71,7 @@ protected:
         engine::UiResources::SetDevice(nullptr);
         engine::MainThreadQueue::Instance().SetWaitForPendingWork(false);
         EngineFixture::TearDown();
+        engine::Log::SetEnabled(true); // the stage's preparation switched it off
     }
 
     void Frame(const std::vector<InputEvent>& events = {}) {
