@@ -2,7 +2,7 @@
 // its data folder, is not earned again by the second, and shows cleared on the screen of a
 // later start with that folder. And the title script that opens the screen.
 
-#include "../game/data/StageScreenFixture.h"
+#include "game/data/StageScreenFixture.h"
 
 #include "engine/storage/PlayerPrefs.h"
 #include "game/data/ArchievementDisplay.h"
