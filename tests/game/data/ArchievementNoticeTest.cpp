@@ -98,7 +98,10 @@ TEST_F(ArchievementNoticeTest, AClearAtTheEndOfARoundShowsAboveTheResultPanel) {
     Frames(2);
     ASSERT_TRUE(IsShown());
     EXPECT_EQ(Notice().Shown(), A::YouseiClassKarakasa);
-    EXPECT_FALSE(Overlap(RectOf(BOX), RectOf("Canvas/Result Panel")));
+    // The panel's window: the panel itself, or its "Frame" where the panel dims the screen.
+    const std::string panel = "Canvas/Result Panel";
+    const std::string window = GetScene().Find(panel + "/Frame") ? panel + "/Frame" : panel;
+    EXPECT_FALSE(Overlap(RectOf(BOX), RectOf(window)));
 }
 
 } // namespace
