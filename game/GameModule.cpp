@@ -92,7 +92,7 @@ bool UseDataDir(const engine::CommandLine& options, engine::RunError& error) {
 // is no --seed).
 std::vector<std::string> ReplayConflicts(const engine::CommandLine& options) {
     std::vector<std::string> given;
-    for (const char* option : {"--record", "--script", "--submit-name"}) {
+    for (const char* option : {"--record", "--script", "--title-script", "--submit-name"}) {
         if (ExtraValue(options, option)) {
             given.push_back(option);
         }
@@ -143,6 +143,8 @@ constexpr const char* EXTRA_USAGE = R"(
 Headless rounds (with --headless):
   --rounds K            play K rounds, pressing the result panel's retry control between them
   --script FILE         timed input: lines "<seconds> stick|press|hold|key|click ..." (see README)
+  --title-script FILE   the same at the title, before the first round (seconds since the
+                        title showed); start is pressed once it has run out
   --report json         print one JSON object per round on its own line (standard output)
   --autoplay            a built-in bot plays the rounds (also with --screenshot)
   --submit-name NAME    after each round, type NAME into the result panel and press
@@ -189,6 +191,7 @@ engine::GameHooks Hooks() {
     hooks.ExtraOptionsWithValue = {"--rounds", "--script", "--report", "--record", "--replay"};
     hooks.ExtraOptionsWithValue.push_back("--data-dir");
     hooks.ExtraOptionsWithValue.push_back("--submit-name");
+    hooks.ExtraOptionsWithValue.push_back("--title-script");
     hooks.ExtraFlags = {"--autoplay"};
     hooks.ExtraUsage = EXTRA_USAGE;
     hooks.Languages = {"en", "ko", "ja"}; // as in assets/localization/locales.txt

@@ -60,7 +60,7 @@ LoadResult Load(const std::type_info& type, std::string_view path) {
         return {it->second, {}};
     }
     auto loader = r.Loaders.find(type);
-    if (loader == r.Loaders.end()) {
+    if (loader == r.Loaders.end() || !loader->second) {
         return {nullptr, "no loader for assets of type " + DemangledTypeName(type)};
     }
     LoadResult result = loader->second(path);

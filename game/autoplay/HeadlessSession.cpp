@@ -10,6 +10,8 @@
 #include "engine/ui/UIText.h"
 #include "engine/ui/UiSystem.h"
 #include "game/candy/CandyMoverTally.h"
+#include "game/data/BackendManager.h"
+#include "game/data/DataManager.h"
 #include "game/leaderboard/ResultPanel.h"
 #include "game/presentation/SoundManager.h"
 #include "game/round/C.h"
@@ -114,6 +116,8 @@ std::string RoundReport::ToJson() const {
         uploads.push_back(std::move(u));
     }
     j["uploads"] = std::move(uploads);
+    j["achievementsCleared"] = AchievementsCleared;
+    j["achievementsSaved"] = AchievementsSaved;
     return j.dump();
 }
 
@@ -174,6 +178,16 @@ bool HeadlessSession::Configure(const engine::CommandLine& options, engine::RunE
             }
             _script = std::move(script.Actions);
             _scriptFile = value;
+        } else if (key == "--title-script") {
+            InputScriptResult script = LoadInputScript(value);
+            if (script.IsMissing) {
+                return usage("--title-script " + script.Error);
+            }
+            if (!script.IsOk()) {
+                error = {script.Error, engine::CommandLine::EXIT_FAILED};
+                return false;
+            }
+            _titleScript = std::move(script.Actions);
         } else if (key == "--report") {
             if (value != "json") {
                 return usage("--report knows only 'json', not '" + value + "'");
@@ -188,23 +202,25 @@ bool HeadlessSession::Configure(const engine::CommandLine& options, engine::RunE
             _submitName = value;
         }
     }
-    const bool hasSessionOptions =
-        _reportJson || !_scriptFile.empty() || _rounds != 1 || _isAutoplay || _submitName;
+    const bool hasSessionOptions = _reportJson || !_scriptFile.empty() || _rounds != 1 ||
+                                   !_titleScript.empty() || _isAutoplay || _submitName;
     // A screenshot run may play a scripted round too, to picture the game in play.
     if (!_isActive && options.Screenshot && hasSessionOptions) {
         _isActive = true;
     }
     if (!_isActive && hasSessionOptions) {
-        return usage("--rounds, --script, --report, --autoplay and --submit-name need --headless "
-                     "(or --screenshot)");
+        return usage("--rounds, --script, --title-script, --report, --autoplay and --submit-name "
+                     "need --headless (or --screenshot)");
     }
     // Rounds are played on the street; another scene has none, so only --frames ends it.
     if (options.Scene != STAGE_SCENE) {
         if (hasSessionOptions) {
-            return usage("--rounds, --script, --report, --autoplay and --submit-name play rounds "
-                         "of the Stage "
-                         "scene, not of --scene " +
-                         options.Scene);
+            return usage(
+                "--rounds, --script, --title-script, --report, --autoplay and --submit-name "
+                "play rounds "
+                "of the Stage "
+                "scene, not of --scene " +
+                options.Scene);
         }
         if (options.Headless && !options.Frames) {
             return usage("--headless plays rounds of the Stage scene, and --scene " +
@@ -239,12 +255,18 @@ void HeadlessSession::PressAxis(engine::Input& input, const std::string& axis, d
 }
 
 void HeadlessSession::RunDueActions(engine::Input& input, double now) {
-    if (!_firstRoundStart) {
-        return;
+    if (_titleShownAt && !_firstRoundStart) {
+        RunActions(input, _titleScript, _nextTitleAction, now, now - *_titleShownAt);
     }
-    const double t = now - *_firstRoundStart;
-    while (_nextAction < _script.size() && _script[_nextAction].Time <= t) {
-        const ScriptAction& a = _script[_nextAction++];
+    if (_firstRoundStart) {
+        RunActions(input, _script, _nextAction, now, now - *_firstRoundStart);
+    }
+}
+
+void HeadlessSession::RunActions(engine::Input& input, const std::vector<ScriptAction>& script,
+                                 size_t& next, double now, double t) {
+    while (next < script.size() && script[next].Time <= t) {
+        const ScriptAction& a = script[next++];
         switch (a.Kind) {
         case ScriptAction::EKind::Stick:
             input.SetVirtualJoystick(static_cast<float>(a.Value), a.Value != 0.0);
@@ -342,6 +364,8 @@ void HeadlessSession::BeginRound(double now) {
     _current.CandiesEaten = -CandyMoverTally::CandiesEaten();
     _current.WebsCaught = -CandyMoverTally::WebsCaught();
     CandyMoverTally::ResetLargestHobbrinSize();
+    _clearedAtStart = DataManager::ClearedInThisRun().size();
+    _savesAtStart = BackendManager::ConfirmedSaveCount();
 }
 
 void HeadlessSession::FinishRound(double now) {
@@ -371,6 +395,11 @@ void HeadlessSession::FinishRound(double now) {
     _current.CandiesStolen += CandyMoverTally::CandiesStolen();
     _current.CandiesEaten += CandyMoverTally::CandiesEaten();
     _current.WebsCaught += CandyMoverTally::WebsCaught();
+    const auto& cleared = DataManager::ClearedInThisRun();
+    for (size_t i = _clearedAtStart; i < cleared.size(); ++i) {
+        _current.AchievementsCleared.emplace_back(ArchievementInfo::NameOf(cleared[i]));
+    }
+    _current.AchievementsSaved = BackendManager::ConfirmedSaveCount() > _savesAtStart;
     _phase = EPhase::Ended;
     _settleFrames = 0;
     if (_submitName && !_isWatchOnly) {
@@ -493,12 +522,14 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
         // The preparation runs at time scale 50 and ends at 1.
         if (engine.GetClock().TimeScale() == 1.0f && now >= 50.0) {
             _phase = EPhase::Title;
+            _titleShownAt = engine.GetClock().RealTime();
         }
         break;
     case EPhase::Title:
         if (stage->IsPlaying) {
             BeginRound(now);
-        } else if (++_settleFrames >= TITLE_SETTLE_FRAMES && IsClickable(engine, START_CONTROL)) {
+        } else if (++_settleFrames >= TITLE_SETTLE_FRAMES && IsTitleScriptDone() &&
+                   IsClickable(engine, START_CONTROL)) {
             Click(START_CONTROL);
             _settleFrames = -TITLE_SETTLE_FRAMES; // give the press time to land
         }

@@ -7,6 +7,8 @@
 // Options (after --headless):
 //   --rounds K          play K rounds, pressing the result panel's retry control between them
 //   --script FILE       timed input (see InputScript.h)
+//   --title-script FILE timed input at the title before the first round, its times counted
+//                       from when the title shows; start is pressed once it has run out
 //   --report json       print one JSON object per round on standard output
 //   --autoplay          the built-in bot plays the rounds (see Bot.h)
 //   --submit-name NAME  after each round, types NAME into the result panel's name field and
@@ -69,6 +71,10 @@ struct RoundReport {
     // The kinds of character on the street at some moment of the round, by their ids.
     std::set<int> StreetKinds;
     std::vector<UploadReport> Uploads;
+    // Achievements cleared during the round (their names), and whether the round's end
+    // saved the achievement progress (the back-end confirmed it).
+    std::vector<std::string> AchievementsCleared;
+    bool AchievementsSaved = false;
 
     std::string ToJson() const;
 };
@@ -118,6 +124,10 @@ private:
     void Click(const std::string& objectName);
     void PressAxis(engine::Input& input, const std::string& axis, double releaseAt);
     void RunDueActions(engine::Input& input, double now);
+    // Runs the script's actions due at t seconds into it; now is the real time.
+    void RunActions(engine::Input& input, const std::vector<ScriptAction>& script, size_t& next,
+                    double now, double t);
+    bool IsTitleScriptDone() const { return _nextTitleAction >= _titleScript.size(); }
     void RunBot(engine::Engine& engine, engine::Input& input);
     void BeginRound(double now);
     void FinishRound(double now);
@@ -144,6 +154,9 @@ private:
     bool _isScriptChecked = false;
     size_t _nextAction = 0;
     std::optional<engine::RunError> _failure;
+    std::vector<ScriptAction> _titleScript;
+    size_t _nextTitleAction = 0;
+    std::optional<double> _titleShownAt;
 
     EPhase _phase = EPhase::Preparing;
     int _settleFrames = 0;
@@ -151,6 +164,8 @@ private:
     double _roundStart = 0.0;
     RoundReport _current;
     StreetEvents _streetAtStart;
+    size_t _clearedAtStart = 0;
+    int _savesAtStart = 0;
     std::vector<RoundReport> _reports;
     std::vector<std::string> _pendingClicks;
     struct PendingRelease {

@@ -7,6 +7,7 @@ panel rows) consistent. Run it after changing the layout and commit its output.
 import json
 import os
 
+import archievements
 from scene_objects import ROOT, obj
 from twists import brekko_object
 GROUND_Y = -5.62
@@ -282,6 +283,7 @@ def canvas():
                [call("Stage Manager", "StageManager", "QuitGame")], label="QUIT", key="title.quit",
                font_size=36, extra=[{"type": "DestroyOnWeb"}]),
         text("Version", "", (1, 0), (-30, 24), (260, 40), 26, align=8, pivot=(1, 0), color="#b9a8e0ff"),
+        archievements.title_button(),
     ])
     controls = text("Controls", "", (0.5, 0.5), (0, -160), (840, 84), 26, color="#d9ccf5ff", wrap=True,
                     extra=[{"type": "LocalizeStringPCMobileEvent",
@@ -319,7 +321,7 @@ def canvas():
                   "_joystick": ref("Canvas/Touch Controls/Joystick")}
     return obj("Canvas", [{"type": "Canvas"}, fill(), visibility],
                [hud, touch, how_to_play, title, pause, result, leaderboard_panel(), settings_panel(),
-                cover])
+                archievements.panel(), archievements.notice(), cover])
 
 
 def score_submission(base):
@@ -433,7 +435,7 @@ def leaderboard_panel():
     ])
     # A dimmed cover over the title: it takes the pointer, so nothing beneath is pressed.
     return obj("Leaderboard Panel", [
-        fill(), {"type": "UIImage", "Tint": "#0a0614b3"},
+        fill(), {"type": "UIImage", "Tint": "#0a0614b3"}, {"type": "FocusScope"},
         {"type": "LeaderboardManager",
          "_entryDisplayParent": ref(f"{base}/List"),
          "_entryDisplayTemplate": {"template": "Leaderboard Row"},
@@ -583,6 +585,7 @@ def stage_manager():
 def main():
     templates = {f"Candy {f}": candy_template(f) for f in ("wrapped", "lollipop", "candy_corn")}
     templates["Leaderboard Row"] = leaderboard_row()
+    templates["Archievement Row"] = archievements.row_template()
     templates["Candy Sparkle"] = obj("Candy Sparkle", [{
         "type": "ParticleSystem", "Sprite": "art/items/sheet.json#wrapped", "BurstCount": 10,
         "Lifetime": [0.3, 0.7], "Speed": [1.5, 3.5], "Gravity": [0, -3], "StartEndSize": [0.18, 0.02],
