@@ -112,8 +112,9 @@ FrameTimes DrawStreet(int width, int height) {
         const engine::CommandLineResult options =
             engine::ParseCommandLine({"--headless", "--autoplay", "--seed", "1"},
                                      hooks.ExtraOptionsWithValue, hooks.ExtraFlags);
+        engine::RunError startError;
         std::string error;
-        if (!hooks.OnStart(engine, options.Options, error) ||
+        if (!hooks.OnStart(engine, options.Options, startError) ||
             !engine.LoadSceneNow("Stage", error)) {
             return times;
         }

@@ -1,19 +1,26 @@
 #include "game/GameModule.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/storage/UserPaths.h"
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/HeadlessSession.h"
 #include "game/autoplay/Recording.h"
+#include "game/platform/Services.h"
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
 #include "game/round/StreetLayers.h"
+#include "game/settings/LocalizeStringPCMobileEvent.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -59,19 +66,59 @@ void UseSeed(std::uint32_t seed) {
     Session().SetSeed(seed);
 }
 
-bool SetUpPlayback(const engine::CommandLine& options, std::string& error) {
+// --data-dir DIR: this run keeps its preferences and embedded services' data in DIR.
+bool UseDataDir(const engine::CommandLine& options, engine::RunError& error) {
+    const std::optional<std::string> dataDir = ExtraValue(options, "--data-dir");
+    if (!dataDir) {
+        return true;
+    }
+    std::error_code problem;
+    const std::filesystem::path folder = std::filesystem::absolute(*dataDir, problem);
+    if (!problem) {
+        std::filesystem::create_directories(folder, problem);
+    }
+    if (problem || !std::filesystem::is_directory(folder)) {
+        error = {"--data-dir " + *dataDir + ": cannot use it as the data folder (" +
+                     (problem ? problem.message() : std::string("a file is in the way")) +
+                     "); give a folder you can write to",
+                 engine::CommandLine::EXIT_USAGE};
+        return false;
+    }
+    engine::UserPaths::SetDataDirOverride(folder);
+    return true;
+}
+
+// The options a replay cannot take, as they were given (the screenshot's own default seed
+// is no --seed).
+std::vector<std::string> ReplayConflicts(const engine::CommandLine& options) {
+    std::vector<std::string> given;
+    for (const char* option : {"--record", "--script", "--title-script", "--submit-name"}) {
+        if (ExtraValue(options, option)) {
+            given.push_back(option);
+        }
+    }
+    if (HasExtraFlag(options, "--autoplay")) {
+        given.push_back("--autoplay");
+    }
+    if (options.IsSeedGiven) {
+        given.push_back("--seed");
+    }
+    return given;
+}
+
+bool SetUpPlayback(const engine::CommandLine& options, engine::RunError& error) {
     const std::optional<std::string> record = ExtraValue(options, "--record");
     const std::optional<std::string> replay = ExtraValue(options, "--replay");
+    if (record || replay) {
+        // Service results must arrive in the same frames when the recording plays back.
+        engine::MainThreadQueue::Instance().SetWaitForPendingWork(true);
+    }
     if (replay) {
-        if (record || HasExtraFlag(options, "--autoplay") || ExtraValue(options, "--script") ||
-            options.Seed) {
-            error = "--replay plays a recording as it was: it takes no --record, --autoplay, "
-                    "--script or --seed";
-            return false;
-        }
-        RecordingResult loaded = LoadRecording(*replay);
+        RecordingLoadResult loaded = LoadRecording(*replay);
         if (!loaded.IsOk()) {
-            error = loaded.Error;
+            error = {loaded.IsMissing ? "--replay " + loaded.Error : loaded.Error,
+                     loaded.IsMissing ? engine::CommandLine::EXIT_USAGE
+                                      : engine::CommandLine::EXIT_FAILED};
             return false;
         }
         Tape().Replay.emplace(std::move(*loaded.Value));
@@ -83,7 +130,11 @@ bool SetUpPlayback(const engine::CommandLine& options, std::string& error) {
         const std::uint32_t seed = options.Seed.value_or(static_cast<std::uint32_t>(
             std::chrono::system_clock::now().time_since_epoch().count()));
         UseSeed(seed);
-        return Tape().Writer.emplace().Open(*record, seed, error);
+        std::string message;
+        if (!Tape().Writer.emplace().Open(*record, seed, message)) {
+            error = {"--record " + message, engine::CommandLine::EXIT_USAGE};
+            return false;
+        }
     }
     return true;
 }
@@ -92,8 +143,16 @@ constexpr const char* EXTRA_USAGE = R"(
 Headless rounds (with --headless):
   --rounds K            play K rounds, pressing the result panel's retry control between them
   --script FILE         timed input: lines "<seconds> stick|press|hold|key|click ..." (see README)
+  --title-script FILE   the same at the title, before the first round (seconds since the
+                        title showed); start is pressed once it has run out
   --report json         print one JSON object per round on its own line (standard output)
   --autoplay            a built-in bot plays the rounds (also with --screenshot)
+  --submit-name NAME    after each round, type NAME into the result panel and press
+                        submit; the report waits for the uploads and lists them
+
+Data (windowed or headless):
+  --data-dir DIR        keep this run's preferences, achievements and embedded
+                        leaderboards in DIR instead of the user's data folder
 
 Recordings (windowed or headless):
   --record FILE         write the seed, every frame's time and its input to FILE
@@ -108,10 +167,12 @@ void RegisterGameComponents() {
     RegisterRoundComponents();
     RegisterPlayerComponents();
     RegisterNpcComponents();
+    RegisterCharacterComponents();
     RegisterCandyComponents();
     RegisterPresentationComponents();
     RegisterLeaderboardComponents();
     RegisterDataComponents();
+    RegisterSettingsComponents();
 }
 
 void SetUpEngine(engine::Engine& engine) {
@@ -128,18 +189,57 @@ void SetUpEngine(engine::Engine& engine) {
 engine::GameHooks Hooks() {
     engine::GameHooks hooks;
     hooks.ExtraOptionsWithValue = {"--rounds", "--script", "--report", "--record", "--replay"};
+    hooks.ExtraOptionsWithValue.push_back("--data-dir");
+    hooks.ExtraOptionsWithValue.push_back("--submit-name");
+    hooks.ExtraOptionsWithValue.push_back("--title-script");
     hooks.ExtraFlags = {"--autoplay"};
     hooks.ExtraUsage = EXTRA_USAGE;
+    hooks.Languages = {"en", "ko", "ja"}; // as in assets/localization/locales.txt
     hooks.RegisterComponents = RegisterGameComponents;
+    hooks.RequiredAxes = {engine::Input::HORIZONTAL_AXIS, engine::Input::SPRINT_AXIS,
+                          C::AXIS_SURPRISE, C::AXIS_INTERACT, C::AXIS_PAUSE};
     hooks.OnStart = [](engine::Engine& engine, const engine::CommandLine& options,
-                       std::string& error) {
+                       engine::RunError& error) {
+        if (ExtraValue(options, "--replay")) {
+            const std::vector<std::string> conflicts = ReplayConflicts(options);
+            if (!conflicts.empty()) {
+                std::string named;
+                for (const std::string& option : conflicts) {
+                    named += (named.empty() ? "" : ", ") + option;
+                }
+                error = {"--replay plays a recording as it was: it takes no " + named,
+                         engine::CommandLine::EXIT_USAGE};
+                return false;
+            }
+        }
         // The stage manager seeds the generator again when it is created; --seed N must win.
         StageManager::SeedOverride = options.Seed;
+        if (!UseDataDir(options, error)) {
+            return false;
+        }
+        StageManager::LanguageOverride = options.Language;
         SetUpEngine(engine);
         if (!Session().Configure(options, error)) {
             return false;
         }
-        return SetUpPlayback(options, error);
+        if (!SetUpPlayback(options, error)) {
+            return false;
+        }
+        platform::Services::StartFromFiles();
+        return true;
+    };
+    hooks.OnFinish = [](engine::Engine&, engine::RunError& error) {
+        if (Session().Failure()) {
+            error = *Session().Failure();
+            return false;
+        }
+        if (Tape().Writer && !Tape().Writer->Close()) {
+            error = {Tape().Writer->Path() +
+                         ": the recording could not be written in full (see the error above)",
+                     engine::CommandLine::EXIT_FAILED};
+            return false;
+        }
+        return true;
     };
     hooks.FeedInput = [](engine::Engine& engine) {
         if (Tape().Replay) {
@@ -161,6 +261,8 @@ engine::GameHooks Hooks() {
         return -1.0;
     };
     hooks.OnFrameEnd = [](engine::Engine& engine) {
+        // Texts with a touch wording follow what the player plays with, shown or not.
+        LocalizeStringPCMobileEvent::FollowInput(engine::GetInput());
         if (Session().IsActive()) {
             Session().AfterFrame(engine);
         }

@@ -17,9 +17,11 @@ void RegisterGameComponents();
 void RegisterRoundComponents();
 void RegisterPlayerComponents();
 void RegisterNpcComponents();
+void RegisterCharacterComponents();
 void RegisterCandyComponents();
 void RegisterPresentationComponents();
 void RegisterLeaderboardComponents();
 void RegisterDataComponents();
+void RegisterSettingsComponents();
 
 } // namespace game

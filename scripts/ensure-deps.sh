@@ -9,9 +9,14 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
     libbox2d-dev nlohmann-json3-dev
     zlib1g-dev
+    libsqlite3-dev libicu-dev libssl-dev
+    libpq-dev libcpp-httplib-dev libcurl4-openssl-dev openssl
+    postgresql chromium curl
     librsvg2-bin
     fonts-noto-cjk fonts-dejavu-core fonts-cabinsketch
     xvfb xauth
+    xdg-utils
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()
@@ -29,5 +34,31 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install (a software updater, a second terminal) may hold apt's lock: wait for it
+# instead of failing at once. dpkg's lock waits through apt's own timeout; the package
+# lists' lock is retried here.
+lock_wait=600
+retry="${CANDY_APT_RETRY_SECONDS:-10}"
+apt_opts=(-o "DPkg::Lock::Timeout=$lock_wait")
+if command -v fuser >/dev/null &&
+    fuser /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock >/dev/null 2>&1; then
+    echo "Another package install holds apt's lock: waiting for it to finish" \
+        "(up to $((lock_wait / 60)) minutes)..."
+fi
+apt_get() {
+    local deadline=$((SECONDS + lock_wait)) log
+    log="$(mktemp)"
+    until "${sudo_cmd[@]}" apt-get "${apt_opts[@]}" "$@" 2>"$log"; do
+        if ! grep -q -i "could not get lock\|unable to acquire\|lock-frontend" "$log" ||
+            [ "$SECONDS" -ge "$deadline" ]; then
+            cat "$log" >&2
+            rm -f "$log"
+            return 1
+        fi
+        echo "apt's lock is held by another package install; trying again in $retry seconds..."
+        sleep "$retry"
+    done
+    rm -f "$log"
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

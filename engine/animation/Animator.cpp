@@ -156,6 +156,19 @@ GameObject* Animator::ResolveByName(std::string_view path) {
     return found;
 }
 
+Vector3 Animator::RestScale(TrackTarget& target) {
+    if (!target.Rest) {
+        const std::string_view path(target.Path ? target.Path : "", target.Length);
+        auto it = _restScales.find(path);
+        if (it == _restScales.end()) {
+            it = _restScales.emplace(std::string(path), target.Object->GetTransform().LocalScale())
+                     .first;
+        }
+        target.Rest = &it->second;
+    }
+    return *target.Rest;
+}
+
 void Animator::ReportOnce(const std::string& key, const std::string& message) {
     if (_reported.insert(key).second) {
         Log::Error(message);
@@ -198,10 +211,10 @@ void Animator::SetFloat(std::string_view path, AnimationTrack::Property property
         t.SetLocalRotation(value);
         return;
     case AnimationTrack::Property::ScaleX:
-        t.SetLocalScale({value, s.y, s.z});
+        t.SetLocalScale({RestScale(*track).x * value, s.y, s.z});
         return;
     case AnimationTrack::Property::ScaleY:
-        t.SetLocalScale({s.x, value, s.z});
+        t.SetLocalScale({s.x, RestScale(*track).y * value, s.z});
         return;
     default:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 // The scene component that runs an animation state machine on its object and
-// children. Settings: "Controller" (a *.controller.json asset). Animators advance
+// children. Settings: "Controller" (a *.controller.json asset). Scale tracks are factors of
+// the object's own scale (the one it had before the animator first scaled it). Animators advance
 // after the frame steps, by scaled game time, so they stand still while paused.
 
 #include "engine/animation/AnimatorInstance.h"
@@ -58,6 +59,7 @@ private:
         // The object's visual, as of a scene structure version (nothing came or went since).
         AnimatedVisual* Visual = nullptr;
         std::uint64_t VisualVersion = ~std::uint64_t{0};
+        const Vector3* Rest = nullptr; // in _restScales, whose entries never move
     };
     void SetSpriteFrame(std::string_view path, std::string_view frameName) override;
     void SetFloat(std::string_view path, animation::AnimationTrack::Property property,
@@ -68,12 +70,17 @@ private:
     TrackTarget* Resolve(std::string_view path);
     AnimatedVisual* VisualOf(TrackTarget& target);
     GameObject* ResolveByName(std::string_view path);
+    // The target's scale before this animator first scaled it: scale tracks multiply it, so a
+    // template's own size (a candy at 0.45) survives a clip that animates scale.
+    Vector3 RestScale(TrackTarget& target);
     void ReportOnce(const std::string& key, const std::string& message);
 
     std::unique_ptr<animation::AnimatorInstance> _instance;
     std::map<std::string, Handle<GameObject>, std::less<>> _paths;
     std::vector<TrackTarget> _trackTargets;
     TrackTarget _self; // the empty path: this object
+    // By path, kept across controller changes: the object's own scale stays its own.
+    std::map<std::string, Vector3, std::less<>> _restScales;
     std::set<std::string> _reported;
 };
 

@@ -38,6 +38,8 @@ public:
     struct State {
         std::string Name;
         std::optional<std::size_t> ClipIndex; // empty: the state animates nothing
+        // At most MAX_SPEED: a state's time stays a finite number through any run.
+        static constexpr float MAX_SPEED = 1000.0f;
         float Speed = 1.0f;
         bool IsLooping = true;
     };

@@ -1,12 +1,13 @@
 #include "engine/animation/AnimatorControllerLoader.h"
 
+#include "engine/core/DataFile.h"
+#include "engine/core/JsonInput.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <sstream>
 
 namespace engine::animation {
 namespace {
@@ -385,8 +386,8 @@ bool Parser::ParseState(const Json& j, std::string_view where, Parsed& out) {
         !BoolMember(j, "loop", at, state.IsLooping)) {
         return false;
     }
-    if (state.Speed < 0.0f) {
-        return Fail(at, "\"speed\" must be zero or more");
+    if (state.Speed < 0.0f || state.Speed > Controller::State::MAX_SPEED) {
+        return Fail(at, "\"speed\" must be from 0 to 1000");
     }
     if (j.contains("clip")) {
         for (std::size_t i = 0; i < out.Clips.size() && !state.ClipIndex; ++i) {
@@ -525,28 +526,22 @@ bool Parser::ParseCondition(const Json& j, std::string_view where, const Parsed&
 } // namespace
 
 ControllerLoadResult AnimatorControllerLoader::FromFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {nullptr, path.string() + ": cannot open the file"};
+    DataFileResult read = ReadDataFile(path);
+    if (!read.IsOk()) {
+        return {nullptr, read.IsMissing ? path.string() + ": cannot open the file" : read.Error};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return {nullptr, path.string() + ": cannot read the file"};
-    }
-    return FromString(text.str(), path.string());
+    return FromString(read.Text, path.string());
 }
 
 ControllerLoadResult AnimatorControllerLoader::FromString(std::string_view text,
                                                           std::string_view sourceName) {
     const std::string source(sourceName);
     try {
-        Json root;
-        try {
-            root = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            return {nullptr, source + ": not valid JSON: " + e.what()};
+        const JsonParseResult json = ParseJson(text);
+        if (!json.IsOk()) {
+            return {nullptr, source + ": not valid JSON: " + json.Error};
         }
+        const Json& root = json.Value;
         Parsed parsed;
         Parser parser;
         if (!parser.Parse(root, parsed)) {

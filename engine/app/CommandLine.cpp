@@ -1,7 +1,10 @@
 #include "engine/app/CommandLine.h"
 
+#include "engine/core/Engine.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace engine {
@@ -28,7 +31,7 @@ bool ParseDouble(const std::string& text, double& out) {
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0') {
+    if (errno != 0 || *end != '\0' || !std::isfinite(value)) {
         return false;
     }
     out = value;
@@ -63,6 +66,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args,
             o.ShowVersion = true;
         } else if (a == "--headless") {
             o.Headless = true;
+        } else if (a == "--windowed") {
+            o.Windowed = true;
+        } else if (a == "--language") {
+            if (!value(v)) {
+                return result;
+            }
+            o.Language = v;
         } else if (a == "--frames") {
             long n = 0;
             if (!value(v)) {
@@ -83,6 +93,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args,
                 return result;
             }
             o.Seed = static_cast<std::uint32_t>(n);
+            o.IsSeedGiven = true;
         } else if (a == "--screenshot") {
             if (!value(v)) {
                 return result;
@@ -98,8 +109,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args,
                 return result;
             }
             o.ScreenshotAfter = s;
+            o.IsAfterGiven = true;
         } else if (a == "--scene") {
             if (!value(v)) {
+                return result;
+            }
+            if (!IsPlainSceneName(v)) {
+                result.Error = "--scene takes a scene's name (letters, digits, '_' or '-'), "
+                               "not '" +
+                               v + "'";
                 return result;
             }
             o.Scene = v;
@@ -115,6 +133,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args,
             result.Error = "unknown option '" + a + "' (try --help)";
             return result;
         }
+    }
+    if (o.IsAfterGiven && !o.Screenshot) {
+        result.Error = "--after says when to take a screenshot: it needs --screenshot FILE.png";
+        return result;
     }
     if (o.Screenshot) {
         if (o.Headless) {

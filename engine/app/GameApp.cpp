@@ -7,7 +7,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSystem.h"
+#include "engine/localization/LocalizationComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ImageFile.h"
@@ -17,6 +19,7 @@
 #include "engine/render/Window.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/UserPaths.h"
+#include "engine/ui/TextInputArea.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiResources.h"
@@ -24,12 +27,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 
 #ifndef CANDY_BUILD_ASSETS
 #define CANDY_BUILD_ASSETS ""
@@ -42,6 +49,7 @@ namespace engine {
 namespace {
 
 constexpr double FIXED_FRAME = 1.0 / 60.0;
+constexpr const char* ERROR_LOG_NAME = "errors.log";
 constexpr double TARGET_FRAME_SECONDS = 1.0 / 60.0;
 
 struct SdlSession {
@@ -50,7 +58,8 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
-bool LoadBindings(InputBindings& out, std::string& error) {
+bool LoadBindings(InputBindings& out, const std::vector<std::string>& requiredAxes,
+                  std::string& error) {
     const std::string path = Engine::Current().ResolveAssetPath("input/bindings.json");
     if (path.empty()) {
         error = "input/bindings.json not found in the asset folders";
@@ -61,8 +70,39 @@ bool LoadBindings(InputBindings& out, std::string& error) {
         error = result.Error;
         return false;
     }
+    // A missing axis would start a game whose action is dead without a word.
+    for (const std::string& axis : requiredAxes) {
+        if (!result.Bindings->Find(axis)) {
+            error = path + ": the game reads the axis \"" + axis +
+                    "\", which the file does not define (add it to \"axes\")";
+            return false;
+        }
+    }
     out = std::move(*result.Bindings);
     return true;
+}
+
+// SDL falls back to drivers that draw into memory when there is no display: an interactive
+// run would then be a window nobody sees. Those are only for runs that ask for them.
+bool IsInvisibleVideoDriver(const char* driver) {
+    const std::string name = driver ? driver : "";
+    return name == "offscreen" || name == "dummy";
+}
+
+bool IsVideoDriverChosen() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    return chosen && *chosen;
+}
+
+constexpr const char* NO_DISPLAY =
+    "there is no display to show the game on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+    "To run without one: --headless plays rounds with no window (for example\n"
+    "  --headless --autoplay --report json), and SDL_VIDEODRIVER=dummy with\n"
+    "  --screenshot FILE.png --after SECONDS takes a picture.";
+
+int Fail(const RunError& error) {
+    std::fprintf(stderr, "candy-ambush: %s\n", error.Message.c_str());
+    return error.ExitCode;
 }
 
 std::string TimestampedName(const char* prefix) {
@@ -75,7 +115,7 @@ std::string TimestampedName(const char* prefix) {
 bool SaveScreenshot(RenderDevice& device, const std::string& path) {
     RenderResult<> saved = SavePng(device.ReadPixels(), path);
     if (!saved.IsOk()) {
-        Log::Error("Screenshot failed: " + saved.Error());
+        Log::Failure("Screenshot failed: " + saved.Error());
         return false;
     }
     Log::Info("Screenshot saved to " + path);
@@ -88,8 +128,17 @@ public:
 
     int Run() {
         const bool wantsWindow = !_options.Headless;
+        const bool isInteractive = wantsWindow && !_options.Screenshot;
+        // Failures of the whole run are kept in the data folder, whatever the game switches off.
+        Log::SetErrorFile(UserPaths::DataDir() / ERROR_LOG_NAME);
         SdlSession sdl(wantsWindow ? SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER
                                    : SDL_INIT_EVENTS);
+        const bool hasNoDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+        if (isInteractive && !IsVideoDriverChosen() &&
+            ((!sdl.Ok && hasNoDisplay) ||
+             (sdl.Ok && IsInvisibleVideoDriver(SDL_GetCurrentVideoDriver())))) {
+            return Fail({NO_DISPLAY});
+        }
         if (!sdl.Ok) {
             std::fprintf(stderr, "candy-ambush: SDL could not start: %s\n", SDL_GetError());
             return 1;
@@ -110,7 +159,7 @@ public:
 
         std::string error;
         InputBindings bindings;
-        if (!LoadBindings(bindings, error)) {
+        if (!LoadBindings(bindings, _hooks.RequiredAxes, error)) {
             std::fprintf(stderr, "candy-ambush: cannot start: %s\n", error.c_str());
             return 1;
         }
@@ -143,6 +192,23 @@ public:
                 const Vector2 canvas = w->WindowPointToReference(p);
                 return Vector2{canvas.x, static_cast<float>(Window::REFERENCE_HEIGHT) - canvas.y};
             });
+            // The input method's candidate window opens at the edited field.
+            TextInputArea::SetCanvasToWindow([w](const UiRect& canvas) {
+                const float height = static_cast<float>(Window::REFERENCE_HEIGHT);
+                const Vector2 topLeft =
+                    w->ReferenceToWindowPoint({canvas.Min.x, height - canvas.Max().y});
+                const Vector2 bottomRight =
+                    w->ReferenceToWindowPoint({canvas.Max().x, height - canvas.Min.y});
+                return UiRect{topLeft, bottomRight - topLeft};
+            });
+            // Screenshots keep their window, so the picture has the window's size.
+            const bool keepsWindow = _options.Windowed || _options.Screenshot.has_value();
+            Screen::SetBackend({[w, keepsWindow](bool bFullScreen) {
+                                    if (!keepsWindow) {
+                                        w->SetFullscreen(bFullScreen);
+                                    }
+                                },
+                                [w] { return w->IsFullscreen(); }});
             _beforeFrame = [w, &input] {
                 const ScreenRect out = w->OutputRect();
                 input.SetWindowSize(
@@ -161,16 +227,30 @@ public:
         if (_hooks.RegisterComponents) {
             _hooks.RegisterComponents();
         }
-        if (_hooks.OnStart && !_hooks.OnStart(engine, _options, error)) {
-            std::fprintf(stderr, "candy-ambush: cannot start: %s\n", error.c_str());
-            return 1;
+        RunError startError;
+        if (_hooks.OnStart && !_hooks.OnStart(engine, _options, startError)) {
+            return Fail(startError);
         }
         if (!engine.LoadSceneNow(_options.Scene, error)) {
             std::fprintf(stderr, "candy-ambush: cannot start: %s\n", error.c_str());
             return 1;
         }
-        const int code = Loop(engine, input, window.get(), *render);
-        PlayerPrefs::Save(); // nothing the player changed is lost at exit
+        int code = Loop(engine, input, window.get(), *render);
+        TextInputArea::SetCanvasToWindow({});
+        Screen::SetBackend({});
+        RunError finishError;
+        if (_hooks.OnFinish && !_hooks.OnFinish(engine, finishError)) {
+            Fail(finishError);
+            code = code == CommandLine::EXIT_OK ? finishError.ExitCode : code;
+        }
+        // Nothing the player changed is lost at exit, and a save that fails is no success.
+        if (!PlayerPrefs::Save()) {
+            std::fprintf(stderr,
+                         "candy-ambush: the high score and settings could not be saved to '%s' "
+                         "(see the error above)\n",
+                         PlayerPrefs::StorePath().string().c_str());
+            code = code == CommandLine::EXIT_OK ? CommandLine::EXIT_FAILED : code;
+        }
         engine.SetScene(std::make_unique<Scene>("Closing")); // textures go before the device
         UiResources::SetDevice(nullptr);
         return code;
@@ -182,6 +262,11 @@ private:
         const long screenshotFrame =
             _options.Screenshot ? static_cast<long>(std::llround(_options.ScreenshotAfter * 60.0))
                                 : -1;
+        if (screenshotFrame >= 0) {
+            // The frames before the picture are simulated, not drawn: drawing changes no
+            // game state, and a software window would spend most of the run on it.
+            render.SetDrawing(false);
+        }
         Uint64 last = SDL_GetPerformanceCounter();
         for (long frame = 0; !engine.IsQuitRequested(); ++frame) {
             const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -195,7 +280,7 @@ private:
             if (!fed) {
                 input.BeginFrame();
             }
-            PumpEvents(engine, input, window, render, !fed);
+            PumpEvents(engine, input, window, !fed);
 
             const Uint64 now = SDL_GetPerformanceCounter();
             double dt = fixedFrames ? FIXED_FRAME
@@ -209,13 +294,16 @@ private:
                 }
             }
             if (frame == screenshotFrame) {
-                render.SetDrawing(false); // this frame is drawn once, below, and kept
-                engine.Tick(dt);
+                engine.Tick(dt); // drawn once, below, and kept
                 render.DrawFrame();
                 const bool ok = SaveScreenshot(render.Device(), *_options.Screenshot);
                 return ok ? 0 : 1;
             }
             engine.Tick(dt);
+            // F12 goes through the input, so a script or a recording can take pictures too.
+            if (window && input.GetKeyDown("F12")) {
+                SavePicture(render);
+            }
             if (_hooks.OnFrameEnd) {
                 _hooks.OnFrameEnd(engine);
             }
@@ -236,20 +324,40 @@ private:
         return 0;
     }
 
-    // 60 frames a second at most: vsync usually holds the loop there already, but without it
-    // (software drawing, vsync refused, a faster display) the loop would spin a core.
+    // The target frame rate at most (60 unless the game sets another): vsync usually holds
+    // the loop there already, but without it (software drawing, vsync refused, a faster
+    // display) the loop would spin a core.
     static void WaitForTargetFrameTime(Uint64 frameStart) {
+        const int rate = Screen::TargetFrameRate();
+        if (rate <= 0) {
+            return;
+        }
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         const double spent =
             static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
-        const double left = TARGET_FRAME_SECONDS - spent;
+        const double left = 1.0 / rate - spent;
         if (left > 0.001) {
             SDL_Delay(static_cast<Uint32>(left * 1000.0));
         }
     }
 
-    void PumpEvents(Engine& engine, Input& input, Window* window, RenderSystem& render,
-                    bool bFeedInput) {
+    // The frame just shown, into the user's pictures folder. Said on the terminal, since
+    // the game's log is off in play.
+    static void SavePicture(RenderSystem& render) {
+        const std::string path =
+            (UserPaths::PicturesDir() / TimestampedName("candy-ambush-")).string();
+        render.DrawFrame();
+        RenderResult<> saved = SavePng(render.Device().ReadPixels(), path);
+        if (saved.IsOk()) {
+            std::printf("candy-ambush: screenshot saved to %s\n", path.c_str());
+            std::fflush(stdout);
+        } else {
+            std::fprintf(stderr, "candy-ambush: the screenshot could not be saved: %s\n",
+                         saved.Error().c_str());
+        }
+    }
+
+    void PumpEvents(Engine& engine, Input& input, Window* window, bool bFeedInput) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
@@ -259,13 +367,6 @@ private:
             if (window && event.type == SDL_KEYDOWN && !event.key.repeat) {
                 if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
                     window->SetFullscreen(!window->IsFullscreen());
-                    continue;
-                }
-                if (event.key.keysym.scancode == SDL_SCANCODE_F12) {
-                    render.DrawFrame();
-                    SaveScreenshot(
-                        render.Device(),
-                        (UserPaths::PicturesDir() / TimestampedName("candy-ambush-")).string());
                     continue;
                 }
             }
@@ -288,6 +389,7 @@ void RegisterEngineComponents() {
     RegisterAudioComponents();
     RegisterPhysicsComponents();
     RegisterUiComponents();
+    RegisterLocalizationComponents();
     // UI images name their sprites by sheet and frame; sheets load as assets.
     UIImage::SetSpriteSource([](const std::string& sheet, const std::string& frame) {
         auto [atlas, error] = Assets::Load<SpriteAtlas>(sheet);
@@ -296,6 +398,47 @@ void RegisterEngineComponents() {
         }
         return atlas->Find(frame);
     });
+}
+
+std::vector<std::string> SceneNames(const std::vector<std::string>& assetFolders) {
+    std::set<std::string> names;
+    const std::string suffix = ".scene.json";
+    for (const std::string& folder : assetFolders) {
+        std::error_code ec;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(folder) / "scenes", ec)) {
+            const std::string file = entry.path().filename().string();
+            if (file.size() > suffix.size() && file.ends_with(suffix)) {
+                names.insert(file.substr(0, file.size() - suffix.size()));
+            }
+        }
+    }
+    return {names.begin(), names.end()};
+}
+
+std::optional<RunError> CheckNamedThings(const CommandLine& options) {
+    const std::vector<std::string> scenes = SceneNames(DefaultAssetFolders());
+    if (std::find(scenes.begin(), scenes.end(), options.Scene) == scenes.end()) {
+        std::string list;
+        for (const std::string& name : scenes) {
+            list += (list.empty() ? "" : ", ") + name;
+        }
+        return RunError{"there is no scene named '" + options.Scene + "'; the scenes are: " +
+                            (list.empty() ? std::string("(none found)") : list),
+                        CommandLine::EXIT_USAGE};
+    }
+    if (options.Screenshot) {
+        const std::filesystem::path file(*options.Screenshot);
+        const std::filesystem::path folder =
+            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        std::error_code ec;
+        if (file.filename().empty() || !std::filesystem::is_directory(folder, ec)) {
+            return RunError{"--screenshot " + *options.Screenshot + ": the folder '" +
+                                folder.string() + "' does not exist (create it first)",
+                            CommandLine::EXIT_USAGE};
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> DefaultAssetFolders() {
@@ -320,17 +463,35 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     const CommandLineResult parsed =
         ParseCommandLine(args, hooks.ExtraOptionsWithValue, hooks.ExtraFlags);
     if (!parsed.Error.empty()) {
-        std::fprintf(stderr, "candy-ambush: %s\n", parsed.Error.c_str());
-        return 2;
+        return Fail({parsed.Error, CommandLine::EXIT_USAGE});
+    }
+    const auto& languages = hooks.Languages;
+    std::string codes;
+    for (const std::string& code : languages) {
+        codes += (codes.empty() ? "" : ", ") + code;
     }
     if (parsed.Options.ShowHelp) {
         std::fputs(CommandLine::USAGE, stdout);
+        if (!languages.empty()) {
+            std::printf("\nLanguages (--language CODE): %s\n", codes.c_str());
+        }
         std::fputs(hooks.ExtraUsage.c_str(), stdout);
-        return 0;
+        std::fputs(CommandLine::EXIT_CODES, stdout);
+        return CommandLine::EXIT_OK;
+    }
+    if (const auto& language = parsed.Options.Language;
+        language && !languages.empty() &&
+        std::find(languages.begin(), languages.end(), *language) == languages.end()) {
+        std::fprintf(stderr, "candy-ambush: --language needs one of %s, not '%s'\n", codes.c_str(),
+                     language->c_str());
+        return 2;
     }
     if (parsed.Options.ShowVersion) {
         std::printf("Candy Ambush %s\n", CANDY_VERSION);
-        return 0;
+        return CommandLine::EXIT_OK;
+    }
+    if (std::optional<RunError> problem = CheckNamedThings(parsed.Options)) {
+        return Fail(*problem);
     }
     Runner runner(parsed.Options, hooks);
     return runner.Run();

@@ -10,6 +10,7 @@
 #include "engine/app/CommandLine.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,16 +18,29 @@ namespace engine {
 
 class Engine;
 
+// Why a run stops early: the message for the user and the exit code (CommandLine::EXIT_*).
+struct RunError {
+    std::string Message;
+    int ExitCode = CommandLine::EXIT_FAILED;
+};
+
 struct GameHooks {
     // Options the game reads itself (each followed by a value), and flags.
     std::vector<std::string> ExtraOptionsWithValue;
     std::vector<std::string> ExtraFlags;
     std::string ExtraUsage;
+    // The codes --language accepts (the game's locales); empty: any code.
+    std::vector<std::string> Languages;
+    // Input axes the game reads: a bindings file without one of them is refused by name.
+    std::vector<std::string> RequiredAxes;
     // Registers the game's components (called once, before any scene loads).
     std::function<void()> RegisterComponents;
     // After the engine and its systems exist, before the first scene loads. Return
-    // false (with a message) to stop with exit code 1.
-    std::function<bool(Engine&, const CommandLine&, std::string& error)> OnStart;
+    // false (with a message and exit code) to stop.
+    std::function<bool(Engine&, const CommandLine&, RunError& error)> OnStart;
+    // After the last frame. Return false (with a message and exit code) when the run failed
+    // after all (a bad line in an input script, a recording that could not be written).
+    std::function<bool(Engine&, RunError& error)> OnFinish;
     // After every frame (the headless runner's reports, bots, recorders).
     std::function<void(Engine&)> OnFrameEnd;
     // Before each frame's input is read: scripted or replayed input goes in here.
@@ -44,5 +58,12 @@ void RegisterEngineComponents();
 
 // Folders searched for assets: next to the executable, then the build and source trees.
 std::vector<std::string> DefaultAssetFolders();
+
+// The names of the scenes found in the asset folders' scenes/, sorted.
+std::vector<std::string> SceneNames(const std::vector<std::string>& assetFolders);
+
+// What the command line names that does not exist (a scene, the folder of a screenshot),
+// as an error with CommandLine::EXIT_USAGE; nothing when all is there.
+std::optional<RunError> CheckNamedThings(const CommandLine& options);
 
 } // namespace engine

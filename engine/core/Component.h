@@ -50,6 +50,10 @@ public:
     // Settings: every field a scene or template may set, declared once, with the
     // class defaults as initial values of the members.
     virtual void VisitFields(FieldVisitor&) {}
+    // A problem with the settings as read that leaves the component unusable (a list
+    // too short for what it indexes, a required child missing), as a message; empty
+    // when the settings are fine. Loading refuses the scene or template with it.
+    virtual std::string CheckSettings() const { return {}; }
 
     // Methods that scene events may call by name ("TrySurprise", "StartGame"); empty
     // when there is none of that name.

@@ -3,9 +3,11 @@
 #include "engine/core/MainThreadQueue.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace engine {
@@ -77,7 +79,7 @@ void Engine::Tick(double realSeconds) {
         _pendingSceneLoad.reset();
         std::string error;
         if (!LoadSceneNow(name, error)) {
-            Log::Error("LoadScene(\"" + name + "\") failed: " + error);
+            Log::Failure("LoadScene(\"" + name + "\") failed: " + error);
         }
     }
     ForEachSystem([](EngineSystem& s) { s.OnFrameEnd(); });
@@ -100,7 +102,21 @@ void Engine::SetScene(std::unique_ptr<Scene> scene) {
     ReplaceScene(std::move(scene));
 }
 
+bool IsPlainSceneName(std::string_view name) {
+    if (name.empty() || name.size() > MAX_SCENE_NAME) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-';
+    });
+}
+
 bool Engine::LoadSceneNow(std::string_view name, std::string& error) {
+    if (!IsPlainSceneName(name)) {
+        error = "'" + std::string(name) + "' is not a scene name (letters, digits, '_' or '-')";
+        return false;
+    }
     const std::string relative = "scenes/" + std::string(name) + ".scene.json";
     const std::string path = ResolveAssetPath(relative);
     if (path.empty()) {
@@ -117,6 +133,9 @@ bool Engine::LoadSceneNow(std::string_view name, std::string& error) {
 
 std::string Engine::ResolveAssetPath(std::string_view relativePath) const {
     namespace fs = std::filesystem;
+    if (!Assets::IsAssetPath(relativePath)) {
+        return {};
+    }
     std::error_code ec;
     for (const std::string& folder : _settings.AssetFolders) {
         fs::path candidate = fs::path(folder) / fs::path(relativePath);

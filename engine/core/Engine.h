@@ -101,6 +101,11 @@ private:
     bool _quitRequested = false;
 };
 
+// Scene names are plain names (letters, digits, '_' and '-', at most MAX_SCENE_NAME): a name
+// never reaches outside the asset folders' scenes/.
+inline constexpr size_t MAX_SCENE_NAME = 64;
+bool IsPlainSceneName(std::string_view name);
+
 // Shorthands for game code: they act on the running engine's scene.
 GameObject& Instantiate(const TemplateRef& source, Vector3 position, float rotation = 0.0f);
 GameObject& Instantiate(const Template& source, Vector3 position, float rotation = 0.0f);

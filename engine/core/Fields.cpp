@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <filesystem>
 #include <map>
 #include <typeindex>
 
@@ -35,14 +36,31 @@ void SetLoader(const std::type_info& type, std::function<LoadResult(std::string_
     ClearCache();
 }
 
+bool IsAssetPath(std::string_view path) {
+    if (path.empty() || path.size() > MAX_PATH_LENGTH || path.front() == '/' ||
+        path.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    for (const auto& part : std::filesystem::path(path)) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
 LoadResult Load(const std::type_info& type, std::string_view path) {
+    if (!IsAssetPath(path)) {
+        return {nullptr, "asset path '" + std::string(path.substr(0, MAX_PATH_LENGTH)) +
+                             "' must be relative to the asset folders, without '..'"};
+    }
     Registry& r = State();
     auto key = std::make_pair(std::type_index(type), std::string(path));
     if (auto it = r.Cache.find(key); it != r.Cache.end()) {
         return {it->second, {}};
     }
     auto loader = r.Loaders.find(type);
-    if (loader == r.Loaders.end()) {
+    if (loader == r.Loaders.end() || !loader->second) {
         return {nullptr, "no loader for assets of type " + DemangledTypeName(type)};
     }
     LoadResult result = loader->second(path);

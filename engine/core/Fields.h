@@ -132,6 +132,10 @@ protected:
 
 // Loading assets by type: the presentation layer registers one loader per type.
 namespace Assets {
+// Asset paths are relative to the asset folders and stay inside them: not absolute, no "..",
+// at most MAX_PATH_LENGTH. Load refuses any other path before a loader sees it.
+inline constexpr size_t MAX_PATH_LENGTH = 512;
+bool IsAssetPath(std::string_view path);
 using LoadResult = std::pair<std::shared_ptr<const void>, std::string>; // value or error
 void SetLoader(const std::type_info& type, std::function<LoadResult(std::string_view)> loader);
 LoadResult Load(const std::type_info& type, std::string_view path);

@@ -1,5 +1,6 @@
 #include "engine/core/JsonFieldReader.h"
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Scene.h"
 
 #include <cstdint>
@@ -31,7 +32,7 @@ void JsonFieldReader::Fail(std::string_view name, const std::string& problem) {
 
 namespace {
 std::string Describe(const json& value) {
-    std::string text = value.dump();
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
     if (text.size() > 40) {
         text = text.substr(0, 37) + "...";
     }
@@ -51,10 +52,7 @@ void JsonFieldReader::OnBool(std::string_view name, bool& v) {
 
 void JsonFieldReader::OnInt(std::string_view name, int& v) {
     if (const json* j = Take(name)) {
-        if (j->is_number_integer() && j->get<long long>() >= INT32_MIN &&
-            j->get<long long>() <= INT32_MAX) {
-            v = j->get<int>();
-        } else {
+        if (!JsonToInt(*j, v)) {
             Fail(name, "expected a whole number, got " + Describe(*j));
         }
     }
@@ -81,9 +79,9 @@ void JsonFieldReader::OnNamedInt(std::string_view name, int& v,
         Fail(name, "expected one of " + choices + ", got " + Describe(*j));
         return;
     }
-    if (j->is_number_integer() && j->get<long long>() >= 0 &&
-        j->get<long long>() < static_cast<long long>(names.size())) {
-        v = j->get<int>();
+    int index = -1;
+    if (JsonToInt(*j, index) && index >= 0 && static_cast<size_t>(index) < names.size()) {
+        v = index;
         return;
     }
     Fail(name, "expected 0.." + std::to_string(names.size() - 1) + " or one of " + choices +
@@ -92,9 +90,7 @@ void JsonFieldReader::OnNamedInt(std::string_view name, int& v,
 
 void JsonFieldReader::OnFloat(std::string_view name, float& v) {
     if (const json* j = Take(name)) {
-        if (j->is_number()) {
-            v = j->get<float>();
-        } else {
+        if (!JsonToFloat(*j, v)) {
             Fail(name, "expected a number, got " + Describe(*j));
         }
     }
@@ -120,14 +116,15 @@ void JsonFieldReader::OnVector(std::string_view name, float* components, int cou
              "expected an array of " + std::to_string(count) + " numbers, got " + Describe(*j));
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        if (!(*j)[i].is_number()) {
+    float read[4] = {0, 0, 0, 0};
+    for (int i = 0; i < count && i < 4; ++i) {
+        if (!JsonToFloat((*j)[i], read[i])) {
             Fail(name, "expected an array of numbers, got " + Describe(*j));
             return;
         }
     }
-    for (int i = 0; i < count; ++i) {
-        components[i] = (*j)[i].get<float>();
+    for (int i = 0; i < count && i < 4; ++i) {
+        components[i] = read[i];
     }
 }
 
@@ -162,11 +159,10 @@ void JsonFieldReader::OnColor(std::string_view name, Color& v) {
     if (j->is_array() && (j->size() == 3 || j->size() == 4)) {
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j->size(); ++i) {
-            if (!(*j)[i].is_number()) {
+            if (!JsonToFloat((*j)[i], c[i])) {
                 Fail(name, "expected colour channels as numbers, got " + Describe(*j));
                 return;
             }
-            c[i] = (*j)[i].get<float>();
         }
         v = {c[0], c[1], c[2], c[3]};
         return;

@@ -2,13 +2,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/DataFile.h"
 #include "engine/core/JsonFieldReader.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Scene.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace engine {
 
@@ -29,14 +29,12 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be opened";
+    DataFileResult read = ReadDataFile(path);
+    if (!read.IsOk()) {
+        error = read.Error;
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    text = std::move(read.Text);
     return true;
 }
 } // namespace
@@ -69,7 +67,10 @@ struct ObjectBuilder {
             Errors.push_back(File + ": an object under '" + parentPath + "' is not a JSON object");
             return nullptr;
         }
-        const std::string name = desc.value("name", std::string("GameObject"));
+        const auto named = desc.find("name");
+        const std::string name = named != desc.end() && named->is_string()
+                                     ? named->get<std::string>()
+                                     : std::string("GameObject");
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         const std::string where = Location(path);
         for (auto it = desc.begin(); it != desc.end(); ++it) {
@@ -116,12 +117,13 @@ struct ObjectBuilder {
                 return;
             }
             const json& v = desc[key];
-            if (!v.is_array() || v.size() < 2 || v.size() > 3 || !v[0].is_number() ||
-                !v[1].is_number() || (v.size() == 3 && !v[2].is_number())) {
+            Vector3 read = out;
+            if (!v.is_array() || v.size() < 2 || v.size() > 3 || !JsonToFloat(v[0], read.x) ||
+                !JsonToFloat(v[1], read.y) || (v.size() == 3 && !JsonToFloat(v[2], read.z))) {
                 Errors.push_back(where + ": '" + key + "' must be [x, y] or [x, y, z]");
                 return;
             }
-            out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : out.z};
+            out = read;
         };
         if (desc.contains("name") && !desc["name"].is_string()) {
             Errors.push_back(where + ": 'name' must be text");
@@ -134,9 +136,9 @@ struct ObjectBuilder {
             }
         }
         if (desc.contains("layer")) {
-            if (desc["layer"].is_number_integer() && desc["layer"].get<int>() >= 0 &&
-                desc["layer"].get<int>() < 32) {
-                object.Layer = desc["layer"].get<int>();
+            int layer = -1;
+            if (JsonToInt(desc["layer"], layer) && layer >= 0 && layer < 32) {
+                object.Layer = layer;
             } else {
                 Errors.push_back(where + ": 'layer' must be a whole number from 0 to 31");
             }
@@ -156,8 +158,9 @@ struct ObjectBuilder {
         object.GetTransform().SetLocalPosition(position);
         object.GetTransform().SetLocalScale(scale);
         if (desc.contains("rotation")) {
-            if (desc["rotation"].is_number()) {
-                object.GetTransform().SetLocalRotation(desc["rotation"].get<float>());
+            float degrees = 0.0f;
+            if (JsonToFloat(desc["rotation"], degrees)) {
+                object.GetTransform().SetLocalRotation(degrees);
             } else {
                 Errors.push_back(where + ": 'rotation' must be a number of degrees");
             }
@@ -207,6 +210,10 @@ struct ObjectBuilder {
                                        Errors);
                 component.VisitFields(reader);
                 reader.ReportUnknownKeys({"type", "enabled"});
+                if (std::string problem = component.CheckSettings(); !problem.empty()) {
+                    Errors.push_back(Location(e.Path) + ": component '" +
+                                     desc["type"].get<std::string>() + "': " + problem);
+                }
             }
         }
     }
@@ -290,13 +297,31 @@ bool Check(const SceneDescription& description, std::string& error) {
 
 namespace SceneLoader {
 
-std::optional<SceneDescription> ReadText(const std::string& text, const std::string& file,
-                                         std::string& error) {
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        error = file + ": not a valid JSON object";
+namespace {
+
+// Template files sit beside the scene (its folder or below): plain relative paths.
+bool IsTemplateFilePath(const std::string& path) {
+    const std::filesystem::path p(path);
+    if (path.empty() || p.is_absolute()) {
+        return false;
+    }
+    for (const auto& part : p) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<SceneDescription> ReadCheckedText(const std::string& text, const std::string& file,
+                                                std::string& error) {
+    const JsonParseResult parsed = ParseJson(text);
+    if (!parsed.IsOk() || !parsed.Value.is_object()) {
+        error =
+            file + ": not a valid JSON object" + (parsed.IsOk() ? "" : " (" + parsed.Error + ")");
         return std::nullopt;
     }
+    const json& root = parsed.Value;
     static const std::set<std::string> SCENE_KEYS = {"templateFiles", "templates", "objects"};
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (!SCENE_KEYS.count(it.key())) {
@@ -314,8 +339,9 @@ std::optional<SceneDescription> ReadText(const std::string& text, const std::str
         }
         const std::filesystem::path folder = std::filesystem::path(file).parent_path();
         for (const json& f : files) {
-            if (!f.is_string()) {
-                error = file + ": 'templateFiles' must be an array of paths";
+            if (!f.is_string() || !IsTemplateFilePath(f.get<std::string>())) {
+                error = file + ": 'templateFiles' must be an array of paths relative to the "
+                               "scene's folder, without '..'";
                 return std::nullopt;
             }
             const std::string path = (folder / f.get<std::string>()).string();
@@ -323,13 +349,14 @@ std::optional<SceneDescription> ReadText(const std::string& text, const std::str
             if (!ReadWholeFile(path, content, error)) {
                 return std::nullopt;
             }
-            json templates = json::parse(content, nullptr, false);
-            if (templates.is_discarded() || !templates.is_object() ||
-                !templates.contains("templates")) {
-                error = path + ": expected a JSON object with \"templates\"";
+            const JsonParseResult templates = ParseJson(content);
+            if (!templates.IsOk() || !templates.Value.is_object() ||
+                !templates.Value.contains("templates")) {
+                error = path + ": expected a JSON object with \"templates\"" +
+                        (templates.IsOk() ? "" : " (" + templates.Error + ")");
                 return std::nullopt;
             }
-            if (!CollectTemplates(templates["templates"], path, description, error)) {
+            if (!CollectTemplates(templates.Value["templates"], path, description, error)) {
                 return std::nullopt;
             }
         }
@@ -349,6 +376,20 @@ std::optional<SceneDescription> ReadText(const std::string& text, const std::str
         return std::nullopt;
     }
     return description;
+}
+
+} // namespace
+
+std::optional<SceneDescription> ReadText(const std::string& text, const std::string& file,
+                                         std::string& error) {
+    // Every value is checked before it is used; this only keeps a fault of ours in a corner
+    // of the JSON library from ending the program.
+    try {
+        return ReadCheckedText(text, file, error);
+    } catch (const std::exception& e) {
+        error = file + ": " + e.what();
+        return std::nullopt;
+    }
 }
 
 std::optional<SceneDescription> ReadFile(const std::string& path, std::string& error) {

@@ -65,6 +65,12 @@ bool Input::HandleEvent(const SDL_Event& event) {
 }
 
 void Input::Apply(const InputEvent& event) {
+    // A broken number from a device means nothing the game could use, and a recording could
+    // not write it down (JSON has no NaN): such an event counts as none.
+    if (!std::isfinite(event.Value) || !std::isfinite(event.Position.x) ||
+        !std::isfinite(event.Position.y)) {
+        return;
+    }
     _frame.Events.push_back(event);
     switch (event.Kind) {
     case Type::ButtonDown:

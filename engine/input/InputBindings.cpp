@@ -1,9 +1,9 @@
 #include "engine/input/InputBindings.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/DataFile.h"
+#include "engine/core/JsonInput.h"
 
-#include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -48,10 +48,11 @@ std::string ReadGamepadAxis(const Json& value, InputAxisBinding& axis) {
 }
 
 std::string ReadDeadZone(const Json& value, InputAxisBinding& axis) {
-    if (!value.is_number() || value.get<double>() < 0.0 || value.get<double>() >= 1.0) {
+    float deadZone = 0.0f;
+    if (!JsonToFloat(value, deadZone) || deadZone < 0.0f || deadZone >= 1.0f) {
         return "\"deadZone\" must be a number from 0 up to (not including) 1";
     }
-    axis.DeadZone = value.get<float>();
+    axis.DeadZone = deadZone;
     return {};
 }
 
@@ -112,17 +113,16 @@ InputBindings::LoadResult Failure(std::string_view source, const std::string& me
 
 InputBindings::LoadResult InputBindings::Parse(std::string_view jsonText,
                                                std::string_view sourceName) {
-    Json root;
-    try {
-        root = Json::parse(jsonText);
-    } catch (const Json::parse_error& error) {
-        return Failure(sourceName, std::string("not valid JSON: ") + error.what());
+    const JsonParseResult parsed = ParseJson(jsonText);
+    if (!parsed.IsOk()) {
+        return Failure(sourceName, "not valid JSON: " + parsed.Error);
     }
+    const Json& root = parsed.Value;
     if (!root.is_object() || !root.contains("axes") || !root["axes"].is_array()) {
         return Failure(sourceName, "expected an object with an \"axes\" list");
     }
     InputBindings bindings;
-    const Json& axes = root["axes"];
+    const Json& axes = root.at("axes");
     for (size_t i = 0; i < axes.size(); ++i) {
         AxisParse parsed = ReadAxis(axes[i], i);
         if (!parsed.Axis) {
@@ -137,13 +137,11 @@ InputBindings::LoadResult InputBindings::Parse(std::string_view jsonText,
 }
 
 InputBindings::LoadResult InputBindings::LoadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return Failure(path.string(), "cannot be opened");
+    const DataFileResult read = ReadDataFile(path, MAX_FILE_BYTES);
+    if (!read.IsOk()) {
+        return {std::nullopt, read.Error};
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), path.string());
+    return Parse(read.Text, path.string());
 }
 
 void InputBindings::Set(InputAxisBinding axis) {

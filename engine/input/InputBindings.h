@@ -37,6 +37,8 @@ class InputBindings {
 public:
     struct LoadResult;
 
+    static constexpr std::size_t MAX_FILE_BYTES = 1024 * 1024;
+
     // Errors name the source, the axis and the offending value, e.g.
     // `bindings.json: axis "Surprise": unknown key name "Spcae"`.
     static LoadResult Parse(std::string_view jsonText, std::string_view sourceName);

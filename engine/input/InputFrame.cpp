@@ -1,5 +1,7 @@
 #include "engine/input/InputFrame.h"
 
+#include "engine/core/JsonInput.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -97,10 +99,9 @@ Json EventToJson(const InputEvent& e) {
 // Each reader returns an error text, empty on success.
 std::string ReadNumber(const Json& in, const char* key, float& out) {
     auto found = in.find(key);
-    if (found == in.end() || !found->is_number()) {
+    if (found == in.end() || !JsonToFloat(*found, out)) {
         return std::string("needs a number \"") + key + "\"";
     }
-    out = found->get<float>();
     return {};
 }
 
@@ -198,13 +199,23 @@ std::string InputFrame::ToText() const {
 }
 
 InputFrame::ParseResult InputFrame::FromText(std::string_view text) {
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    const JsonParseResult parsed = ParseJson(text);
+    if (!parsed.IsOk()) {
+        return {std::nullopt, "input frame: " + parsed.Error};
+    }
+    return FromJson(parsed.Value);
+}
+
+InputFrame::ParseResult InputFrame::FromJson(const Json& root) {
+    if (!root.is_object()) {
         return {std::nullopt, "input frame: not a JSON object"};
     }
     InputFrame frame;
     auto joystick = root.find("joystick");
     if (joystick != root.end()) {
+        if (!joystick->is_object()) {
+            return {std::nullopt, "input frame: joystick needs \"value\" and \"active\""};
+        }
         auto active = joystick->find("active");
         std::string error = ReadNumber(*joystick, "value", frame.JoystickValue);
         if (!error.empty() || active == joystick->end() || !active->is_boolean()) {

@@ -6,6 +6,8 @@
 
 #include "engine/input/InputEvent.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,8 @@ struct InputFrame {
     // One line of JSON; floats are written so they read back bit for bit.
     std::string ToText() const;
     static ParseResult FromText(std::string_view text);
+    // The same from JSON already parsed (a line of a recording).
+    static ParseResult FromJson(const nlohmann::json& root);
 
     // A whole recording: one frame per line. Errors name the line.
     static std::string ManyToText(const std::vector<InputFrame>& frames);

@@ -9,7 +9,11 @@ namespace engine {
 
 namespace {
 
-constexpr int QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};
+// Corners: bottom-left, bottom-right, top-right, top-left. Both triangles end on the
+// top-left corner, the one nearest the texture's origin: SDL's software renderer multiplies
+// a triangle's last texture coordinate by its doubled area in 32 bits, and a street tile
+// wider than the screen overflowed there (its houses showed shifted, cut at its edge).
+constexpr int QUAD_INDICES[6] = {0, 1, 3, 1, 2, 3};
 
 } // namespace
 
@@ -43,11 +47,14 @@ void DrawList::AddSprite(const Sprite& sprite, const Matrix4x4& model,
     }
     const float texW = sprite.Tex ? static_cast<float>(sprite.Tex->Width()) : 1.0f;
     const float texH = sprite.Tex ? static_cast<float>(sprite.Tex->Height()) : 1.0f;
+    // In floats: a rectangle near the ends of int's range must not overflow on the way.
     const ScreenRect& r = sprite.Rect;
-    const float u0 = r.X / texW;
-    const float u1 = (r.X + r.Width) / texW;
-    const float vTop = r.Y / texH;
-    const float vBottom = (r.Y + r.Height) / texH;
+    const float x = static_cast<float>(r.X);
+    const float y = static_cast<float>(r.Y);
+    const float u0 = x / texW;
+    const float u1 = (x + static_cast<float>(r.Width)) / texW;
+    const float vTop = y / texH;
+    const float vBottom = (y + static_cast<float>(r.Height)) / texH;
 
     DrawItem& item = BeginItem(sprite.Tex, model, options.SortingOrder);
     const Vector2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};

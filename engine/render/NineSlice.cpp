@@ -36,12 +36,16 @@ NineSliceMesh BuildNineSlice(const Sprite& sprite, Vector2 size) {
 
     const float texW = sprite.Tex ? static_cast<float>(sprite.Tex->Width()) : 1.0f;
     const float texH = sprite.Tex ? static_cast<float>(sprite.Tex->Height()) : 1.0f;
-    const ScreenRect& r = sprite.Rect;
-    const float us[4] = {r.X / texW, (r.X + sprite.Border.Left) / texW,
-                         (r.X + r.Width - sprite.Border.Right) / texW, (r.X + r.Width) / texW};
+    // In floats: a rectangle near the ends of int's range must not overflow on the way.
+    const float rx = static_cast<float>(sprite.Rect.X);
+    const float ry = static_cast<float>(sprite.Rect.Y);
+    const float rw = static_cast<float>(sprite.Rect.Width);
+    const float rh = static_cast<float>(sprite.Rect.Height);
+    const float us[4] = {rx / texW, (rx + sprite.Border.Left) / texW,
+                         (rx + rw - sprite.Border.Right) / texW, (rx + rw) / texW};
     // Rows go up in the world and down in the texture.
-    const float vs[4] = {(r.Y + r.Height) / texH, (r.Y + r.Height - sprite.Border.Bottom) / texH,
-                         (r.Y + sprite.Border.Top) / texH, r.Y / texH};
+    const float vs[4] = {(ry + rh) / texH, (ry + rh - sprite.Border.Bottom) / texH,
+                         (ry + sprite.Border.Top) / texH, ry / texH};
 
     NineSliceMesh mesh;
     for (int row = 0; row < 4; ++row) {

@@ -25,7 +25,8 @@ struct NineSliceMesh {
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c) {
                 const int bl = r * 4 + c;
-                const int quad[6] = {bl, bl + 1, bl + 5, bl, bl + 5, bl + 4};
+                // Both triangles end on the cell's top-left corner (see DrawList).
+                const int quad[6] = {bl, bl + 1, bl + 4, bl + 1, bl + 5, bl + 4};
                 for (int i : quad) {
                     out[n++] = i;
                 }

@@ -67,10 +67,13 @@ RenderSystem::RenderSystem(RenderDevice& device, std::function<ScreenRect()> vie
 }
 
 RenderSystem::~RenderSystem() {
-    // Assets hold textures of this device: they go with it.
+    // Assets hold textures of this device: they go with it, and so do the loaders that
+    // reach this system (unless a newer one has set its own).
     Assets::ClearCache();
     if (g_current == this) {
         g_current = nullptr;
+        Assets::SetLoader(typeid(SpriteAtlas), nullptr);
+        Assets::SetLoader(typeid(Sprite), nullptr);
     }
 }
 

@@ -1,11 +1,12 @@
 #include "engine/render/SpriteAtlas.h"
 
+#include "engine/core/DataFile.h"
+#include "engine/core/JsonInput.h"
 #include "engine/render/TextureCache.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
 namespace engine {
 
@@ -18,12 +19,19 @@ bool ReadNumbers(const Json& node, size_t count, float* out) {
         return false;
     }
     for (size_t i = 0; i < count; ++i) {
-        if (!node[i].is_number()) {
+        if (!JsonToFloat(node[i], out[i])) {
             return false;
         }
-        out[i] = node[i].get<float>();
     }
     return true;
+}
+
+// Rectangles are whole pixels of a sheet no larger than this on a side; checked in doubles,
+// so no sum below can overflow an int.
+constexpr double MAX_SHEET_SIDE = 32768.0;
+
+bool IsWholePixel(float v) {
+    return v == std::floor(v) && v >= 0.0f && v <= MAX_SHEET_SIDE;
 }
 
 RenderResult<Sprite> ParseFrame(const Json& frame, const TexturePtr& texture, float ppu,
@@ -37,16 +45,24 @@ RenderResult<Sprite> ParseFrame(const Json& frame, const TexturePtr& texture, fl
     if (!frame.contains("rect") || !ReadNumbers(frame["rect"], 4, rect)) {
         return Result::Fail("frame '" + name + "': rect must be [x, y, w, h]");
     }
+    if (!IsWholePixel(rect[0]) || !IsWholePixel(rect[1]) || !IsWholePixel(rect[2]) ||
+        !IsWholePixel(rect[3]) || rect[2] == 0.0f || rect[3] == 0.0f) {
+        return Result::Fail("frame '" + name +
+                            "': rect must be whole pixels [x, y, w, h], w and "
+                            "h above 0, each at most 32768");
+    }
+    const double right = static_cast<double>(rect[0]) + rect[2];
+    const double bottom = static_cast<double>(rect[1]) + rect[3];
+    const double sheetWidth = texture ? texture->Width() : MAX_SHEET_SIDE;
+    const double sheetHeight = texture ? texture->Height() : MAX_SHEET_SIDE;
+    if (right > sheetWidth || bottom > sheetHeight) {
+        return Result::Fail("frame '" + name + "': rect lies outside the sheet");
+    }
     Sprite s;
     s.Tex = texture;
     s.PixelsPerUnit = ppu;
     s.Rect = {static_cast<int>(rect[0]), static_cast<int>(rect[1]), static_cast<int>(rect[2]),
               static_cast<int>(rect[3])};
-    if (s.Rect.X < 0 || s.Rect.Y < 0 || s.Rect.IsEmpty() ||
-        (texture && (s.Rect.X + s.Rect.Width > texture->Width() ||
-                     s.Rect.Y + s.Rect.Height > texture->Height()))) {
-        return Result::Fail("frame '" + name + "': rect lies outside the sheet");
-    }
     float pivot[2] = {0.5f, 0.5f};
     if (frame.contains("pivot") && !ReadNumbers(frame["pivot"], 2, pivot)) {
         return Result::Fail("frame '" + name + "': pivot must be [x, y]");
@@ -68,16 +84,18 @@ RenderResult<Sprite> ParseFrame(const Json& frame, const TexturePtr& texture, fl
 
 RenderResult<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, TexturePtr texture) {
     using Result = RenderResult<SpriteAtlas>;
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        return Result::Fail("sprite sheet description is not a JSON object");
+    const JsonParseResult parsed = ParseJson(text);
+    const Json& root = parsed.Value;
+    if (!parsed.IsOk() || !root.is_object()) {
+        return Result::Fail("sprite sheet description is not a JSON object" +
+                            (parsed.IsOk() ? std::string() : " (" + parsed.Error + ")"));
     }
     float ppu = 100.0f;
     if (root.contains("pixelsPerUnit")) {
-        if (!root["pixelsPerUnit"].is_number() || root["pixelsPerUnit"].get<float>() <= 0.0f) {
-            return Result::Fail("pixelsPerUnit must be a positive number");
+        // Below a thousandth of a pixel per unit a sprite would be wider than a float holds.
+        if (!JsonToFloat(root["pixelsPerUnit"], ppu) || ppu < MIN_PIXELS_PER_UNIT) {
+            return Result::Fail("pixelsPerUnit must be a number of at least 0.001");
         }
-        ppu = root["pixelsPerUnit"].get<float>();
     }
     if (!root.contains("frames") || !root["frames"].is_array()) {
         return Result::Fail("sprite sheet description has no frames list");
@@ -98,8 +116,9 @@ RenderResult<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, TexturePtr t
 }
 
 RenderResult<std::string> SpriteAtlas::ImageName(std::string_view text) {
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    const JsonParseResult parsed = ParseJson(text);
+    const Json& root = parsed.Value;
+    if (!parsed.IsOk() || !root.is_object()) {
         return RenderResult<std::string>::Fail("sprite sheet description is not a JSON object");
     }
     if (!root.contains("image") || !root["image"].is_string()) {
@@ -111,13 +130,13 @@ RenderResult<std::string> SpriteAtlas::ImageName(std::string_view text) {
 RenderResult<SpriteAtlas> SpriteAtlas::Load(TextureCache& cache, const std::string& jsonAssetPath) {
     using Result = RenderResult<SpriteAtlas>;
     const std::filesystem::path jsonPath = cache.Root() / jsonAssetPath;
-    std::ifstream in(jsonPath, std::ios::binary);
-    if (!in) {
-        return Result::Fail("cannot open sprite sheet description '" + jsonPath.string() + "'");
+    DataFileResult read = ReadDataFile(jsonPath);
+    if (!read.IsOk()) {
+        return Result::Fail(read.IsMissing
+                                ? "cannot open sprite sheet description '" + jsonPath.string() + "'"
+                                : read.Error);
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string json = text.str();
+    const std::string json = std::move(read.Text);
     auto image = ImageName(json);
     if (!image) {
         return Result::Fail(jsonAssetPath + ": " + image.Error());

@@ -5,8 +5,9 @@
 //   { "image": "candies.png", "pixelsPerUnit": 100,
 //     "frames": [ { "name": "wrapped", "rect": [x, y, w, h],
 //                   "pivot": [0.5, 0.5], "border": [left, bottom, right, top] } ] }
-// rect is in pixels from the top-left; pivot (default centre) and border (default none) are
-// optional per frame, pixelsPerUnit (default 100) per sheet.
+// rect is in whole pixels from the top-left and must lie inside the sheet; pivot (default
+// centre) and border (default none) are optional per frame, pixelsPerUnit (default 100, at
+// least 0.001) per sheet.
 
 #include "engine/render/RenderResult.h"
 #include "engine/render/Sprite.h"
@@ -22,6 +23,8 @@ class TextureCache;
 
 class SpriteAtlas {
 public:
+    static constexpr float MIN_PIXELS_PER_UNIT = 0.001f;
+
     // Checks every frame against the texture's size. texture may be null (sizes unchecked).
     static RenderResult<SpriteAtlas> Parse(std::string_view json, TexturePtr texture);
     // The "image" field of a parsed description (empty when absent).

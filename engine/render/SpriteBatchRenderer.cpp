@@ -1,6 +1,7 @@
 #include "engine/render/SpriteBatchRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -96,7 +97,10 @@ void SpriteBatchRenderer::Render(const DrawList& list, const Camera2D& camera,
             const DrawVertex& v = list.Vertices()[item.FirstVertex + i];
             const Vector3 ndc = viewProjection.MultiplyPoint(v.Position);
             ScreenVertex& out = _vertices.emplace_back();
-            out.Position = NdcToViewport(ndc.XY(), viewport);
+            // Whole pixels: neighbouring tiles meet exactly, where SDL's software renderer
+            // would cut each edge to a pixel on its own and leave a seam between them.
+            const Vector2 at = NdcToViewport(ndc.XY(), viewport);
+            out.Position = {std::round(at.x), std::round(at.y)};
             out.R = ToByte(v.Tint.r);
             out.G = ToByte(v.Tint.g);
             out.B = ToByte(v.Tint.b);

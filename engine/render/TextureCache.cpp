@@ -77,7 +77,7 @@ TexturePtr TextureCache::Get(const std::string& assetPath) {
         return loaded.Value();
     }
     if (_reported.insert(assetPath).second) {
-        Log::Error(loaded.Error() + " (drawing a checker instead)");
+        Log::Failure(loaded.Error() + " (drawing a checker instead)");
     }
     return MissingTexture();
 }

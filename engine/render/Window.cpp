@@ -74,6 +74,19 @@ Vector2 Window::WindowPointToReference(Vector2 point) const {
     return {px * REFERENCE_WIDTH / vp.Width, py * REFERENCE_HEIGHT / vp.Height};
 }
 
+Vector2 Window::ReferenceToWindowPoint(Vector2 reference) const {
+    int pointsW = 0;
+    int pointsH = 0;
+    SDL_GetWindowSize(_window.get(), &pointsW, &pointsH);
+    const ScreenRect out = OutputRect();
+    const float dpi = pointsW > 0 ? static_cast<float>(out.Width) / pointsW : 1.0f;
+    const float dpiY = pointsH > 0 ? static_cast<float>(out.Height) / pointsH : 1.0f;
+    const ScreenRect vp = Viewport();
+    const float px = vp.X + reference.x * vp.Width / REFERENCE_WIDTH;
+    const float py = vp.Y + reference.y * vp.Height / REFERENCE_HEIGHT;
+    return {px / (dpi > 0.0f ? dpi : 1.0f), py / (dpiY > 0.0f ? dpiY : 1.0f)};
+}
+
 bool Window::SetFullscreen(bool bFullscreen) {
     if (SDL_SetWindowFullscreen(_window.get(), bFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
         0) {

@@ -44,6 +44,8 @@ public:
     float ViewportScale() const;
     // A window point (mouse position) -> reference-screen coordinates (0..1920, 0..1080).
     Vector2 WindowPointToReference(Vector2 point) const;
+    // The other way: reference-screen coordinates -> a window point.
+    Vector2 ReferenceToWindowPoint(Vector2 reference) const;
 
     // Borderless desktop full screen; false returns to a window. Errors are logged.
     bool SetFullscreen(bool bFullscreen);

@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace engine {
@@ -83,6 +86,10 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
 std::string UniqueSuffix() {
     static std::atomic<unsigned> counter{0};
     static thread_local std::mt19937 random{std::random_device{}()};
@@ -96,7 +103,7 @@ int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& 
                     int& error) {
     const std::filesystem::path folder = FolderOf(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath = folder / ("." + target.filename().string() + ".tmp-" + UniqueSuffix());
+        tempPath = folder / (TemporaryPrefix(target) + UniqueSuffix());
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             error = errno;
@@ -163,7 +170,11 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_v
         return {Describe("cannot create a temporary file next to", path, error)};
     }
     std::string failure;
-    if (!WriteAll(fd.Get(), bytes, error)) {
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::fchmod(fd.Get(), old.st_mode & 07777) != 0) {
+        failure = Describe("cannot keep the permissions of", path, errno);
+    } else if (!WriteAll(fd.Get(), bytes, error)) {
         failure = Describe("cannot write", tempPath, error);
     } else if (::fsync(fd.Get()) != 0) {
         failure = Describe("cannot flush", tempPath, errno);
@@ -180,6 +191,29 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_v
         return {Describe("wrote the file but cannot sync its folder", FolderOf(path), error)};
     }
     return {};
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = TemporaryPrefix(path);
+    const auto now = std::filesystem::file_time_type::clock::now();
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(path), error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || !entry.is_regular_file(error)) {
+            continue;
+        }
+        // The suffix starts with the writer's process id (see UniqueSuffix).
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        const bool isWriterGone =
+            pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        const auto written = entry.last_write_time(error);
+        const bool isOld = !error && now - written > std::chrono::hours(1);
+        if ((isWriterGone || isOld) && std::filesystem::remove(entry.path(), error)) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace engine

@@ -37,7 +37,12 @@ ReadResult ReadTextFile(const std::filesystem::path& path,
 // old file or the new one, never a mix: the bytes go to a temporary file in the same folder,
 // which is flushed to disk and then renamed over the target, and the folder itself is synced
 // so the rename survives. On failure the target is untouched and no temporary file remains.
-// The parent folder must already exist.
+// The parent folder must already exist. A file that is replaced keeps its permissions (a
+// private 0600 file stays private); a new one follows the umask.
 WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes the temporary files that WriteFileAtomically left next to path when its process
+// was killed half-way: those whose writer is gone, or older than an hour. Returns how many.
+int RemoveStaleTemporaries(const std::filesystem::path& path);
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/storage/PreferenceFile.h"
 
+#include "engine/core/JsonInput.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -43,31 +45,17 @@ Json ToJson(const PreferenceValue& value) {
 }
 
 bool ReadInt(const Json& value, PreferenceValue& out) {
-    if (value.is_number_unsigned()) {
-        std::uint64_t n = value.get<std::uint64_t>();
-        if (n > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-            return false;
-        }
-        out = static_cast<int>(n);
-        return true;
+    int n = 0;
+    if (!JsonToInt(value, n)) {
+        return false;
     }
-    if (value.is_number_integer()) {
-        std::int64_t n = value.get<std::int64_t>();
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-            return false;
-        }
-        out = static_cast<int>(n);
-        return true;
-    }
-    return false;
+    out = n;
+    return true;
 }
 
 bool ReadFloat(const Json& value, PreferenceValue& out) {
-    if (!value.is_number()) {
-        return false;
-    }
-    float f = static_cast<float>(value.get<double>());
-    if (!std::isfinite(f)) {
+    float f = 0.0f;
+    if (!JsonToFloat(value, f)) {
         return false;
     }
     out = f;
@@ -106,7 +94,8 @@ std::string ReadEntry(const Json& entry, PreferenceValue& out) {
     return isRead ? std::string() : "has a value that is not a valid " + tag;
 }
 
-std::string ReadDocument(const Json& document, PreferenceEntries& entries) {
+std::string ReadDocument(const Json& document, PreferenceEntries& entries,
+                         std::vector<std::string>& dropped) {
     if (!document.is_object()) {
         return "the top level is not an object";
     }
@@ -122,7 +111,8 @@ std::string ReadDocument(const Json& document, PreferenceEntries& entries) {
     for (const auto& [key, entry] : document["entries"].items()) {
         PreferenceValue value;
         if (std::string error = ReadEntry(entry, value); !error.empty()) {
-            return "entry \"" + key + "\" " + error;
+            dropped.push_back("entry \"" + key + "\" " + error);
+            continue;
         }
         entries.emplace(key, std::move(value));
     }
@@ -134,13 +124,16 @@ std::string ReadDocument(const Json& document, PreferenceEntries& entries) {
 PreferenceParseResult ParsePreferences(std::string_view text) {
     PreferenceParseResult result;
     try {
-        Json document = Json::parse(text);
-        result.Error = ReadDocument(document, result.Entries);
-    } catch (const Json::exception& e) {
+        const JsonParseResult document = ParseJson(text);
+        result.Error = document.IsOk()
+                           ? ReadDocument(document.Value, result.Entries, result.DroppedEntries)
+                           : document.Error;
+    } catch (const std::exception& e) {
         result.Error = e.what();
     }
     if (!result.IsOk()) {
         result.Entries.clear();
+        result.DroppedEntries.clear();
     }
     return result;
 }

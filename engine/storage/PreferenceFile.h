@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -18,13 +19,17 @@ using PreferenceEntries = std::map<std::string, PreferenceValue, std::less<>>;
 
 struct PreferenceParseResult {
     PreferenceEntries Entries;
-    std::string Error; // why the text is not a preferences file; empty on success
+    std::string Error; // why the text is not a preferences file at all; empty when it is
+    // One line per entry that was left out: `entry "Volume" has a value that is not a
+    // valid float`. The other entries are all there.
+    std::vector<std::string> DroppedEntries;
 
     bool IsOk() const { return Error.empty(); }
 };
 
-// Accepts only the exact shape above; any stray type tag, mismatched value, out-of-range
-// number or unknown version makes the whole text invalid (no half-loaded stores).
+// The document must have the shape above (an object with version 1 and an "entries"
+// object), or nothing is read. Inside it, an entry with a stray type tag, a mismatched value
+// or an out-of-range number is dropped and named; every good entry is kept.
 PreferenceParseResult ParsePreferences(std::string_view text);
 
 std::string FormatPreferences(const PreferenceEntries& entries);

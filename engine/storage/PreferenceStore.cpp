@@ -8,6 +8,7 @@
 #include <cmath>
 #include <ctime>
 #include <system_error>
+#include <type_traits>
 
 namespace engine {
 namespace {
@@ -49,6 +50,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : _file(std::move(f
 }
 
 void PreferenceStore::Load() {
+    RemoveStaleTemporaries(_file);
     ReadResult read = ReadTextFile(_file);
     if (read.IsMissing) {
         return;
@@ -63,6 +65,41 @@ void PreferenceStore::Load() {
         return;
     }
     _entries = std::move(parsed.Entries);
+    if (!parsed.DroppedEntries.empty()) {
+        const std::string copy = CopyAside();
+        for (const std::string& dropped : parsed.DroppedEntries) {
+            Log::Failure("Preferences file '" + _file.string() + "': " + dropped +
+                         "; it is dropped, the other " + std::to_string(_entries.size()) +
+                         " entries are kept (" + copy + ")");
+        }
+        _isDirty = true; // the next save writes the file without them
+    }
+}
+
+std::string PreferenceStore::CopyAside() const {
+    if (_damagedCopy.empty()) {
+        const std::filesystem::path aside = AsideName(_file);
+        std::error_code error;
+        if (!std::filesystem::copy_file(_file, aside, error)) {
+            return "could not keep a copy of the file: " + error.message();
+        }
+        _damagedCopy = aside.string();
+    }
+    return "the file as it was is kept as '" + _damagedCopy + "'";
+}
+
+void PreferenceStore::ReportWrongType(std::string_view key, const PreferenceValue& stored,
+                                      const char* wanted) const {
+    if (!_reportedKeys.emplace(key).second) {
+        return;
+    }
+    static constexpr const char* TYPE_NAMES[] = {"a whole number", "a real number", "text"};
+    std::error_code error;
+    const std::string copy =
+        std::filesystem::exists(_file, error) ? "; " + CopyAside() : std::string();
+    Log::Failure("Preference \"" + std::string(key) + "\" is stored as " +
+                 TYPE_NAMES[stored.index()] + " but read as " + wanted +
+                 "; the default is used instead" + copy);
 }
 
 void PreferenceStore::MoveAside(const std::string& reason) {
@@ -71,8 +108,8 @@ void PreferenceStore::MoveAside(const std::string& reason) {
     std::filesystem::rename(_file, aside, error);
     std::string where = error ? "could not move it aside (" + error.message() + ")"
                               : "moved it to '" + aside.string() + "'";
-    Log::Error("Preferences file '" + _file.string() + "' is unusable (" + reason + "); " + where +
-               " and starting from defaults");
+    Log::Failure("Preferences file '" + _file.string() + "' is unusable (" + reason + "); " +
+                 where + " and starting from defaults");
     _entries.clear();
     _isDirty = true;
 }
@@ -80,7 +117,17 @@ void PreferenceStore::MoveAside(const std::string& reason) {
 template <typename T>
 const T* PreferenceStore::Find(std::string_view key) const {
     auto found = _entries.find(key);
-    return found == _entries.end() ? nullptr : std::get_if<T>(&found->second);
+    if (found == _entries.end()) {
+        return nullptr;
+    }
+    const T* value = std::get_if<T>(&found->second);
+    if (!value) {
+        ReportWrongType(key, found->second,
+                        std::is_same_v<T, int>     ? "a whole number"
+                        : std::is_same_v<T, float> ? "a real number"
+                                                   : "text");
+    }
+    return value;
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
@@ -104,8 +151,8 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
-        Log::Error("Preference \"" + std::string(key) + "\" not set: " + std::to_string(value) +
-                   " is not a finite number");
+        Log::Failure("Preference \"" + std::string(key) + "\" not set: " + std::to_string(value) +
+                     " is not a finite number");
         return;
     }
     Put(key, value);
@@ -113,7 +160,8 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     if (!IsValidUtf8(value)) {
-        Log::Error("Preference \"" + std::string(key) + "\" not set: the text is not valid UTF-8");
+        Log::Failure("Preference \"" + std::string(key) +
+                     "\" not set: the text is not valid UTF-8");
         return;
     }
     Put(key, std::string(value));
@@ -121,7 +169,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 
 void PreferenceStore::Put(std::string_view key, PreferenceValue value) {
     if (!IsValidUtf8(key)) {
-        Log::Error("Preference not set: its key is not valid UTF-8");
+        Log::Failure("Preference not set: its key is not valid UTF-8");
         return;
     }
     auto found = _entries.find(key);
@@ -161,8 +209,8 @@ bool PreferenceStore::Save() {
     WriteResult written = WriteFileAtomically(_file, FormatPreferences(_entries));
     if (!written.IsOk()) {
         if (!_isSaveFailing) {
-            Log::Error("Could not save preferences (" + written.Error +
-                       "); changes are kept in memory and saving will be retried");
+            Log::Failure("Could not save preferences (" + written.Error +
+                         "); changes are kept in memory and saving will be retried");
         }
         _isSaveFailing = true;
         return false;

@@ -11,6 +11,7 @@
 #include "engine/storage/PreferenceFile.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,10 @@ class PreferenceStore {
 public:
     // Loads the file if it exists. A missing file is an empty store; a damaged one is renamed
     // to "<name>.corrupt-<UTC time>", reported with one error line, and the store starts
-    // empty (and dirty, so the next Save writes a good file in its place).
+    // empty (and dirty, so the next Save writes a good file in its place). A file with some
+    // unusable entries keeps every good one: the bad ones are logged and dropped, a copy of
+    // the file as it was is kept under the same name, and the next Save writes it clean.
+    // Temporary files left by saves that were killed half-way are removed.
     explicit PreferenceStore(std::filesystem::path file);
 
     // One store per file: two copies saving over each other would lose changes.
@@ -29,7 +33,9 @@ public:
     PreferenceStore(PreferenceStore&&) = default;
     PreferenceStore& operator=(PreferenceStore&&) = default;
 
-    // Reading a key that is absent, or was stored as another type, gives the default.
+    // Reading a key that is absent, or was stored as another type, gives the default. A key
+    // of another type is logged (once per key) and the file is copied aside as it is, so a
+    // value the program then overwrites is never lost.
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
@@ -56,6 +62,10 @@ public:
 private:
     void Load();
     void MoveAside(const std::string& reason);
+    // Copies the file aside once per store; the copy's path, or why there is none.
+    std::string CopyAside() const;
+    void ReportWrongType(std::string_view key, const PreferenceValue& stored,
+                         const char* wanted) const;
     void Put(std::string_view key, PreferenceValue value);
     template <typename T>
     const T* Find(std::string_view key) const;
@@ -64,6 +74,8 @@ private:
     PreferenceEntries _entries;
     bool _isDirty = false;
     bool _isSaveFailing = false;
+    mutable std::string _damagedCopy;
+    mutable std::set<std::string, std::less<>> _reportedKeys;
 };
 
 } // namespace engine

@@ -46,8 +46,8 @@ bool EnsureFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder, error)) {
-        Log::Error("Cannot create folder '" + folder.string() +
-                   "': " + (error ? error.message() : std::string("a file is in the way")));
+        Log::Failure("Cannot create folder '" + folder.string() +
+                     "': " + (error ? error.message() : std::string("a file is in the way")));
         return false;
     }
     return true;
@@ -164,7 +164,24 @@ std::filesystem::path UserPaths::DataDir() {
     return folder;
 }
 
+std::filesystem::path UserPaths::ConfigDir() {
+    if (std::optional<std::filesystem::path> configHome = ConfigHome()) {
+        return *configHome / APP_FOLDER;
+    }
+    std::error_code error;
+    std::filesystem::path here = std::filesystem::current_path(error);
+    return (error ? std::filesystem::path(".") : here) /
+           ("." + std::string(APP_FOLDER) + "-config");
+}
+
 std::filesystem::path UserPaths::PicturesDir() {
+    // As in xdg-user-dirs, the environment wins over the file.
+    if (std::optional<std::string> fromEnvironment = Env("XDG_PICTURES_DIR")) {
+        const std::filesystem::path folder(*fromEnvironment);
+        if (folder.is_absolute() && EnsureFolder(folder)) {
+            return folder;
+        }
+    }
     if (std::optional<std::filesystem::path> configured = ConfiguredPicturesDir()) {
         if (EnsureFolder(*configured)) {
             return *configured;

@@ -14,8 +14,14 @@ public:
     // is still returned, so the write that follows reports the real problem.
     static std::filesystem::path DataDir();
 
-    // Where screenshots go: the user's configured pictures folder (XDG_PICTURES_DIR in
-    // user-dirs.dirs), else ~/Pictures if it exists, else DataDir()/screenshots.
+    // The game's folder for the player's own settings files: $XDG_CONFIG_HOME/candy-ambush
+    // when that is an absolute path, else ~/.config/candy-ambush, else (no HOME at all)
+    // ./.candy-ambush-config. Never created: the game only reads what the player put there.
+    static std::filesystem::path ConfigDir();
+
+    // Where screenshots go: the user's pictures folder (XDG_PICTURES_DIR from the environment
+    // when it is an absolute path, else from user-dirs.dirs), else ~/Pictures if it exists,
+    // else DataDir()/screenshots.
     static std::filesystem::path PicturesDir();
 
     // Makes DataDir() return this folder instead (tests keep away from the real one).

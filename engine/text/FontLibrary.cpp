@@ -54,7 +54,10 @@ bool FontLibrary::SetLanguage(std::string_view language) {
                    _language + "'");
         return false;
     }
-    _language = language;
+    if (_language != language) {
+        _language = language;
+        ++_languageGeneration;
+    }
     return true;
 }
 

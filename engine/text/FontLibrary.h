@@ -50,6 +50,8 @@ public:
     bool SetLanguage(std::string_view language);
     const std::string& Language() const { return _language; }
     int CollectionFace() const;
+    // Grows whenever the language changes, so laid-out texts know to lay out again.
+    unsigned LanguageGeneration() const { return _languageGeneration; }
 
     // The named font at `pixelSize` for the current language, with its fallbacks attached.
     FontLookup Find(std::string_view name, int pixelSize);
@@ -65,6 +67,7 @@ private:
     std::map<std::string, FontDefinition, std::less<>> _definitions;
     std::map<OpenKey, std::unique_ptr<Font>> _open;
     std::string _language = "en";
+    unsigned _languageGeneration = 0;
     bool _isTtfReady = false;
 };
 

@@ -39,9 +39,12 @@ void TextLabel::SetText(std::string text) {
 
 void TextLabel::RebuildLayoutNow() {
     const TextStyle style = Style();
-    if (_layoutValid && style == _renderedStyle && _renderedText == _text) {
+    const unsigned fontLanguage = TextServices::Fonts().LanguageGeneration();
+    if (_layoutValid && style == _renderedStyle && _renderedText == _text &&
+        fontLanguage == _fontLanguageGeneration) {
         return;
     }
+    _fontLanguageGeneration = fontLanguage;
     TextRenderResult result = TextServices::Renderer().Render(_text, style);
     _renderedStyle = style;
     _renderedText = _text;

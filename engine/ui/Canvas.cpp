@@ -3,10 +3,36 @@
 #include "engine/core/Fields.h"
 #include "engine/ui/UiGraphic.h"
 
+#include <algorithm>
+
 namespace engine {
+namespace {
+
+std::vector<Canvas*>& LiveCanvases() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+
+} // namespace
+
+const std::vector<Canvas*>& Canvas::Live() {
+    return LiveCanvases();
+}
 
 void Canvas::VisitFields(FieldVisitor& v) {
     v.Field("SortOrder", SortOrder);
+}
+
+void Canvas::Awake() {
+    LiveCanvases().push_back(this);
+}
+
+void Canvas::OnDestroy() {
+    std::erase(LiveCanvases(), this);
+}
+
+Canvas::~Canvas() {
+    std::erase(LiveCanvases(), this); // also one destroyed without its destruction step
 }
 
 bool Canvas::IsNested() const {

@@ -15,7 +15,14 @@ class Canvas final : public ScreenRenderer {
 public:
     int SortOrder = 0;
 
+    // Every canvas that has woken and is not destroyed yet, in no particular order: the UI
+    // system reads this each frame instead of searching the whole scene for canvases.
+    static const std::vector<Canvas*>& Live();
+    ~Canvas() override;
+
     void VisitFields(FieldVisitor& v) override;
+    void Awake() override;
+    void OnDestroy() override;
     void AppendScreen(DrawList& list) override;
     int ScreenOrder() const override { return SortOrder; }
 

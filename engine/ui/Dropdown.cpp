@@ -132,17 +132,25 @@ void Dropdown::AppendUi(UiDrawContext& ctx) {
     const UiRect rect = Rect();
     const Color state = DrawColor();
     UiMesh::AddRect(ctx, rect, BoxColor * state);
-    // A small marker on the right says "this opens".
+    // A small downward triangle on the right says "this opens" (rows of shrinking bars; a
+    // square there reads as a missing glyph).
     const float mark = rect.Size.y * 0.3f;
-    UiMesh::AddRect(ctx,
-                    {{rect.Max().x - mark * 2.0f, rect.Center().y - mark * 0.5f}, {mark, mark}},
-                    TextColor * state);
+    constexpr int MARK_ROWS = 6;
+    const float rowHeight = mark / MARK_ROWS;
+    const float centreX = rect.Max().x - mark * 1.5f;
+    for (int row = 0; row < MARK_ROWS; ++row) {
+        const float width = mark * 1.2f * static_cast<float>(MARK_ROWS - row) / MARK_ROWS;
+        const float top = rect.Center().y + mark * 0.5f - rowHeight * static_cast<float>(row);
+        UiMesh::AddRect(ctx, {{centreX - width * 0.5f, top - rowHeight}, {width, rowHeight}},
+                        TextColor * state);
+    }
     _caption.SetStyle(CaptionStyle(FontSize));
     _caption.SetText(CaptionText());
     _caption.Draw(ctx, TextArea(rect), TextColor * state);
 }
 
 void Dropdown::AppendOverlay(UiDrawContext& ctx) {
+    Selectable::AppendOverlay(ctx);
     if (!_isOpen) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiMesh.h"
 
 namespace engine {
 
@@ -54,6 +55,20 @@ void Selectable::ApplyStateTint() {
     TintTarget()->StateTint = tint;
 }
 
+void Selectable::AppendOverlay(UiDrawContext& ctx) {
+    if (!_isFocused || FocusRingWidth <= 0.0f || !IsInteractable()) {
+        return;
+    }
+    // Four bars just outside the widget's rectangle.
+    const float w = FocusRingWidth;
+    const UiRect r = Rect().Inset(-w * 1.5f);
+    const Color color = ctx.Faded(FocusRingColor);
+    UiMesh::AddRect(ctx, {r.Min, {r.Size.x, w}}, color);
+    UiMesh::AddRect(ctx, {{r.Min.x, r.Max().y - w}, {r.Size.x, w}}, color);
+    UiMesh::AddRect(ctx, {{r.Min.x, r.Min.y + w}, {w, r.Size.y - 2.0f * w}}, color);
+    UiMesh::AddRect(ctx, {{r.Max().x - w, r.Min.y + w}, {w, r.Size.y - 2.0f * w}}, color);
+}
+
 void Selectable::OnDisable() {
     _isHovered = false;
     _isPressed = false;
@@ -66,6 +81,8 @@ void Selectable::VisitSelectableFields(FieldVisitor& v) {
     v.Field("HighlightedColor", HighlightedColor);
     v.Field("PressedColor", PressedColor);
     v.Field("DisabledColor", DisabledColor);
+    v.Field("FocusRingColor", FocusRingColor);
+    v.Field("FocusRingWidth", FocusRingWidth);
 }
 
 } // namespace engine

@@ -17,6 +17,10 @@ public:
     Color HighlightedColor{0.88f, 0.88f, 0.88f, 1.0f};
     Color PressedColor{0.7f, 0.7f, 0.7f, 1.0f};
     Color DisabledColor{0.6f, 0.6f, 0.6f, 0.5f};
+    // The ring drawn around the widget while it has the keyboard or gamepad focus, over
+    // everything on its canvas, so the player sees where Enter goes. Width 0: no ring.
+    Color FocusRingColor{1.0f, 0.86f, 0.3f, 1.0f};
+    float FocusRingWidth = 6.0f;
 
     // Its own switch and every canvas group above it.
     bool IsInteractable() const;
@@ -51,6 +55,8 @@ public:
     void ApplyStateTint();
 
     void AppendUi(UiDrawContext&) override {}
+    // The focus ring; widgets with an overlay of their own draw it too.
+    void AppendOverlay(UiDrawContext& ctx) override;
 
 protected:
     void VisitSelectableFields(FieldVisitor& v);

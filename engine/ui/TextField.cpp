@@ -2,8 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/text/Utf8.h"
-
-#include <SDL.h>
+#include "engine/ui/TextInputArea.h"
 
 #include <algorithm>
 
@@ -20,13 +19,6 @@ TextStyle FieldStyle(int fontSize) {
     style.Horizontal = TextStyle::HorizontalAlign::Left;
     style.Vertical = TextStyle::VerticalAlign::Middle;
     return style;
-}
-
-void SetImeActive(bool bActive) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        return;
-    }
-    bActive ? SDL_StartTextInput() : SDL_StopTextInput();
 }
 
 } // namespace
@@ -95,7 +87,7 @@ void TextField::SetTextWithoutNotify(std::string_view text) {
 void TextField::BeginEdit() {
     if (!_isEditing && IsInteractable()) {
         _isEditing = true;
-        SetImeActive(true);
+        TextInputArea::Begin(Rect());
     }
 }
 
@@ -105,7 +97,7 @@ void TextField::EndEdit() {
     }
     _isEditing = false;
     _composition.clear();
-    SetImeActive(false);
+    TextInputArea::End();
     OnEndEdit.Invoke(_text);
 }
 
@@ -145,6 +137,15 @@ void TextField::OnFocusChanged(bool bFocused) {
     if (!bFocused) {
         EndEdit();
     }
+}
+
+void TextField::OnDisable() {
+    if (_isEditing) {
+        _isEditing = false;
+        _composition.clear();
+        TextInputArea::End();
+    }
+    Selectable::OnDisable();
 }
 
 void TextField::AppendUi(UiDrawContext& ctx) {

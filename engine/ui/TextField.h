@@ -47,6 +47,9 @@ public:
     void OnSubmit() override;
     bool OnCancel() override;
     void OnFocusChanged(bool bFocused) override;
+    // Switched off (or destroyed) while edited: editing stops without an end-of-edit event,
+    // and the system's text input goes off with it.
+    void OnDisable() override;
     void AppendUi(UiDrawContext& ctx) override;
 
     // Code points in text.

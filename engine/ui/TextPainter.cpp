@@ -1,6 +1,7 @@
 #include "engine/ui/TextPainter.h"
 
 #include "engine/core/Log.h"
+#include "engine/text/FontLibrary.h"
 #include "engine/text/TextRenderer.h"
 #include "engine/ui/UiResources.h"
 
@@ -29,7 +30,16 @@ void TextPainter::Report(const std::string& error) {
     }
 }
 
+void TextPainter::FollowFontLanguage() {
+    const unsigned generation = UiResources::Fonts().LanguageGeneration();
+    if (generation != _fontLanguageGeneration) {
+        _fontLanguageGeneration = generation;
+        _isSizeDirty = _isImageDirty = true;
+    }
+}
+
 Vector2 TextPainter::Size() {
+    FollowFontLanguage();
     if (_isSizeDirty) {
         const TextSize size = UiResources::Text().Layout().Measure(_text, _style);
         if (!size.IsOk()) {
@@ -55,6 +65,7 @@ void TextPainter::Draw(UiDrawContext& ctx, const UiRect& rect, Color color) {
     if (_text.empty() || !UiResources::Device()) {
         return;
     }
+    FollowFontLanguage();
     if (_isImageDirty || !_rendered) {
         TextRenderResult result = UiResources::Text().Render(_text, _style);
         if (!result) {

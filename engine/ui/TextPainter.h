@@ -32,6 +32,8 @@ public:
 
 private:
     void Report(const std::string& error);
+    // A language switch picks other font faces: lay out and draw again.
+    void FollowFontLanguage();
 
     std::string _text;
     TextStyle _style;
@@ -42,6 +44,7 @@ private:
     TexturePtr _texture;
     std::uint64_t _textureImageId = 0;
     std::uint32_t _textureGeneration = 0;
+    unsigned _fontLanguageGeneration = 0;
     std::string _lastError;
 };
 

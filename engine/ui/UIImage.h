@@ -30,6 +30,8 @@ public:
     // A sprite set by code wins over Sheet/Frame.
     void SetSprite(const Sprite& sprite) { _sprite = sprite; }
     void ClearSprite() { _sprite.reset(); }
+    // The sprite set by code, if any.
+    const Sprite* SpriteOverride() const { return _sprite ? &*_sprite : nullptr; }
 
     void AppendUi(UiDrawContext& ctx) override;
 

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/OptionSelector.h"
 #include "engine/ui/PointerDownButton.h"
@@ -39,6 +40,7 @@ void RegisterUiComponents() {
     registry.Register<OptionSelector>("OptionSelector");
     registry.Register<ScrollList>("ScrollList");
     registry.Register<Joystick>("Joystick");
+    registry.Register<FocusScope>("FocusScope");
 }
 
 } // namespace engine

@@ -10,7 +10,8 @@
 namespace engine::UiMesh {
 namespace {
 
-constexpr std::array<int, 6> QUAD = {0, 1, 2, 0, 2, 3};
+// Both triangles end on the top-left corner, nearest the texture's origin (see DrawList).
+constexpr std::array<int, 6> QUAD = {0, 1, 3, 1, 2, 3};
 
 DrawVertex Vertex(Vector2 p, Vector2 uv) {
     return {{p.x, p.y, 0.0f}, Color::White(), uv};
@@ -47,8 +48,9 @@ void AddSprite(UiDrawContext& ctx, const Sprite& sprite, const UiRect& rect, Col
         const float th = static_cast<float>(sprite.Tex->Height());
         const Vector2 uvMin{static_cast<float>(sprite.Rect.X) / tw,
                             static_cast<float>(sprite.Rect.Y) / th};
-        const Vector2 uvMax{static_cast<float>(sprite.Rect.X + sprite.Rect.Width) / tw,
-                            static_cast<float>(sprite.Rect.Y + sprite.Rect.Height) / th};
+        const Vector2 uvMax{
+            (static_cast<float>(sprite.Rect.X) + static_cast<float>(sprite.Rect.Width)) / tw,
+            (static_cast<float>(sprite.Rect.Y) + static_cast<float>(sprite.Rect.Height)) / th};
         AddQuad(ctx, sprite.Tex, rect, uvMin, uvMax, color);
         return;
     }

@@ -4,9 +4,11 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/TextInputArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,14 +63,23 @@ void UiSystem::CollectNodes() {
     if (!engine) {
         return;
     }
+    // The awake canvases of this scene, by sort order, then in scene (creation) order; a list
+    // of them, not a search of every object, as this runs every frame.
     std::vector<Canvas*> canvases;
-    for (Canvas* canvas : engine->GetScene().FindObjectsOfType<Canvas>()) {
-        if (canvas->IsActiveAndEnabled()) {
+    const Scene& scene = engine->GetScene();
+    for (Canvas* canvas : Canvas::Live()) {
+        const GameObject& object = canvas->GetGameObject();
+        if (&object.GetScene() == &scene && !object.IsDestroying() &&
+            canvas->IsActiveAndEnabled()) {
             canvases.push_back(canvas);
         }
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
+    std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->SortOrder != b->SortOrder) {
+            return a->SortOrder < b->SortOrder;
+        }
+        return a->GetGameObject().InstanceId() < b->GetGameObject().InstanceId();
+    });
     for (Canvas* canvas : canvases) {
         const auto& nodes = canvas->CollectNodes();
         _nodes.insert(_nodes.end(), nodes.begin(), nodes.end());
@@ -111,9 +122,28 @@ Dropdown* UiSystem::OpenDropdown() const {
     return nullptr;
 }
 
+GameObject* UiSystem::ActiveFocusScope() const {
+    for (auto node = _nodes.rbegin(); node != _nodes.rend(); ++node) {
+        if (FocusScope* scope = node->Object->GetComponent<FocusScope>();
+            scope && scope->IsEnabled()) {
+            return node->Object;
+        }
+    }
+    return nullptr;
+}
+
+bool UiSystem::IsInsideFocusScope(const Selectable& s) const {
+    const GameObject* scope = ActiveFocusScope();
+    return !scope || IsAncestorOf(*scope, s.GetGameObject());
+}
+
 std::vector<Selectable*> UiSystem::FocusCandidates() const {
     std::vector<Selectable*> out;
+    const GameObject* scope = ActiveFocusScope();
     for (const UiNode& node : _nodes) {
+        if (scope && !IsAncestorOf(*scope, *node.Object)) {
+            continue;
+        }
         for (Selectable* s : node.Object->GetComponents<Selectable>()) {
             if (s->IsEnabled() && s->IsFocusable() && s->IsInteractable() && !IsCovered(*s)) {
                 out.push_back(s);
@@ -146,7 +176,8 @@ void UiSystem::OnSceneUnloaded() {
 
 void UiSystem::Process(const Input& input) {
     CollectNodes();
-    if (Selectable* focused = _focus.Get(); focused && !IsLive(focused)) {
+    if (Selectable* focused = _focus.Get();
+        focused && (!IsLive(focused) || !IsInsideFocusScope(*focused))) {
         SetFocus(nullptr);
     }
     RoutePointers(input);
@@ -355,6 +386,7 @@ bool UiSystem::RouteEditing(const Input& input) {
         field->EndEdit(); // switched off (or its group was) while being edited
         return false;
     }
+    TextInputArea::Follow(field->Rect()); // the candidate window stays at the field
     field->Type(input.TypedText());
     if (input.HasCompositionChanged()) {
         field->SetComposition(input.CompositionText());

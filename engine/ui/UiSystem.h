@@ -13,7 +13,8 @@
 // Keyboard and gamepad: Tab / Shift+Tab (or a gamepad's Back) cycle the focus through
 // focusable widgets in hierarchy order; arrows, d-pad and left stick move it to the nearest widget
 // that way (a focused slider or selector uses Left/Right itself); Enter, Space or A activates;
-// Escape or B closes an open dropdown or ends editing. While a text field is edited, typed text,
+// Escape or B closes an open dropdown or ends editing. Inside the topmost FocusScope (an open
+// panel) focus stays within that panel. While a text field is edited, typed text,
 // composition and Backspace go to it and Enter / Escape end it.
 
 #include "engine/core/EngineSystem.h"
@@ -68,6 +69,9 @@ private:
     Selectable* HandlerFor(GameObject* hit) const;
     Dropdown* OpenDropdown() const;
     std::vector<Selectable*> FocusCandidates() const;
+    // The topmost active panel that keeps focus inside it, or none.
+    GameObject* ActiveFocusScope() const;
+    bool IsInsideFocusScope(const Selectable& s) const;
     // Something else that takes the pointer lies over its centre (a cover, another panel):
     // what the pointer cannot press, the keyboard does not reach either.
     bool IsCovered(const Selectable& s) const;

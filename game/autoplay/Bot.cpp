@@ -38,26 +38,52 @@ bool HasDamageChild(const engine::GameObject& object) {
     return false;
 }
 
-// The name of the frame the child's sprite shows, when it is drawn and not faded out: what a
-// player reads off the screen. Empty when nothing is shown.
-std::string_view ShownFrame(const engine::GameObject& root, std::string_view child) {
+// A part of a figure by name: a child, or deeper (a body drawn under a sizer that grows it).
+const engine::GameObject* FindPart(const engine::GameObject& root, std::string_view name) {
+    // Nearly every part is a child: those are looked at without making a list.
     for (const engine::Transform* t : root.GetTransform().Children()) {
-        const engine::GameObject& c = t->GetGameObject();
-        if (c.Name != child || !c.ActiveInHierarchy()) {
-            continue;
+        if (t->GetGameObject().Name == name) {
+            return &t->GetGameObject();
         }
-        const auto* sprite = c.GetComponent<engine::SpriteRenderer>();
-        if (!sprite || !sprite->IsEnabled() || !sprite->Visible || sprite->Color.a <= 0.05f ||
-            !sprite->Frames || !sprite->Sprite) {
-            return {};
-        }
-        return sprite->Frames->NameOf(sprite->Sprite.Value.get());
     }
-    return {};
+    std::vector<const engine::GameObject*> level;
+    for (const engine::Transform* t : root.GetTransform().Children()) {
+        level.push_back(&t->GetGameObject());
+    }
+    while (!level.empty()) {
+        std::vector<const engine::GameObject*> next;
+        for (const engine::GameObject* at : level) {
+            for (const engine::Transform* t : at->GetTransform().Children()) {
+                const engine::GameObject& c = t->GetGameObject();
+                if (c.Name == name) {
+                    return &c;
+                }
+                next.push_back(&c);
+            }
+        }
+        level = std::move(next);
+    }
+    return nullptr;
 }
 
-bool Shows(const engine::GameObject& root, std::string_view child, std::string_view prefix) {
-    const std::string_view frame = ShownFrame(root, child);
+// The name of the frame the part's sprite shows, when it is drawn and not faded out: what a
+// player reads off the screen. Empty when nothing is shown.
+std::string_view ShownFrame(const engine::GameObject& root, std::string_view part) {
+    const engine::GameObject* c = FindPart(root, part);
+    if (!c || !c->ActiveInHierarchy()) {
+        return {};
+    }
+    const auto* sprite = c->GetComponent<engine::SpriteRenderer>();
+    if (!sprite || !sprite->IsEnabled() || !sprite->Visible || sprite->Color.a <= 0.05f ||
+        !sprite->Frames || !sprite->Sprite) {
+        return {};
+    }
+    return sprite->Frames->NameOf(sprite->Sprite.Value.get());
+}
+
+// Whether the part shows a frame of its sheet whose name starts with prefix.
+bool Shows(const engine::GameObject& root, std::string_view part, std::string_view prefix) {
+    const std::string_view frame = ShownFrame(root, part);
     return !frame.empty() && frame.starts_with(prefix);
 }
 
@@ -76,119 +102,87 @@ BotView::EEmote ShownEmote(const engine::GameObject& object) {
     return E::None;
 }
 
+// The name of the sheet the character's picture comes from ("feyrick" for
+// art/characters/feyrick/sheet.json): which character it looks like.
+std::string LookOf(const engine::GameObject& object) {
+    const engine::GameObject* sprite = object.FindChild("Sprite");
+    const auto* renderer = sprite ? sprite->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (!renderer) {
+        return {};
+    }
+    const std::string& sheet = renderer->Frames.Path;
+    const size_t end = sheet.rfind('/');
+    if (end == std::string::npos) {
+        return {};
+    }
+    const size_t start = sheet.rfind('/', end - 1);
+    return sheet.substr(start == std::string::npos ? 0 : start + 1,
+                        end - (start == std::string::npos ? 0 : start + 1));
+}
+
 bool IsDrawnMirrored(const engine::GameObject& object, DirectionX fallback) {
-    for (const engine::Transform* child : object.GetTransform().Children()) {
-        const engine::GameObject& c = child->GetGameObject();
-        if (c.Name == "Sprite") {
-            if (const auto* sprite = c.GetComponent<engine::SpriteRenderer>()) {
-                return sprite->FlipX;
-            }
+    if (const engine::GameObject* part = FindPart(object, "Sprite")) {
+        if (const auto* sprite = part->GetComponent<engine::SpriteRenderer>()) {
+            return sprite->FlipX;
         }
     }
     return fallback == DirectionX::Right;
-}
-
-bool IsSeen(const engine::GameObject& object) {
-    return object.ActiveInHierarchy() && !object.IsDestroying();
-}
-
-// The objects on the stage with a component of type T, each once, in the scene's order.
-template <class T>
-void CollectObjectsWith(const engine::Scene& scene, std::vector<const engine::GameObject*>& out) {
-    out.clear();
-    scene.ForEachObjectOfType<T>([&out](const T& c) {
-        const engine::GameObject& object = c.GetGameObject();
-        if (IsSeen(object) && (out.empty() || out.back() != &object)) {
-            out.push_back(&object);
-        }
-    });
-}
-
-// The trees stand still and keep their tag: they are looked for again only when objects come
-// or go, not among every object every frame.
-const std::vector<const engine::GameObject*>& TaggedTrees(const engine::Scene& scene) {
-    static std::uint64_t seenVersion = 0;
-    static std::vector<const engine::GameObject*> trees;
-    if (scene.StructureVersion() != seenVersion) {
-        trees.clear();
-        for (const auto& object : scene.Objects()) {
-            if (object->CompareTag(C::TAG_TREE)) {
-                trees.push_back(object.get());
-            }
-        }
-        seenVersion = scene.StructureVersion();
-    }
-    return trees;
-}
-
-bool Contains(const std::vector<const engine::GameObject*>& sorted, const engine::GameObject* o) {
-    return std::binary_search(sorted.begin(), sorted.end(), o);
 }
 
 } // namespace
 
 BotView BotView::Look(engine::Scene& scene) {
     using EEmote = BotView::EEmote;
-    using Objects = std::vector<const engine::GameObject*>;
     BotView view;
-    // Each object counts as the first of these it is: the player, the camera, a character,
-    // a candy, a tree. The last player and camera in the scene's order are the ones seen.
-    Objects found;
-    Objects counted; // sorted by address: "counted already as something else?"
-    const auto countNew = [&counted](Objects& objects) {
-        std::erase_if(objects,
-                      [&counted](const engine::GameObject* o) { return Contains(counted, o); });
-        counted.insert(counted.end(), objects.begin(), objects.end());
-        std::sort(counted.begin(), counted.end());
-    };
-    CollectObjectsWith<PlayerController>(scene, found);
-    countNew(found);
-    for (const engine::GameObject* object : found) {
-        const auto* player = object->GetComponent<PlayerController>();
-        view.HasPlayer = true;
-        view.PlayerX = object->GetTransform().Position().x;
-        view.IsPlayerFacingRight = player->IsFacingRight();
-        view.IsPlayerHiding = player->IsHiding();
-    }
-    CollectObjectsWith<engine::Camera>(scene, found);
-    countNew(found);
-    for (const engine::GameObject* object : found) {
-        view.CameraX = object->GetTransform().Position().x;
-    }
-    auto onScreen = [&view](float x) { return std::abs(x - view.CameraX) <= Bot::VIEW_HALF_WIDTH; };
-    CollectObjectsWith<NPC>(scene, found);
-    countNew(found);
-    for (const engine::GameObject* object : found) {
-        const float x = object->GetTransform().Position().x;
-        if (!onScreen(x)) {
+    std::vector<Character> characters;
+    std::vector<float> candies;
+    std::vector<float> trees;
+    for (const auto& object : scene.Objects()) {
+        if (!object->ActiveInHierarchy() || object->IsDestroying()) {
             continue;
         }
-        Character c;
-        c.X = x;
-        c.IsFacingRight = IsDrawnMirrored(*object, object->GetComponent<NPC>()->FaceDirection);
-        c.IsAttacker = HasDamageChild(*object);
-        c.Id = object->InstanceId();
-        c.IsSurprised = Shows(*object, "Sprite", "surprised");
-        c.Emote = ShownEmote(*object);
-        c.IsAware = c.Emote == EEmote::Exclamation;
-        view.Characters.push_back(c);
-    }
-    CollectObjectsWith<Candy>(scene, found);
-    countNew(found);
-    for (const engine::GameObject* object : found) {
         const float x = object->GetTransform().Position().x;
-        if (onScreen(x)) {
-            view.Candies.push_back(x);
+        if (const auto* player = object->GetComponent<PlayerController>()) {
+            view.HasPlayer = true;
+            view.PlayerX = x;
+            view.IsPlayerFacingRight = player->IsFacingRight();
+            view.IsPlayerHiding = player->IsHiding();
+            view.PlayerY = object->GetTransform().Position().y;
+        } else if (object->GetComponent<engine::Camera>()) {
+            view.CameraX = x;
+        } else if (const auto* npc = object->GetComponent<NPC>()) {
+            Character c;
+            c.X = x;
+            c.IsFacingRight = IsDrawnMirrored(*object, npc->FaceDirection);
+            c.IsAttacker = HasDamageChild(*object);
+            c.Id = object->InstanceId();
+            c.IsSurprised = Shows(*object, "Sprite", "surprised");
+            c.Emote = ShownEmote(*object);
+            c.IsAware = c.Emote == EEmote::Exclamation;
+            c.Look = LookOf(*object);
+            c.IsPursuer = c.Look == "feyrick";
+            c.IsRiser = c.Look == "cadmire";
+            c.IsMerchant = object->FindChild("Cannon") != nullptr;
+            characters.push_back(c);
+            view.SeeMouth(*object, c.IsSurprised);
+        } else if (view.SeeCandyMover(*object, x)) {
+            // a candy on a mouse, a gift or a web: noted by the candy movers' part
+        } else if (object->GetComponent<Candy>()) {
+            candies.push_back(x);
+        } else if (object->CompareTag(C::TAG_TREE)) {
+            trees.push_back(x);
         }
     }
-    for (const engine::GameObject* object : TaggedTrees(scene)) {
-        if (object->CompareTag(C::TAG_TREE) && IsSeen(*object) && !Contains(counted, object)) {
-            const float x = object->GetTransform().Position().x;
-            if (onScreen(x)) {
-                view.Trees.push_back(x);
-            }
+    auto onScreen = [&view](float x) { return std::abs(x - view.CameraX) <= Bot::VIEW_HALF_WIDTH; };
+    for (const Character& c : characters) {
+        if (onScreen(c.X)) {
+            view.Characters.push_back(c);
         }
     }
+    std::copy_if(candies.begin(), candies.end(), std::back_inserter(view.Candies), onScreen);
+    std::copy_if(trees.begin(), trees.end(), std::back_inserter(view.Trees), onScreen);
+    view.LookAtTwists(scene);
+    view.KeepCandyMoversOnScreen();
     return view;
 }
 
@@ -215,14 +209,14 @@ const BotView::Character* Bot::SurprisableInFront(const BotView& view) const {
     // A surprise startles everyone in reach, and a startled attacker lunges: a careful
     // player leaves attackers alone, so it holds back while one stands in reach.
     for (const BotView::Character& c : view.Characters) {
-        if (c.IsAttacker && IsVisible(view, c.X) &&
+        if ((c.IsAttacker || c.IsPursuer) && IsVisible(view, c.X) &&
             Faces(view.IsPlayerFacingRight, view.PlayerX, c.X) &&
             std::abs(c.X - view.PlayerX) < SURPRISE_REACH + 1.0f) {
             return nullptr;
         }
     }
     for (const BotView::Character& c : view.Characters) {
-        if (IsVisible(view, c.X) && !c.IsSurprised && !c.IsAware &&
+        if (IsVisible(view, c.X) && !c.IsSurprised && !c.IsAware && !c.IsMerchant &&
             Faces(view.IsPlayerFacingRight, view.PlayerX, c.X) &&
             std::abs(c.X - view.PlayerX) < SURPRISE_REACH) {
             return &c;
@@ -236,7 +230,7 @@ const BotView::Character* Bot::NextTarget(const BotView& view) const {
     const BotView::Character* best = nullptr;
     float bestScore = 0.0f;
     for (const BotView::Character& c : view.Characters) {
-        if (!IsVisible(view, c.X) || c.IsSurprised || c.IsAware || c.IsAttacker) {
+        if (!IsVisible(view, c.X) || c.IsSurprised || c.IsAware || c.IsAttacker || c.IsMerchant) {
             continue;
         }
         const bool facesPlayer = Faces(c.IsFacingRight, c.X, view.PlayerX);
@@ -252,7 +246,7 @@ const BotView::Character* Bot::NextTarget(const BotView& view) const {
 const float* Bot::NearestCandy(const BotView& view) const {
     const float* nearest = nullptr;
     for (const float& x : view.Candies) {
-        if (IsVisible(view, x) &&
+        if (IsVisible(view, x) && !IsInEatingMouth(view, x) &&
             (!nearest || std::abs(x - view.PlayerX) < std::abs(*nearest - view.PlayerX))) {
             nearest = &x;
         }
@@ -296,7 +290,9 @@ BotCommand Bot::Evade(const BotView& view, const BotView::Character& threat, dou
         }
         return CanPressInteract(now) ? PressInteract(now) : BotCommand{};
     }
-    const bool canReach = !threat.IsAware && std::abs(threat.X - view.PlayerX) < SURPRISE_REACH &&
+    // The pursuer cannot be startled: a try would only show it where the player is.
+    const bool canReach = !threat.IsPursuer && !threat.IsAware &&
+                          std::abs(threat.X - view.PlayerX) < SURPRISE_REACH &&
                           Faces(view.IsPlayerFacingRight, view.PlayerX, threat.X);
     if (canReach && CanPressSurprise(now)) {
         return PressSurprise(now);
@@ -329,15 +325,28 @@ BotView Bot::Remember(const BotView& view) {
 }
 
 BotCommand Bot::Decide(const BotView& view, double now) {
-    return DecideOn(Remember(view), now);
+    // A mirrored picture is read back into the street it shows; the stick then pushes the
+    // player the way the street goes, which on the screen is the other way.
+    const BotView street = view.IsMirrored ? view.Mirrored() : view;
+    RememberTwists(street, now);
+    return DecideOn(Remember(street), now);
 }
 
 BotCommand Bot::DecideOn(const BotView& view, double now) {
     if (!view.HasPlayer) {
         return {};
     }
+    if (const std::optional<BotCommand> dodge = DodgeStars(view, now)) {
+        return *dodge;
+    }
+    if (const std::optional<BotCommand> answer = AnswerHunt(view, now)) {
+        return *answer;
+    }
     if (const BotView::Character* threat = Threat(view)) {
         return Evade(view, *threat, now);
+    }
+    if (const BotView::Web* web = IncomingWeb(view)) {
+        return DodgeWeb(view, *web, now);
     }
     if (view.IsPlayerHiding) {
         return CanPressInteract(now) ? PressInteract(now) : BotCommand{};
@@ -346,10 +355,10 @@ BotCommand Bot::DecideOn(const BotView& view, double now) {
         return CanPressSurprise(now) ? PressSurprise(now) : BotCommand{};
     }
     const BotView::Character* target = NextTarget(view);
-    const float* candy = NearestCandy(view);
-    if (candy &&
-        (!target || std::abs(*candy - view.PlayerX) < std::abs(target->X - view.PlayerX))) {
-        return {Sign(*candy - view.PlayerX) * SPRINT, false, false};
+    const std::optional<CandyGoal> candy = ChooseCandy(view);
+    if (candy && (candy->IsUrgent || !target ||
+                  std::abs(candy->X - view.PlayerX) < std::abs(target->X - view.PlayerX))) {
+        return {Sign(candy->X - view.PlayerX) * SPRINT, false, false};
     }
     if (target) {
         const float dx = target->X - view.PlayerX;

@@ -1,5 +1,6 @@
 #include "game/autoplay/InputScript.h"
 
+#include "engine/input/KeyNames.h"
 #include "engine/storage/FileIO.h"
 
 #include <algorithm>
@@ -68,6 +69,11 @@ InputScriptResult ParseInputScript(const std::string& text, const std::string& f
             if (rest.empty()) {
                 return fail("'" + verb + "' needs a name");
             }
+            if (verb == "key" && !engine::KeyNames::ScancodeFromName(rest)) {
+                return fail("unknown key '" + rest +
+                            "' (key names as in bindings.json: P, "
+                            "Escape, Space, Left, ...)");
+            }
             action.Target = rest;
         } else if (verb == "hold") {
             action.Kind = ScriptAction::EKind::Hold;
@@ -88,13 +94,38 @@ InputScriptResult ParseInputScript(const std::string& text, const std::string& f
 }
 
 InputScriptResult LoadInputScript(const std::string& path) {
-    engine::ReadResult read = engine::ReadTextFile(path);
+    engine::ReadResult read = engine::ReadTextFile(path, MAX_INPUT_SCRIPT_BYTES);
     if (!read.IsOk()) {
         InputScriptResult result;
-        result.Error = path + ": " + (read.IsMissing ? std::string("no such file") : read.Error);
+        result.IsMissing = read.IsMissing;
+        result.Error = read.IsMissing ? path + ": no such file" : read.Error;
         return result;
     }
     return ParseInputScript(read.Text, path);
+}
+
+std::string CheckScriptAxes(const std::vector<ScriptAction>& actions, const std::string& file,
+                            const std::function<bool(const std::string&)>& isAxis) {
+    for (const ScriptAction& a : actions) {
+        const bool namesAxis =
+            a.Kind == ScriptAction::EKind::Press || a.Kind == ScriptAction::EKind::Hold;
+        if (namesAxis && !isAxis(a.Target)) {
+            return file + ":" + std::to_string(a.Line) + ": no input axis named '" + a.Target +
+                   "' in bindings.json";
+        }
+    }
+    return {};
+}
+
+std::string CheckScriptControls(const std::vector<ScriptAction>& actions, const std::string& file,
+                                const std::function<bool(const std::string&)>& isObject) {
+    for (const ScriptAction& a : actions) {
+        if (a.Kind == ScriptAction::EKind::Click && !isObject(a.Target)) {
+            return file + ":" + std::to_string(a.Line) + ": no object named '" + a.Target +
+                   "' in the scene to click";
+        }
+    }
+    return {};
 }
 
 } // namespace game

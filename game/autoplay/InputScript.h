@@ -12,6 +12,8 @@
 // headless runs step a fixed 1/60 s per frame, so a script means the same thing every run,
 // and it can also resume a paused game (game time stands still while paused).
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,13 +29,25 @@ struct ScriptAction {
     int Line = 0;
 };
 
+// Scripts are typed by hand; a larger file is a mistake, not a script.
+inline constexpr std::size_t MAX_INPUT_SCRIPT_BYTES = 16u * 1024u * 1024u;
+
 struct InputScriptResult {
     std::vector<ScriptAction> Actions; // in time order (stable for equal times)
     std::string Error;                 // "file:line: what is wrong"
+    bool IsMissing = false;            // the file is not there at all
     bool IsOk() const { return Error.empty(); }
 };
 
+// Checks everything a line says by itself, key names included.
 InputScriptResult ParseInputScript(const std::string& text, const std::string& file);
 InputScriptResult LoadInputScript(const std::string& path);
+
+// What only the running game knows: the axes "press" and "hold" name, and the objects
+// "click" names. Empty when all is there, else "file:line: ..." for the first that is not.
+std::string CheckScriptAxes(const std::vector<ScriptAction>& actions, const std::string& file,
+                            const std::function<bool(const std::string&)>& isAxis);
+std::string CheckScriptControls(const std::vector<ScriptAction>& actions, const std::string& file,
+                                const std::function<bool(const std::string&)>& isObject);
 
 } // namespace game

@@ -1,12 +1,14 @@
 #include "game/autoplay/Recording.h"
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/storage/FileIO.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
-#include <sstream>
 
 namespace game {
 namespace {
@@ -15,22 +17,31 @@ std::string At(const std::string& file, size_t line, const std::string& what) {
     return file + ":" + std::to_string(line) + ": " + what;
 }
 
+// What a frame time means to the clock: NaN counts as none, and it never runs a frame longer
+// than a quarter second, so clamping to the readable range changes nothing on replay.
+double ReadableSeconds(double seconds) {
+    return std::isfinite(seconds) ? std::clamp(seconds, 0.0, Recording::MAX_FRAME_SECONDS) : 0.0;
+}
+
 std::string ReadHeader(const nlohmann::json& header, std::uint32_t& seed) {
-    if (!header.is_object() || header.value("format", "") != Recording::FORMAT) {
+    const auto format = header.is_object() ? header.find("format") : header.end();
+    if (!header.is_object() || format == header.end() ||
+        engine::JsonString(*format) != Recording::FORMAT) {
         return std::string("not a recording (the first line should name the format \"") +
                Recording::FORMAT + "\")";
     }
     const auto version = header.find("version");
-    if (version == header.end() || !version->is_number_integer() ||
-        version->get<int>() != Recording::VERSION) {
+    if (version == header.end() || !version->is_number_unsigned() ||
+        version->get<std::uint64_t>() != static_cast<std::uint64_t>(Recording::VERSION)) {
         return "recording version " + (version == header.end() ? "missing" : version->dump()) +
-               " is not " + std::to_string(Recording::VERSION);
+               " is not " + std::to_string(Recording::VERSION) +
+               " (recordings replay only in the build that made them)";
     }
     const auto s = header.find("seed");
     if (s == header.end() || !s->is_number_unsigned() || s->get<std::uint64_t>() > UINT32_MAX) {
         return "the header needs a seed from 0 to 4294967295";
     }
-    seed = s->get<std::uint32_t>();
+    seed = static_cast<std::uint32_t>(s->get<std::uint64_t>());
     return {};
 }
 
@@ -42,8 +53,7 @@ std::string ReadFrame(const nlohmann::json& line, Recording::Frame& frame) {
     if (seconds == line.end() || !seconds->is_number()) {
         return "the frame has no \"seconds\"";
     }
-    frame.Seconds = seconds->get<double>();
-    if (!std::isfinite(frame.Seconds) || frame.Seconds < 0.0 ||
+    if (!engine::JsonToDouble(*seconds, frame.Seconds) || frame.Seconds < 0.0 ||
         frame.Seconds > Recording::MAX_FRAME_SECONDS) {
         return "frame time " + seconds->dump() + " is out of range";
     }
@@ -51,11 +61,29 @@ std::string ReadFrame(const nlohmann::json& line, Recording::Frame& frame) {
     if (input == line.end()) {
         return "the frame has no \"input\"";
     }
-    engine::InputFrame::ParseResult parsed = engine::InputFrame::FromText(input->dump());
+    engine::InputFrame::ParseResult parsed = engine::InputFrame::FromJson(*input);
     if (!parsed.IsOk()) {
         return "bad input: " + parsed.Error;
     }
     frame.Input = std::move(*parsed.Frame);
+    return {};
+}
+
+bool IsEndRecord(const nlohmann::json& line) {
+    return line.is_object() && line.contains("end");
+}
+
+std::string ReadEnd(const nlohmann::json& line, size_t framesRead) {
+    const auto end = line.find("end");
+    const auto frames = line.find("frames");
+    if (!end->is_boolean() || !end->get<bool>() || frames == line.end() ||
+        !frames->is_number_unsigned()) {
+        return "the end record must be {\"end\":true,\"frames\":N}";
+    }
+    if (frames->get<std::uint64_t>() != framesRead) {
+        return "the end record counts " + frames->dump() + " frames, but the recording has " +
+               std::to_string(framesRead);
+    }
     return {};
 }
 
@@ -72,35 +100,51 @@ std::string Recording::HeaderLine(std::uint32_t seed) {
 std::string Recording::FrameLine(const Frame& frame) {
     // Doubles are written in their shortest form that reads back to the same bits.
     nlohmann::ordered_json j;
-    j["seconds"] = frame.Seconds;
+    j["seconds"] = ReadableSeconds(frame.Seconds);
     j["input"] = nlohmann::ordered_json::parse(frame.Input.ToText());
+    return j.dump();
+}
+
+std::string Recording::EndLine(std::size_t frameCount) {
+    nlohmann::ordered_json j;
+    j["end"] = true;
+    j["frames"] = frameCount;
     return j.dump();
 }
 
 RecordingResult ParseRecording(std::string_view text, const std::string& file) {
     RecordingResult result;
     Recording recording;
-    std::istringstream in{std::string(text)};
-    std::string line;
     size_t number = 0;
     bool hasHeader = false;
-    while (std::getline(in, line)) {
+    bool hasEnd = false;
+    while (!text.empty()) {
         ++number;
-        if (line.empty()) {
+        const size_t cut = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, cut);
+        text.remove_prefix(std::min(cut + 1, text.size()));
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
             continue;
         }
-        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded()) {
-            result.Error = At(file, number, "not valid JSON");
+        if (hasEnd) {
+            result.Error = At(file, number, "a line after the end record");
+            return result;
+        }
+        const engine::JsonParseResult j = engine::ParseJson(line);
+        if (!j.IsOk()) {
+            result.Error = At(file, number, "not valid JSON (" + j.Error + ")");
             return result;
         }
         std::string error;
         if (!hasHeader) {
-            error = ReadHeader(j, recording.Seed);
+            error = ReadHeader(j.Value, recording.Seed);
             hasHeader = true;
+        } else if (IsEndRecord(j.Value)) {
+            error = ReadEnd(j.Value, recording.Frames.size());
+            hasEnd = true;
         } else {
             Recording::Frame frame;
-            error = ReadFrame(j, frame);
+            error = ReadFrame(j.Value, frame);
             recording.Frames.push_back(std::move(frame));
         }
         if (!error.empty()) {
@@ -112,20 +156,29 @@ RecordingResult ParseRecording(std::string_view text, const std::string& file) {
         result.Error = At(file, 1, "empty recording");
         return result;
     }
+    if (!hasEnd) {
+        result.Error = At(file, number + 1,
+                          "the recording is truncated: it ends after " +
+                              std::to_string(recording.Frames.size()) +
+                              " frames without its end record (the run that wrote it did not "
+                              "finish)");
+        return result;
+    }
     result.Value = std::move(recording);
     return result;
 }
 
-RecordingResult LoadRecording(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        RecordingResult result;
-        result.Error = path + ": cannot open the recording";
+RecordingLoadResult LoadRecording(const std::string& path) {
+    RecordingLoadResult result;
+    engine::ReadResult read = engine::ReadTextFile(path, Recording::MAX_FILE_BYTES);
+    if (!read.IsOk()) {
+        result.IsMissing = read.IsMissing;
+        result.Error =
+            read.IsMissing ? path + ": cannot open the recording: no such file" : read.Error;
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseRecording(text.str(), path);
+    static_cast<RecordingResult&>(result) = ParseRecording(read.Text, path);
+    return result;
 }
 
 bool RecordingWriter::Open(const std::string& path, std::uint32_t seed, std::string& error) {
@@ -135,8 +188,18 @@ bool RecordingWriter::Open(const std::string& path, std::uint32_t seed, std::str
         return false;
     }
     _path = path;
+    _frames = 0;
+    _hasFailed = false;
     _file << Recording::HeaderLine(seed) << '\n';
+    CheckStream("writing");
     return true;
+}
+
+void RecordingWriter::CheckStream(const char* what) {
+    if (!_file && !_hasFailed) {
+        _hasFailed = true;
+        engine::Log::Failure(_path + ": " + what + " the recording failed; it stops here");
+    }
 }
 
 void RecordingWriter::Append(double seconds, const engine::InputFrame& input) {
@@ -144,16 +207,21 @@ void RecordingWriter::Append(double seconds, const engine::InputFrame& input) {
         return;
     }
     _file << Recording::FrameLine({seconds, input}) << '\n';
-    if (!_file) {
-        _hasFailed = true;
-        engine::Log::Error(_path + ": writing the recording failed; it stops here");
-    }
+    ++_frames;
+    CheckStream("writing");
 }
 
-void RecordingWriter::Close() {
+bool RecordingWriter::Close() {
     if (_file.is_open()) {
+        if (!_hasFailed) {
+            _file << Recording::EndLine(_frames) << '\n';
+            _file.flush();
+            CheckStream("finishing");
+        }
         _file.close();
+        CheckStream("closing");
     }
+    return !_hasFailed;
 }
 
 bool Replayer::FeedInput(engine::Input& input) {

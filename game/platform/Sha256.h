@@ -1,10 +1,10 @@
 #pragma once
-// SHA-256 digests (FIPS 180-4), for identifiers the game derives from other text: the
+// SHA-256 digests through OpenSSL, for identifiers the game derives from other text: the
 // device's application-specific identity and the leaderboard's device entry tag.
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +15,10 @@ public:
     using Digest = std::array<std::uint8_t, 32>;
 
     Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
     // Feeds more bytes; any number of calls, in order.
     void Update(std::string_view bytes);
     // The digest of everything fed so far. The hasher is spent afterwards.
@@ -25,12 +29,8 @@ public:
     static std::string ToHex(const Digest& digest);
 
 private:
-    void Compress(const std::uint8_t* block);
-
-    std::array<std::uint32_t, 8> _state;
-    std::array<std::uint8_t, 64> _buffer{};
-    std::size_t _bufferSize = 0;
-    std::uint64_t _totalBytes = 0;
+    struct Context;
+    std::unique_ptr<Context> _context;
 };
 
 } // namespace game::platform

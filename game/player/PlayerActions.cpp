@@ -3,6 +3,7 @@
 #include "game/player/PlayerController.h"
 
 #include "game/candy/CandyToss.h"
+#include "game/characters/Brekko.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
@@ -92,8 +93,9 @@ void PlayerController::TryInteract() {
         SetHideBehindTree(false, nullptr, true);
     } else if (IsNearTree) {
         SetHideBehindTree(true, NearbyTree.Get(), true);
+    } else if (IsNearBrekko && StageManager::Instance && StageManager::Instance->Brekko) {
+        StageManager::Instance->Brekko->TryInteract();
     }
-    // Near the cannon merchant the interaction goes to him; it joins when he does.
 }
 
 void PlayerController::SetHideBehindTree(bool bHide, engine::GameObject* tree, bool isIntentional) {

@@ -12,6 +12,7 @@
 #include "engine/ui/RadialProgress.h"
 #include "game/presentation/SpeechBubble.h"
 #include "game/round/C.h"
+#include "game/round/StageManager.h"
 
 #include <cmath>
 
@@ -25,6 +26,7 @@ constexpr float RAMP_START = 0.1f;
 constexpr float RAMP_END = 0.6f;
 constexpr float MOVING_SPEED = 0.1f;
 constexpr float RUNNING_SHARE = 0.95f;
+constexpr float LANDING_RISE_SPEED = 0.1f;
 
 // The child's component, logging a missing scene part instead of failing later.
 template <class T>
@@ -100,6 +102,10 @@ void PlayerController::SetCanBeControlled(bool bValue) {
     }
 }
 
+bool PlayerController::IsGamePaused() {
+    return StageManager::Instance && StageManager::Instance->IsPaused;
+}
+
 float PlayerController::HorizontalInput() const {
     // The on-screen stick while it is dragged; otherwise the keyboard, a gamepad or a
     // scripted stick, which all feed the input's horizontal value.
@@ -139,6 +145,12 @@ void PlayerController::Update() {
         return;
     }
     engine::Input& input = engine::GetInput();
+    if (IsGamePaused()) {
+        // The pause panel has the keys. An "Interact" held now is no fresh press once the
+        // game resumes.
+        _isInteractKeyDown = input.GetAxis(C::AXIS_INTERACT) != 0.0f;
+        return;
+    }
     if (input.GetAxis(C::AXIS_SURPRISE) != 0.0f) {
         TrySurprise();
         return;
@@ -241,7 +253,11 @@ void PlayerController::LateUpdate() {
 }
 
 void PlayerController::OnCollisionEnter2D(const engine::Collision2D& collision) {
-    if (IsBeingDamaged && collision.Collider && collision.Collider->CompareTag(C::TAG_GROUND)) {
+    // A ground contact that begins while the body still rises is the ground the hit throws
+    // it off (a body that was static behind a tree touches the ground anew), not a landing.
+    const bool bRising = _rigidbody2D && _rigidbody2D->Velocity().y > LANDING_RISE_SPEED;
+    if (IsBeingDamaged && !bRising && collision.Collider &&
+        collision.Collider->CompareTag(C::TAG_GROUND)) {
         IsBeingDamaged = false;
         SetSpriteAnimParam("IsBeingDamaged", false);
     }

@@ -78,6 +78,8 @@ private:
     // when the scene gives no widget.
     float HorizontalInput() const;
     void SetFacing(bool bFaceRight);
+    // While the round is paused the player takes no game input.
+    static bool IsGamePaused();
     void DropOneCandy();
 
     // Settings.

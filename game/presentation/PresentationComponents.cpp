@@ -1,6 +1,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/GameModule.h"
 #include "game/presentation/CameraController.h"
+#include "game/presentation/HowToPlay.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/SpeechBubble.h"
 #include "game/round/StageLinks.h"
@@ -33,6 +34,21 @@ void LinkStage() {
             BGMManager::Instance->PlayTitleBGM();
         }
     };
+    links.SetBGMSlowed = [](bool bSlow) {
+        if (BGMManager::Instance) {
+            BGMManager::Instance->SetSlowed(bSlow);
+        }
+    };
+    links.SetBGMReversed = [](bool bReverse) {
+        if (BGMManager::Instance) {
+            BGMManager::Instance->SetReversed(bReverse);
+        }
+    };
+    links.FlipCamera = [](float duration) {
+        if (CameraController::Instance) {
+            CameraController::Instance->FlipHorizontally(duration);
+        }
+    };
 }
 
 } // namespace
@@ -45,6 +61,7 @@ void RegisterPresentationComponents() {
     registry.Register<CameraController>("CameraController");
     registry.Register<Parallax>("Parallax");
     registry.Register<SpeechBubble>("SpeechBubble");
+    registry.Register<HowToPlay>("HowToPlay");
     LinkStage();
 }
 

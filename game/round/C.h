@@ -42,6 +42,7 @@ public:
     static constexpr int LAYER_NPC = 10;
     static constexpr int LAYER_PLAYER_HIT_BOX = 11;
     static constexpr int LAYER_NPC_SIGHT = 12; // a character's detection zone
+    static constexpr int LAYER_WIND = 13;      // a gust that pushes candies only
 
     // Left or Right, each with probability one half, from the engine's generator.
     static DirectionX RandomDirectionX();

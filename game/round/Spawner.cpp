@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/round/StageManager.h"
+#include "game/round/StreetEvents.h"
 #include "game/round/TemplateKind.h"
 
 #include <algorithm>
@@ -41,7 +42,9 @@ engine::Routine StageManager::E_SpawnNPC() {
     while (true) {
         if (IsFeyrickDue()) {
             engine::Log::Info("Feyrick is coming...");
-            SpawnNPC(_feyrickTemplate);
+            if (SpawnNPC(_feyrickTemplate)) {
+                ++StreetEvents::Run().PursuerAppearances;
+            }
             _isFeyrickSpawned = true; // sent, even if it could not be placed: random picks go on
         } else {
             SpawnNPC(engine::TemplateRef{});
@@ -92,6 +95,8 @@ NPC* StageManager::SpawnNPC(const engine::TemplateRef& npc) {
     // The character's own kind is what it takes out of the set when it is destroyed.
     NPCInstances.emplace_back(instance);
     SpawnedUniqueNPCSet.insert(instance->UniqueID);
+    ++StreetEvents::Run().Spawns[instance->UniqueID];
+    StreetEvents::Run().KindNames[instance->UniqueID] = chosen->Name;
     if (instance->FaceDirection != DirectionX::None) {
         instance->FaceDirection = TowardMiddle(position->x);
     }

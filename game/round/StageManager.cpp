@@ -7,16 +7,20 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/localization/Localization.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/UIText.h"
+#include "game/characters/Brekko.h"
 #include "game/data/DataManager.h"
 #include "game/leaderboard/StatPanel.h"
 #include "game/platform/SystemLanguage.h"
 #include "game/player/PlayerController.h"
 #include "game/round/StageLinks.h"
 #include "game/round/TemplateKind.h"
+#include "game/settings/PlayerPrefKeys.h"
 
 #include <chrono>
 #include <cmath>
@@ -32,11 +36,7 @@ constexpr float PREPARATION_TIME_SCALE = 50.0f;
 constexpr float PREPARATION_GAME_SECONDS = 50.0f;
 constexpr int START_CANDY_COUNT = 20;
 constexpr const char* STAGE_SCENE = "Stage";
-constexpr const char* LAST_VERSION_KEY = "LastVersion";
-constexpr const char* LANGUAGE_KEY = "Language";
-constexpr const char* SFX_VOLUME_KEY = "SFXVolume";
-constexpr const char* BGM_VOLUME_KEY = "BGMVolume";
-constexpr float DEFAULT_VOLUME_DB = 1.0f;
+constexpr int TARGET_FRAME_RATE = 60;
 
 std::uint32_t WallClockMilliseconds() {
     using namespace std::chrono;
@@ -87,6 +87,7 @@ void StageManager::VisitFields(engine::FieldVisitor& v) {
     v.Field("_plumkinSpawnPoints", _plumkinSpawnPoints);
     v.Field("_objectsToDisactive", _objectsToDisactive);
     v.Field("_touchControlsParent", _touchControlsParent);
+    v.Field("_settingsPanel", _settingsPanel);
     v.Field("_npcTemplates", _npcTemplates);
     v.Field("_candyTemplates", _candyTemplates);
     v.Field("_feyrickTemplate", _feyrickTemplate);
@@ -169,28 +170,73 @@ engine::Routine StageManager::E_Simulate() {
 }
 
 void StageManager::ApplyPlayerPrefSettings() {
+    using namespace PlayerPrefKeys;
     const std::string version = engine::Application::Version();
-    if (engine::PlayerPrefs::GetString(LAST_VERSION_KEY, "") != version) {
-        engine::PlayerPrefs::SetString(LAST_VERSION_KEY, version);
+    if (engine::PlayerPrefs::GetString(LAST_VERSION, "") != version) {
+        engine::PlayerPrefs::SetString(LAST_VERSION, version);
     }
-    if (!engine::PlayerPrefs::HasKey(LANGUAGE_KEY)) {
-        engine::PlayerPrefs::SetInt(LANGUAGE_KEY, static_cast<int>(platform::SystemLanguage()));
+    if (!engine::PlayerPrefs::HasKey(LANGUAGE)) {
+        engine::PlayerPrefs::SetInt(LANGUAGE, static_cast<int>(platform::SystemLanguage()));
     }
+    engine::InitializationOperation languages =
+        engine::Localization::Current().GetInitializationOperation();
+    if (languages.IsDone()) {
+        HandleLanguageInitializationCompletion(languages);
+    } else {
+        languages.OnCompleted(
+            [this](const engine::InitializationOperation& handle) {
+                HandleLanguageInitializationCompletion(handle);
+            },
+            this);
+    }
+    engine::Screen::SetFullScreen(true);
+    engine::Screen::SetTargetFrameRate(TARGET_FRAME_RATE);
     if (engine::AudioSystem* audio = engine::AudioSystem::Current()) {
-        audio->Mixer().SetFloat(SFX_VOLUME_KEY,
-                                engine::PlayerPrefs::GetFloat(SFX_VOLUME_KEY, DEFAULT_VOLUME_DB));
-        audio->Mixer().SetFloat(BGM_VOLUME_KEY,
-                                engine::PlayerPrefs::GetFloat(BGM_VOLUME_KEY, DEFAULT_VOLUME_DB));
+        audio->Mixer().SetFloat(SFX_VOLUME,
+                                engine::PlayerPrefs::GetFloat(SFX_VOLUME, DEFAULT_VOLUME_DB));
+        audio->Mixer().SetFloat(BGM_VOLUME,
+                                engine::PlayerPrefs::GetFloat(BGM_VOLUME, DEFAULT_VOLUME_DB));
     }
+}
+
+void StageManager::HandleLanguageInitializationCompletion(const engine::InitializationOperation&) {
+    engine::Localization& localization = engine::Localization::Current();
+    const auto& locales = localization.AvailableLocales();
+    if (locales.empty()) {
+        return;
+    }
+    if (LanguageOverride) {
+        for (const engine::Locale& locale : locales) {
+            if (locale.Code == *LanguageOverride) {
+                localization.SetSelectedLocale(locale);
+                return;
+            }
+        }
+        engine::Log::Error("StageManager: --language " + *LanguageOverride +
+                           " is not one of the game's languages; using the stored one");
+    }
+    const int stored = engine::PlayerPrefs::GetInt(PlayerPrefKeys::LANGUAGE, 0);
+    int index = stored;
+    if (stored < 0 || stored >= static_cast<int>(locales.size())) {
+        engine::Log::Failure("StageManager: the stored language " + std::to_string(stored) +
+                               " is not one of the " + std::to_string(locales.size()) +
+                               " languages; showing " + locales.front().NativeName);
+        index = 0;
+    }
+    localization.SetSelectedLocale(locales[static_cast<size_t>(index)]);
 }
 
 void StageManager::Update() {
     if (!IsPlaying) {
         return;
     }
+    EndReversalWhenDue();
     if (engine::Time::NowPrecise() >= _roundEndTime) {
         EndGame();
         return;
+    }
+    if (_settingsPanel && _settingsPanel->ActiveInHierarchy()) {
+        return; // the settings panel takes Escape; the round stays paused beneath it
     }
     const engine::Input& input = engine::GetInput();
     // P and Escape always; the "Pause" binding adds a gamepad's Start (and any rebinding).
@@ -200,6 +246,7 @@ void StageManager::Update() {
 }
 
 void StageManager::FixedUpdate() {
+    EndTimeStopWhenDue();
     if (!IsPlaying || _isTimeStopped) {
         return;
     }
@@ -260,6 +307,11 @@ void StageManager::StartGame() {
 }
 
 void StageManager::PauseGame(bool bPause) {
+    if (bPause && !IsPlaying) {
+        // Only a round being played pauses: frozen behind the title or the result panel,
+        // the street would never move again.
+        return;
+    }
     if (bPause) {
         IsPaused = true;
         if (_pausePanel) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/localization/LocalizationOperation.h"
 #include "game/npc/NPC.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ class UIText;
 
 namespace game {
 
+class Brekko;
 class PlayerController;
 class StatPanel;
 class TitlePanel;
@@ -38,6 +40,9 @@ public:
     // A seed that wins over the clock's milliseconds when a stage manager is created:
     // the program sets it from --seed N so runs repeat exactly. Empty: seed from the clock.
     static inline std::optional<std::uint32_t> SeedOverride;
+    // A locale code that wins over the stored "Language" for this program run, without
+    // being stored (--language CODE). Empty: the stored language.
+    static inline std::optional<std::string> LanguageOverride;
 
     void VisitFields(engine::FieldVisitor& v) override;
     std::function<void()> FindMethod(std::string_view name) override;
@@ -48,8 +53,7 @@ public:
 
     // Scene references others reach through the stage.
     engine::Handle<game::PlayerController> PlayerController;
-    engine::Handle<engine::GameObject>
-        Brekko; // the cannon merchant's object, when the stage has one
+    engine::Handle<game::Brekko> Brekko; // the cannon merchant, when the stage has one
     engine::TemplateRef CandyParticle;
     engine::TemplateRef StarTemplate;
     engine::TemplateRef CannonballTemplate;
@@ -82,7 +86,13 @@ public:
     void QuitGame();
     bool AddCandyCount(int amount, NPC::EID creator = NPC::EID::None);
     bool UpdateHobbrinSize(int size);
+    // Applies the stored settings at every start of the stage: notes the version, picks the
+    // first-start language from the system's, selects the stored language once the texts
+    // have loaded, switches to full screen at 60 frames a second and sets both volumes.
     void ApplyPlayerPrefSettings();
+    // Selects the stored language (or the run's --language); an index outside the list
+    // selects the first, English, and says so in the log.
+    void HandleLanguageInitializationCompletion(const engine::InitializationOperation& handle);
 
     // Creates one character on the street from the template, or, with an empty template,
     // from a kind picked so that kinds appear evenly: one not alive now and picked least
@@ -95,6 +105,25 @@ public:
     // seconds of game time from now. Whatever removes the pursuer calls this.
     void OnFeyrickRemoved();
     bool IsFeyrickSpawned() const { return _isFeyrickSpawned; }
+    float FeyrickSpawnTime() const { return _feyrickSpawnTime; }
+
+    // World effects (WorldEffects.cpp). Stops the round clock for duration game seconds
+    // and moves the round's end by as much; the countdown turns to the highlight font
+    // and the stage music slows. A stop during a stop lengthens it.
+    void StopTime(float duration);
+    // Mirrors the picture, makes the player dizzy and plays the stage music backwards
+    // for duration game seconds; a second call moves the end.
+    void ReversePower(float duration);
+    // Removes a character the spawner created and that is still on the street: its
+    // candies drop if it drops them at once, the pursuer's return is scheduled, the
+    // achievements of removing the pursuer or the riser are cleared. Anything else
+    // (not listed, already leaving) changes nothing. True when it removed npc.
+    bool Exterminate(NPC* npc);
+    bool IsTimeStopped() const { return _isTimeStopped; }
+    float TimeStopEndTime() const { return _timeStopEndTime; }
+    bool IsReversed() const { return _isReversed; }
+    float ReverseEndTime() const { return _reverseEndTime; }
+    float RoundEndTime() const { return _roundEndTime; }
 
 private:
     engine::Routine E_Simulate();
@@ -106,6 +135,8 @@ private:
     std::optional<engine::Vector3> SpawnPosition(NPC::EID kind) const;
     std::optional<engine::Vector3> PlumkinSpawnPosition() const;
     void SetCandyCountFont(const std::string& font);
+    void EndTimeStopWhenDue();
+    void EndReversalWhenDue();
     void BuildFrequencies();
     void ResolvePlayerController();
     void SetCanBeControlled(bool bValue);
@@ -125,6 +156,8 @@ private:
     std::vector<engine::Handle<engine::GameObject>> _plumkinSpawnPoints;
     std::vector<engine::Handle<engine::GameObject>> _objectsToDisactive;
     engine::Handle<engine::GameObject> _touchControlsParent;
+    // While it is shown, P, Escape and the gamepad's Start belong to it, not to the pause.
+    engine::Handle<engine::GameObject> _settingsPanel;
     std::vector<engine::TemplateRef> _npcTemplates;
     std::vector<engine::TemplateRef> _candyTemplates;
     engine::TemplateRef _feyrickTemplate;

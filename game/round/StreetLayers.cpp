@@ -11,6 +11,7 @@ void SetUpStreetLayers(engine::PhysicsWorld& world) {
     world.IgnoreLayerCollision(C::LAYER_NPC, C::LAYER_PLAYER);
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
         world.IgnoreLayerCollision(C::LAYER_NPC_SIGHT, layer, layer != C::LAYER_PLAYER);
+        world.IgnoreLayerCollision(C::LAYER_WIND, layer, layer != C::LAYER_CANDY);
     }
 }
 

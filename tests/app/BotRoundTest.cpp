@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -71,11 +72,14 @@ TEST_F(BotRoundTest, ABotRoundWithASeedEndsAndReports) {
     // clear of the attacker's lunge and ends above the 20 candies a round starts with.
     EXPECT_GE(r["surpriseCount"].get<int>(), 10);
     EXPECT_GT(r["collectedCandyCount"].get<int>(), 20);
-    EXPECT_NEAR(r["roundGameSeconds"].get<double>(), 180.0, 0.1);
+    // Each stop of the clock (five seconds, never two at once) lengthens the round.
+    EXPECT_NEAR(r["roundGameSeconds"].get<double>(), 180.0 + 5.0 * r["timeStops"].get<int>(), 0.1);
     EXPECT_EQ(Play("--autoplay --seed 21 --report json").ReportLines, run.ReportLines)
         << "a seed repeats the bot's round";
 }
 
+// Every kind the stage can send, by id: each template the stage manager picks from, found
+// in the scene's template files.
 TEST_F(BotRoundTest, ARecordedBotSessionReplaysToTheSameReports) {
     const std::string tape = PathOf("bot.jsonl");
     const Outcome recorded = Play("--autoplay --seed 9 --rounds 2 --report json --record " + tape);
@@ -93,6 +97,7 @@ TEST_F(BotRoundTest, DamagedOrMissingRecordingsStopWithTheirFileAndLine) {
     std::stringstream text;
     text << std::ifstream(tape).rdbuf();
     std::string lines = text.str();
+    const std::string whole = lines;
     const size_t third = lines.find('\n', lines.find('\n', lines.find('\n') + 1) + 1);
     lines.insert(third + 1, "{\"seconds\":0.016,\"input\":{\"joystick\"\n");
     std::ofstream(tape, std::ios::trunc) << lines;
@@ -102,12 +107,21 @@ TEST_F(BotRoundTest, DamagedOrMissingRecordingsStopWithTheirFileAndLine) {
     EXPECT_NE(damaged.Output.find(tape + ":4: not valid JSON"), std::string::npos)
         << damaged.Output;
 
+    // Cut at a line boundary (the end record lost): refused as truncated, not replayed.
+    const std::string cut = PathOf("cut-at-line.jsonl");
+    std::ofstream(cut, std::ios::trunc) << whole.substr(0, whole.rfind('\n', whole.size() - 2) + 1);
+    const Outcome truncated = Play("--replay " + cut, true);
+    EXPECT_EQ(truncated.ExitCode, 1);
+    EXPECT_NE(truncated.Output.find(cut + ":122: the recording is truncated"), std::string::npos)
+        << truncated.Output;
+
     const Outcome missing = Play("--replay " + PathOf("none.jsonl"), true);
-    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_EQ(missing.ExitCode, 2) << "a file named on the command line that is not there";
     EXPECT_NE(missing.Output.find("none.jsonl: cannot open"), std::string::npos) << missing.Output;
 
     const Outcome mixed = Play("--autoplay --replay " + tape, true);
-    EXPECT_EQ(mixed.ExitCode, 1) << "a replay takes no bot";
+    EXPECT_EQ(mixed.ExitCode, 2) << "a replay takes no bot";
+    EXPECT_NE(mixed.Output.find("it takes no --autoplay\n"), std::string::npos) << mixed.Output;
 }
 
 } // namespace

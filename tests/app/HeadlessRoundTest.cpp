@@ -101,16 +101,19 @@ TEST_F(HeadlessRoundTest, TheSameSeedAndScriptRepeatExactlyAndRoundsFollowEachOt
     EXPECT_EQ(first.Output, second.Output);
 }
 
-TEST_F(HeadlessRoundTest, ArrowsAndSpaceStayOnTheStreetWhileTabReachesThePauseButton) {
+TEST_F(HeadlessRoundTest, ArrowsSpaceTabAndReturnStayOnTheStreetWhilePPausesAndResumes) {
     // Right and Space are walking and shouting: they must not focus and press the pause
-    // button. Tab gives the focus and Return presses it; P then resumes. Had the round
-    // stayed paused, it could not end within the frame budget and no report would come.
+    // button, and for a player on the keyboard the on-screen buttons are put away, so Tab
+    // and Return find nothing to press either. P pauses and P resumes. Had anything else
+    // paused the round, the two Ps would leave it paused: it could not end within the
+    // frame budget and no report would come.
     const std::string script = WriteScript("0 stick 1\n"
                                            "3 key Right\n"
                                            "3.2 key Space\n"
                                            "4 key Tab\n"
                                            "4.2 key Return\n"
-                                           "6 key P\n");
+                                           "6 key P\n"
+                                           "8 key P\n");
     const Session run = Play("--seed 11 --frames 11500 --script " + script);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     ASSERT_EQ(run.Reports.size(), 1u) << "the round was left paused";
@@ -136,7 +139,7 @@ TEST_F(HeadlessRoundTest, BadOptionsAreRefusedClearly) {
         while (fgets(buffer.data(), buffer.size(), pipe)) {
             output += buffer.data();
         }
-        EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1) << c.Arguments;
+        EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 2) << c.Arguments << ": a bad command line";
         EXPECT_NE(output.find(c.Expected), std::string::npos) << output;
     }
 }

@@ -31,8 +31,9 @@ TEST(KeptRecordingTest, TheKeptBotRoundReplaysToItsReportByteForByte) {
     const std::filesystem::path saves =
         std::filesystem::path(::testing::TempDir()) / ("candy-kept-" + std::to_string(::getpid()));
     std::filesystem::remove_all(saves);
-    const std::string command = "XDG_DATA_HOME=" + saves.string() + " " + CANDY_EXECUTABLE +
-                                " --headless --report json --replay " +
+    const std::string command = "XDG_DATA_HOME=" + saves.string() +
+                                "/data XDG_CONFIG_HOME=" + saves.string() + "/config " +
+                                CANDY_EXECUTABLE + " --headless --report json --replay " +
                                 (data / "bot-round-seed1.jsonl").string() + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

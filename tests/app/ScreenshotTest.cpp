@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,52 @@ TEST(Screenshot, TheStreetLooksTheSameEveryTimeTheSameCommandRunsWithoutASeed) {
     ASSERT_TRUE(first.IsOk()) << first.Error();
     ASSERT_TRUE(second.IsOk()) << second.Error();
     EXPECT_EQ(first.Value().Rgba, second.Value().Rgba);
+}
+
+TEST(Screenshot, APictureAfterTheBotsRoundShowsTheResultPanelThatStaysUp) {
+    // The round ends about 182 s in; the picture is taken a few seconds later.
+    const std::string home = Shot("result-home");
+    const std::string file = Shot("result.png");
+    std::filesystem::remove_all(home);
+    std::filesystem::remove(file);
+    ASSERT_EQ(RunCommand("XDG_DATA_HOME=" + home + " SDL_VIDEODRIVER=dummy " +
+                         std::string(CANDY_EXECUTABLE) + " --autoplay --screenshot " + file +
+                         " --after 186"),
+              0)
+        << "the run waits at the result panel for the picture";
+    auto image = engine::LoadImageFile(file);
+    ASSERT_TRUE(image.IsOk()) << image.Error();
+    EXPECT_GT(DistinctColours(image.Value()), 20u);
+}
+
+TEST(Screenshot, F12SavesIntoThePicturesFolderOfTheEnvironmentAndSaysWhere) {
+    const std::filesystem::path folder = Shot("f12");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "script.txt") << "0.5 key F12\n";
+    const std::string command = "XDG_DATA_HOME=" + (folder / "home").string() +
+                                " XDG_PICTURES_DIR=" + (folder / "pictures").string() +
+                                " SDL_VIDEODRIVER=dummy " + CANDY_EXECUTABLE + " --script " +
+                                (folder / "script.txt").string() + " --screenshot " +
+                                (folder / "last.png").string() + " --after 4 2>/dev/null";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) {
+        output += buffer;
+    }
+    ASSERT_EQ(pclose(pipe), 0) << output;
+    std::vector<std::filesystem::path> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "pictures")) {
+        pictures.push_back(entry.path());
+    }
+    ASSERT_EQ(pictures.size(), 1u) << "F12 saves one picture into XDG_PICTURES_DIR";
+    EXPECT_NE(output.find("screenshot saved to " + pictures[0].string()), std::string::npos)
+        << output;
+    auto image = engine::LoadImageFile(pictures[0].string());
+    ASSERT_TRUE(image.IsOk()) << image.Error();
+    EXPECT_GT(DistinctColours(image.Value()), 20u);
 }
 
 TEST(Screenshot, WorksInARealWindowUnderXvfb) {

@@ -12,8 +12,9 @@ out=$("$exe" --frames many 2>&1); code=$?
 echo "$out" | grep -q "whole number" || fail "unclear message: $out"
 
 out=$("$exe" --headless --scene NoSuchScene 2>&1); code=$?
-[ "$code" -eq 1 ] || fail "a missing scene exited $code, not 1"
+[ "$code" -eq 2 ] || fail "a missing scene exited $code, not 2"
 echo "$out" | grep -q "NoSuchScene" || fail "unclear message: $out"
+echo "$out" | grep -q "the scenes are: .*Showcase.*Stage" || fail "the scenes are not listed: $out"
 # A screenshot that cannot be taken is an error, never a silent success.
 shot=$(mktemp -d)/shot.png
 out=$("$exe" --headless --screenshot "$shot" --after 0.5 2>&1); code=$?

@@ -1,8 +1,10 @@
 // candy-synth: writes the game's sounds, designed in code, as 16-bit 48 kHz mono WAV files.
 // Usage: candy-synth <output folder>
 
+#include "tools/synth/CandyMoverEffects.h"
 #include "tools/synth/Effects.h"
 #include "tools/synth/Music.h"
+#include "tools/synth/TwistEffects.h"
 #include "tools/synth/Wav.h"
 
 #include <cstdio>
@@ -34,11 +36,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     const SoundRecipe recipes[] = {
-        {"candy.wav", synth::CandyBlip},      {"surprise.wav", synth::SurprisePop},
-        {"hide.wav", synth::HideRustle},      {"damage.wav", synth::DamageThud},
-        {"clock_tick.wav", synth::ClockTick}, {"hit_web.wav", synth::HitWebBoing},
-        {"result.wav", synth::ResultJingle},  {"bgm_title.wav", synth::TitleLoop},
-        {"bgm_stage.wav", synth::StageLoop},
+        {"candy.wav", synth::CandyBlip},        {"surprise.wav", synth::SurprisePop},
+        {"hide.wav", synth::HideRustle},        {"damage.wav", synth::DamageThud},
+        {"clock_tick.wav", synth::ClockTick},   {"hit_web.wav", synth::HitWebBoing},
+        {"result.wav", synth::ResultJingle},    {"bgm_title.wav", synth::TitleLoop},
+        {"bgm_stage.wav", synth::StageLoop},    {"honk.wav", synth::HonkHorn},
+        {"star_fall.wav", synth::StarFall},     {"cannon_buy.wav", synth::CannonBuy},
+        {"cannon_fire.wav", synth::CannonFire}, {"cannon_hit.wav", synth::CannonHit},
+        {"candy.wav", synth::CandyBlip},        {"surprise.wav", synth::SurprisePop},
+        {"hide.wav", synth::HideRustle},        {"damage.wav", synth::DamageThud},
+        {"clock_tick.wav", synth::ClockTick},   {"hit_web.wav", synth::HitWebBoing},
+        {"result.wav", synth::ResultJingle},    {"bgm_title.wav", synth::TitleLoop},
+        {"bgm_stage.wav", synth::StageLoop},    {"chomp.wav", synth::EatChomp},
+        {"squeak.wav", synth::MouseSqueak},     {"web_throw.wav", synth::WebThrow},
+        {"gift.wav", synth::GiftChime},
     };
     int failures = 0;
     for (const SoundRecipe& recipe : recipes) {

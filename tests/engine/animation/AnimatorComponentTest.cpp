@@ -77,4 +77,39 @@ TEST_F(AnimatorComponentTest, AnimatesWhatIsThereNowAfterVisualsComeAndGo) {
     EXPECT_EQ(second.Tint.a, 1.0f) << "and so is the one that replaced it";
 }
 
+TEST_F(AnimatorComponentTest, ScaleTracksScaleTheObjectsOwnSizeInsteadOfReplacingIt) {
+    auto loaded = animation::AnimatorControllerLoader::FromString(R"({
+        "parameters": [{"name": "Shrink", "type": "trigger"}],
+        "clips": [
+          {"name": "Idle", "tracks": [{"property": "scale.x", "keys": [{"time": 0, "value": 1}]},
+                                      {"property": "scale.y", "keys": [{"time": 0, "value": 1}]}]},
+          {"name": "Shrink", "length": 0.5, "tracks": [
+            {"property": "scale.x", "keys": [{"time": 0, "value": 1}, {"time": 0.5, "value": 0}]},
+            {"path": "Icon", "property": "scale.y",
+             "keys": [{"time": 0, "value": 2}, {"time": 0.5, "value": 2}]}]}],
+        "states": [{"name": "Idle", "clip": "Idle"},
+                   {"name": "Shrink", "clip": "Shrink", "loop": false}],
+        "transitions": [{"from": "Idle", "to": "Shrink",
+                         "conditions": [{"parameter": "Shrink"}]}]})",
+                                                                  "scale-test");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+    GameObject& candy = GetScene().CreateObject("Candy");
+    candy.GetTransform().SetLocalScale({0.45f, 0.45f, 1.0f});
+    GameObject& icon = GetScene().CreateObject("Icon", &candy.GetTransform());
+    icon.GetTransform().SetLocalScale({0.6f, 0.6f, 1.0f});
+    Animator& animator = candy.AddComponent<Animator>();
+    animator.SetController(loaded.Controller);
+
+    Step(10);
+    EXPECT_FLOAT_EQ(candy.GetTransform().LocalScale().x, 0.45f) << "a scale of 1 keeps its size";
+    EXPECT_FLOAT_EQ(candy.GetTransform().LocalScale().y, 0.45f);
+    animator.SetTrigger("Shrink");
+    Step(15); // a quarter of a second
+    EXPECT_NEAR(candy.GetTransform().LocalScale().x, 0.225f, 0.02f) << "half of its own size";
+    EXPECT_FLOAT_EQ(icon.GetTransform().LocalScale().y, 1.2f) << "twice the child's own size";
+    EXPECT_FLOAT_EQ(icon.GetTransform().LocalScale().x, 0.6f) << "an axis not animated stays";
+    Step(30);
+    EXPECT_FLOAT_EQ(candy.GetTransform().LocalScale().x, 0.0f);
+}
+
 } // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using engine::AudioClip;
@@ -31,7 +33,7 @@ std::vector<std::uint8_t> Wav16(int channels, int rate, const std::vector<std::i
     Put(out, 1, 2);
     Put(out, static_cast<std::uint32_t>(channels), 2);
     Put(out, static_cast<std::uint32_t>(rate), 4);
-    Put(out, static_cast<std::uint32_t>(rate * channels * 2), 4);
+    Put(out, static_cast<std::uint32_t>(rate) * static_cast<std::uint32_t>(channels) * 2u, 4);
     Put(out, static_cast<std::uint32_t>(channels * 2), 2);
     Put(out, 16, 2);
     for (char c : std::string("data"))
@@ -125,11 +127,44 @@ TEST(AudioClip, LengthsAloneMatchTheDecodedSoundsOfTheGame) {
     std::filesystem::remove(path);
 }
 
+TEST(AudioClip, SizesAreCheckedBeforeAnythingIsDecoded) {
+    // A header that claims 4 GB of samples in a file of a few hundred bytes.
+    std::vector<std::uint8_t> claims = Wav16(1, 48000, std::vector<std::int16_t>(100, 1));
+    claims[40] = claims[41] = claims[42] = 0xFF;
+    claims[43] = 0xFF;
+    const AudioClip::LoadResult huge = AudioClip::LoadWavFromMemory(claims, "claims.wav");
+    EXPECT_FALSE(huge.IsOk());
+    EXPECT_NE(huge.Error.find("chunk 'data' claims 4294967295 bytes but only 200 follow"),
+              std::string::npos)
+        << huge.Error;
+
+    // A real file, but 11 minutes long at a rate of 1000 samples a second.
+    std::vector<std::int16_t> minutes(11 * 60 * 1000, 0);
+    const AudioClip::LoadResult tooLong =
+        AudioClip::LoadWavFromMemory(Wav16(1, 1000, minutes), "long.wav");
+    EXPECT_FALSE(tooLong.IsOk());
+    EXPECT_NE(tooLong.Error.find("longer than 600 seconds"), std::string::npos) << tooLong.Error;
+
+    // Rates and channel counts no sound has (a tiny file at 2^31 Hz would make the
+    // resampler pad for seconds of it).
+    for (const auto& [channels, rate] :
+         {std::pair{1, 2147483647}, std::pair{200, 48000}, std::pair{1, 0}}) {
+        const AudioClip::LoadResult odd = AudioClip::LoadWavFromMemory(
+            Wav16(channels, rate, std::vector<std::int16_t>(400, 1)), "odd.wav");
+        EXPECT_FALSE(odd.IsOk()) << channels << " channels at " << rate;
+        EXPECT_NE(odd.Error.find("is no sound this game plays"), std::string::npos) << odd.Error;
+    }
+}
+
 TEST(AudioClip, SamplesMadeInCodeKeepTheirFrames) {
     auto mono = AudioClip::FromMono(std::vector<float>{0.1f, -0.2f, 0.3f});
     ASSERT_EQ(mono->FrameCount(), 3u);
     EXPECT_EQ(mono->Samples()[2], -0.2f);
     EXPECT_EQ(mono->Samples()[3], -0.2f);
+    auto broken = AudioClip::FromStereo({NAN, 0.5f, INFINITY, -INFINITY});
+    EXPECT_EQ(broken->Samples()[0], 0.0f) << "a NaN in a float WAV plays as silence";
+    EXPECT_EQ(broken->Samples()[1], 0.5f);
+    EXPECT_EQ(broken->Samples()[2], 0.0f);
     auto odd = AudioClip::FromStereo({0.1f, 0.2f, 0.3f});
     EXPECT_EQ(odd->FrameCount(), 1u) << "a lone trailing sample is not a frame";
     EXPECT_DOUBLE_EQ(AudioClip::FromStereo(std::vector<float>(96000))->LengthSeconds(), 1.0);

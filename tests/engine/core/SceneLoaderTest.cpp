@@ -158,6 +158,19 @@ TEST_F(SceneLoaderTest, BadScenesFailWithTheFileTheObjectAndTheField) {
         {R"({"objects": [{"name": "A", "positon": [1, 2]}]})",
          {"object 'A'", "unknown key 'positon'"}},
         {R"({"objects": [ {"name": )", {"bad.scene.json", "not a valid JSON"}},
+        {R"({"objects": [{"name": 7}]})", {"object 'GameObject'", "'name' must be text"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "TestWalker", "_speed": 1e300}]}]})",
+         {"field '_speed'", "expected a number"}},
+        {R"({"objects": [{"name": "A", "position": [1e39, 0]}]})",
+         {"object 'A'", "'position' must be [x, y]"}},
+        {R"({"objects": [{"name": "A", "layer": 4294967297}]})",
+         {"'layer' must be a whole number from 0 to 31"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "TestWalker", "_speed": 1e400}]}]})",
+         {"bad.scene.json", "not a valid JSON", "number overflow"}},
+        {R"({"templateFiles": ["../../../../../../etc/passwd"]})",
+         {"bad.scene.json", "without '..'"}},
+        {R"({"templateFiles": ["/dev/zero"]})",
+         {"bad.scene.json", "relative to the scene's folder"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Json);
@@ -167,6 +180,27 @@ TEST_F(SceneLoaderTest, BadScenesFailWithTheFileTheObjectAndTheField) {
         }
     }
     EXPECT_TRUE(GetScene().Objects().empty()) << "a failed check leaves the running scene alone";
+}
+
+TEST_F(SceneLoaderTest, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
+    // 20000 nested children: each level would be one more call of the object builder.
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) {
+        deep += R"({"name": "N", "children": [)";
+    }
+    for (int i = 0; i < 20000; ++i) {
+        deep += "]}";
+    }
+    const std::string error = LoadError(R"({"objects": [)" + deep + "]}");
+    EXPECT_NE(error.find("nested deeper than 100 levels"), std::string::npos) << error;
+
+    // The deepest real scene nests far less than the limit and loads.
+    std::string fine = R"({"name": "Leaf"})";
+    for (int i = 0; i < 40; ++i) {
+        fine = R"({"name": "N", "children": [)" + fine + "]}";
+    }
+    LoadSceneText(R"({"objects": [)" + fine + "]}");
+    EXPECT_EQ(GetScene().Objects().size(), 41u);
 }
 
 TEST_F(SceneLoaderTest, LoadingByNameHappensAtTheEndOfTheFrameAndRecreatesEveryObject) {

@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/TestBindings.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,7 +122,8 @@ TEST(InputFrame, BadTextIsAnErrorWithThePlace) {
         const char* Text;
         const char* Error;
     } cases[] = {
-        {"not json", "input frame: not a JSON object"},
+        {"not json", "input frame: parse error at line 1, column 2: syntax error while parsing "
+                     "value - invalid literal; last read: 'no'"},
         {"[]", "input frame: not a JSON object"},
         {R"({"joystick": {"value": 0.5}, "events": []})",
          R"(input frame: joystick needs "value" and "active")"},
@@ -152,11 +154,28 @@ TEST(InputFrame, ReplayingHostileValuesStaysInRange) {
     frame.IsJoystickActive = true;
     InputEvent noSuchAxis = InputEvent::PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 1.0f);
     noSuchAxis.Axis = 99;
+    InputEvent noSuchKey = InputEvent::KeyDown(SDL_SCANCODE_A);
+    noSuchKey.Button.Code = 100000; // no scancode: held as an int, never as the enum
     frame.Events = {InputEvent::PadAdded(1),
                     InputEvent::PadAxis(1, SDL_CONTROLLER_AXIS_LEFTY, -9.0f), noSuchAxis,
-                    InputEvent::PadDown(1, static_cast<SDL_GameControllerButton>(-4)),
-                    InputEvent::KeyDown(static_cast<SDL_Scancode>(100000))};
+                    InputEvent::PadDown(1, static_cast<SDL_GameControllerButton>(-4)), noSuchKey};
     input.ReplayFrame(frame);
     EXPECT_FLOAT_EQ(input.HorizontalValue(), 1.0f);
     EXPECT_FLOAT_EQ(input.GetAxis("Climb"), 1.0f);
+}
+
+TEST(InputFrame, EventsWithBrokenNumbersAreNeverRecorded) {
+    // JSON has no NaN or infinity: such a value would be written as null, which no replay
+    // reads back. A device's broken number is no event at all.
+    Input input(engine::testing::MakeTestBindings());
+    input.BeginFrame();
+    input.Apply(InputEvent::PointerMoved({NAN, 10.0f}));
+    input.Apply(InputEvent::PadAdded(1));
+    input.Apply(InputEvent::PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, INFINITY));
+    input.Apply(InputEvent::KeyDown(SDL_SCANCODE_SPACE));
+    const InputFrame frame = input.CurrentFrame();
+    ASSERT_EQ(frame.Events.size(), 2u);
+    EXPECT_EQ(frame.Events[1], InputEvent::KeyDown(SDL_SCANCODE_SPACE));
+    EXPECT_EQ(frame.ToText().find("null"), std::string::npos) << frame.ToText();
+    EXPECT_TRUE(InputFrame::FromText(frame.ToText()).IsOk());
 }

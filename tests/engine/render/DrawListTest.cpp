@@ -100,3 +100,16 @@ TEST(DrawListTest, TrianglesWithBadIndicesNeverReachOtherItems) {
     EXPECT_EQ(list.Indices(), (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(list.Vertices()[1].Tint, Color(1, 0, 0, 0.5f));
 }
+
+TEST(DrawListTest, ARectangleAtTheEndOfIntsRangeGivesOrderedTextureCoordinates) {
+    // Sums of a rectangle's sides are taken in floats: in int they would overflow.
+    Sprite sprite = MakeSprite(64, 64, 100, {0.5f, 0.5f});
+    sprite.Rect = {2147482000, 2147482000, 4000, 4000};
+    DrawList list;
+    list.AddSprite(sprite, Matrix4x4::Identity());
+    list.AddNineSlice(sprite, {1, 1}, Matrix4x4::Identity(), {});
+    const auto& v = list.Vertices();
+    EXPECT_GT(v[1].Uv.x, v[0].Uv.x) << "right edge beyond the left one";
+    EXPECT_GT(v[0].Uv.y, v[3].Uv.y) << "bottom below the top";
+    EXPECT_GT(v[4 + 3].Uv.x, v[4].Uv.x) << "nine-slice columns in order";
+}

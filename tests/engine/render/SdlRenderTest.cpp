@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -88,6 +89,74 @@ TEST_F(SdlRenderTest, SpriteIsDrawnWhereTheCameraPutsIt) {
     ExpectColor(shot, 262, 108, {20, 16, 48, 255});   // left of it
     ExpectColor(shot, 294, 140, {20, 16, 48, 255});   // below it
     ExpectColor(shot, 10, 10, {20, 16, 48, 255});
+}
+
+TEST(SdlRenderBigTest, StreetTilesWiderThanHalfTheScreenShowTheRightPartOfTheirTexture) {
+    // The street's houses at full HD: tiles 24 units wide from a texture 2400 texels wide,
+    // two of them in one draw call, the camera on their join. Red counts the texel column
+    // in tens, green the row in threes.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Window::Settings settings;
+    settings.Width = 1920;
+    settings.Height = 1080;
+    settings.bSoftware = true;
+    settings.bVsync = false;
+    settings.bHidden = true;
+    auto made = Window::Create(settings);
+    ASSERT_TRUE(made.IsOk()) << made.Error();
+    const std::unique_ptr<Window> win = std::move(made).Value();
+    Image ramp = SolidImage(2400, 600, 0, 0, 0, 255);
+    for (int y = 0; y < ramp.Height; ++y) {
+        for (int x = 0; x < ramp.Width; ++x) {
+            std::uint8_t* p = &ramp.Rgba[(static_cast<size_t>(y) * ramp.Width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x / 10);
+            p[1] = static_cast<std::uint8_t>(y / 3);
+        }
+    }
+    auto tex = win->Device().CreateTexture(ramp);
+    ASSERT_TRUE(tex.IsOk()) << tex.Error();
+    Camera2D camera;
+    camera.OrthographicSize = 7.0f;
+    camera.Aspect = 16.0f / 9.0f;
+    camera.Position = {24.0f, 0.0f, -10.0f};
+    DrawList list;
+    for (const float centre : {12.0f, 36.0f}) {
+        list.AddSprite(Sprite::FromTexture(tex.Value(), 100), Matrix4x4::Translate({centre, 0, 0}));
+    }
+    SpriteBatchRenderer renderer;
+    win->BeginFrame(Color::Black());
+    renderer.Render(list, camera, win->Viewport(), win->Device());
+    const Image shot = win->Device().ReadPixels();
+    const float pixelsPerUnit = 1080.0f / 14.0f;
+    for (const int x : {200, 600, 900, 1000, 1500}) {
+        for (const int y : {330, 540, 740}) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const float worldX = 24.0f + (static_cast<float>(x) + 0.5f - 960.0f) / pixelsPerUnit;
+            const float texelX = std::fmod(worldX, 24.0f) * 100.0f;
+            const float texelY =
+                (3.0f - (540.0f - static_cast<float>(y) - 0.5f) / pixelsPerUnit) * 100.0f;
+            EXPECT_NEAR(At(shot, x, y)[0], texelX / 10.0f, 2.0f) << "the column";
+            EXPECT_NEAR(At(shot, x, y)[1], texelY / 3.0f, 2.0f) << "the row";
+        }
+    }
+}
+
+TEST_F(SdlRenderTest, NeighbouringTilesMeetWithoutAGapBetweenThem) {
+    auto tex = Win->Device().CreateTexture(SolidImage(8, 8, 255, 255, 255, 255));
+    ASSERT_TRUE(tex.IsOk());
+    // Tiles of 0.5 units (13.5 px) in a row from the left edge: every other join falls
+    // halfway between pixels.
+    constexpr int TILES = 30;
+    for (int i = 0; i < TILES; ++i) {
+        List.AddSprite(Sprite::FromTexture(tex.Value(), 16.0f),
+                       Matrix4x4::Translate({-8.6f + 0.5f * static_cast<float>(i), 0, 0}));
+    }
+    const Image shot = Draw(Color::Black());
+    const int from = 240 + static_cast<int>(std::ceil((-8.6f - 0.25f) * 27.0f)) + 1;
+    const int to = 240 + static_cast<int>((-8.6f + 0.5f * (TILES - 1) + 0.25f) * 27.0f) - 1;
+    for (int x = from; x <= to; ++x) {
+        EXPECT_EQ(At(shot, x, 135)[0], 255) << "a seam at x " << x;
+    }
 }
 
 TEST_F(SdlRenderTest, MirroredCameraDrawsOnTheOtherSide) {

@@ -83,8 +83,21 @@ TEST_F(StreetArtTest, EveryFrameAControllerShowsExistsInEachSheetItDrives) {
         {"npc_sprite.controller.json",
          {"characters/torvane", "characters/elspar", "characters/pellicor", "characters/tubrik",
           "characters/kravo", "characters/drumble", "characters/zarvin", "characters/lopsel",
-          "characters/yousei0", "characters/yousei1", "characters/yousei2"}},
+          "characters/yousei0", "characters/yousei1", "characters/yousei2", "characters/plenth",
+          "characters/invola", "characters/wextra", "characters/pimbly", "characters/quesk",
+          // the candy movers
+          "characters/hobbrin", "characters/obsel", "characters/tizzard", "characters/mossket",
+          "characters/glimsa", "characters/skellin"}},
         {"npc_emote.controller.json", {"emotes"}},
+        {"feyrick_sprite.controller.json", {"characters/feyrick"}},
+        {"brekko_sprite.controller.json", {"characters/brekko"}},
+        {"trevick_sprite.controller.json", {"characters/trevick"}},
+        {"kedama_sprite.controller.json", {"characters/kedama"}},
+        {"cadmire_sprite.controller.json", {"characters/cadmire"}},
+        {"cadmire_ground.controller.json", {"twists"}},
+        {"quesk_gust.controller.json", {"twists"}},
+        {"mouse.controller.json", {"mouse"}},
+        {"web.controller.json", {"web"}},
     };
     for (const auto& entry : fs::directory_iterator(CONTROLLERS)) {
         const std::string name = entry.path().filename().string();

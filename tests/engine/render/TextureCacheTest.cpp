@@ -38,7 +38,7 @@ protected:
     int ErrorLines() const {
         int n = 0;
         for (const auto& e : Log::Captured()) {
-            n += e.Level == LogLevel::Error ? 1 : 0;
+            n += e.Level != LogLevel::Info ? 1 : 0;
         }
         return n;
     }
@@ -127,13 +127,18 @@ TEST(SpriteAtlasTest, BadDescriptionsAreRejectedWithAReason) {
         {R"({"frames": [{"rect": [0, 0, 1, 1]}]})", "no name"},
         {R"({"frames": [{"name": "a", "rect": [0, 0, 1]}]})", "rect must be"},
         {R"({"frames": [{"name": "a", "rect": [40, 0, 32, 32]}]})", "outside the sheet"},
-        {R"({"frames": [{"name": "a", "rect": [0, 0, 0, 8]}]})", "outside the sheet"},
+        {R"({"frames": [{"name": "a", "rect": [0, 0, 0, 8]}]})", "w and h above 0"},
+        {R"({"frames": [{"name": "a", "rect": [0.5, 0, 8, 8]}]})", "whole pixels"},
+        {R"({"frames": [{"name": "a", "rect": [2147483600, 0, 100, 8]}]})", "at most 32768"},
+        {R"({"frames": [{"name": "a", "rect": [0, 0, 1e30, 8]}]})", "at most 32768"},
+        {R"({"frames": [{"name": "a", "rect": [0, 0, 1e300, 8]}]})", "rect must be"},
         {R"({"frames": [{"name": "a", "rect": [0, 0, 8, 8], "pivot": "middle"}]})", "pivot"},
         {R"({"frames": [{"name": "a", "rect": [0, 0, 8, 8], "border": [5, 0, 5, 0]}]})",
          "border does not fit"},
         {R"({"frames": [{"name": "a", "rect": [0, 0, 8, 8]}, {"name": "a", "rect": [0, 0, 8, 8]}]})",
          "twice"},
         {R"({"pixelsPerUnit": -1, "frames": []})", "pixelsPerUnit"},
+        {R"({"pixelsPerUnit": 1e-30, "frames": []})", "pixelsPerUnit"},
     };
     for (const Case& c : cases) {
         auto result = SpriteAtlas::Parse(c.Json, tex);
@@ -141,6 +146,17 @@ TEST(SpriteAtlasTest, BadDescriptionsAreRejectedWithAReason) {
         EXPECT_NE(result.Error().find(c.Reason), std::string::npos)
             << c.Json << " -> " << result.Error();
     }
+}
+
+TEST(SpriteAtlasTest, ASheetWithoutItsPictureStillRefusesRectanglesNoSheetHolds) {
+    // Unchecked against a picture, a rectangle must still fit a sheet: sums of its sides
+    // are taken in int when it is drawn.
+    EXPECT_TRUE(
+        SpriteAtlas::Parse(R"({"frames": [{"name": "a", "rect": [16384, 0, 16384, 8]}]})", nullptr)
+            .IsOk());
+    EXPECT_FALSE(
+        SpriteAtlas::Parse(R"({"frames": [{"name": "a", "rect": [30000, 0, 4000, 8]}]})", nullptr)
+            .IsOk());
 }
 
 TEST_F(TextureCacheTest, AtlasWithMissingPictureOrFileFails) {

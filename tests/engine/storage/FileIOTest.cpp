@@ -2,8 +2,10 @@
 
 #include "StorageTestSupport.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using engine::ReadTextFile;
 using engine::WriteFileAtomically;
@@ -99,4 +101,36 @@ TEST(FileIO, NewFilesFollowTheUmaskLikeAnyOtherFile) {
     perms mode = std::filesystem::status(folder / "file").permissions();
     EXPECT_EQ(mode & perms::all,
               perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+}
+
+TEST(FileIO, AReplacedFileKeepsItsPermissions) {
+    TempFolder folder;
+    storage_test::WriteRaw(folder / "private", "old");
+    std::filesystem::permissions(folder / "private", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_write);
+    mode_t old = ::umask(022);
+    ASSERT_TRUE(WriteFileAtomically(folder / "private", "new").IsOk());
+    ::umask(old);
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(folder / "private").permissions() & perms::all,
+              perms::owner_read | perms::owner_write)
+        << "a 600 file stays 600";
+    EXPECT_EQ(storage_test::ReadRaw(folder / "private"), "new");
+}
+
+TEST(FileIO, TemporariesOfKilledSavesAreRemovedAndLiveOnesKept) {
+    TempFolder folder;
+    // A process id that cannot be running (above the kernel's limit), one that is (ours),
+    // and an hour-old file of a running process.
+    const std::string dead = ".prefs.json.tmp-4194305-0-1";
+    const std::string live = ".prefs.json.tmp-" + std::to_string(::getpid()) + "-0-2";
+    const std::string stale = ".prefs.json.tmp-" + std::to_string(::getpid()) + "-0-3";
+    for (const std::string& name : {dead, live, stale}) {
+        storage_test::WriteRaw(folder / name, "half a save");
+    }
+    std::filesystem::last_write_time(folder / stale, std::filesystem::file_time_type::clock::now() -
+                                                         std::chrono::hours(2));
+    storage_test::WriteRaw(folder / ".other.json.tmp-4194305-0-1", "not ours");
+    EXPECT_EQ(engine::RemoveStaleTemporaries(folder / "prefs.json"), 2);
+    EXPECT_EQ(folder.Listing(), (std::vector<std::string>{".other.json.tmp-4194305-0-1", live}));
 }

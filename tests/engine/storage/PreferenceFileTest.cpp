@@ -69,7 +69,7 @@ TEST(PreferenceFile, RecordsTheTypeOfEachEntry) {
               "      \"value\": 150\n    }\n  },\n  \"version\": 1\n}\n");
 }
 
-TEST(PreferenceFile, RejectsAnythingButTheExactShape) {
+TEST(PreferenceFile, RejectsADocumentOfAnyOtherShape) {
     struct Case {
         const char* Name;
         std::string Text;
@@ -84,22 +84,46 @@ TEST(PreferenceFile, RejectsAnythingButTheExactShape) {
         {"version as text", R"({"version":"1","entries":{}})"},
         {"no entries", R"({"version":1})"},
         {"entries as array", R"({"version":1,"entries":[]})"},
-        {"entry not an object", R"({"version":1,"entries":{"a":5}})"},
-        {"entry without value", R"({"version":1,"entries":{"a":{"type":"int"}}})"},
-        {"unknown type tag", R"({"version":1,"entries":{"a":{"type":"bool","value":true}}})"},
-        {"type tag not text", R"({"version":1,"entries":{"a":{"type":1,"value":1}}})"},
-        {"int holding text", R"({"version":1,"entries":{"a":{"type":"int","value":"7"}}})"},
-        {"int holding a real", R"({"version":1,"entries":{"a":{"type":"int","value":1.5}}})"},
-        {"int too big", R"({"version":1,"entries":{"a":{"type":"int","value":2147483648}}})"},
-        {"int too small", R"({"version":1,"entries":{"a":{"type":"int","value":-2147483649}}})"},
-        {"float too big", R"({"version":1,"entries":{"a":{"type":"float","value":1e39}}})"},
-        {"float as null", R"({"version":1,"entries":{"a":{"type":"float","value":null}}})"},
-        {"string holding a number", R"({"version":1,"entries":{"a":{"type":"string","value":1}}})"},
+        {"a number too large for JSON",
+         R"({"version":1,"entries":{"a":{"type":"float","value":1e400}}})"},
+        {"nested too deep",
+         R"({"version":1,"entries":{"a":)" + std::string(200, '[') + std::string(200, ']') + "}}"},
     };
     for (const Case& c : cases) {
         engine::PreferenceParseResult parsed = ParsePreferences(c.Text);
         EXPECT_FALSE(parsed.IsOk()) << c.Name;
         EXPECT_TRUE(parsed.Entries.empty()) << c.Name << ": nothing half-loaded";
+    }
+}
+
+TEST(PreferenceFile, DropsOnlyTheEntriesThatAreUnusable) {
+    struct Case {
+        const char* Name;
+        std::string Entry;
+    };
+    const Case cases[] = {
+        {"entry not an object", "5"},
+        {"entry without value", R"({"type":"int"})"},
+        {"unknown type tag", R"({"type":"bool","value":true})"},
+        {"type tag not text", R"({"type":1,"value":1})"},
+        {"int holding text", R"({"type":"int","value":"7"})"},
+        {"int holding a real", R"({"type":"int","value":1.5})"},
+        {"int too big", R"({"type":"int","value":2147483648})"},
+        {"int too small", R"({"type":"int","value":-2147483649})"},
+        {"float too big", R"({"type":"float","value":1e39})"},
+        {"float as null", R"({"type":"float","value":null})"},
+        {"string holding a number", R"({"type":"string","value":1})"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = R"({"version":1,"entries":{"HighScore1.2":{"type":"int","value":)"
+                                 R"(150},"Bad":)" +
+                                 c.Entry + R"(,"Volume":{"type":"float","value":0.5}}})";
+        engine::PreferenceParseResult parsed = ParsePreferences(text);
+        ASSERT_TRUE(parsed.IsOk()) << c.Name << ": " << parsed.Error;
+        EXPECT_EQ(parsed.Entries, (PreferenceEntries{{"HighScore1.2", 150}, {"Volume", 0.5f}}))
+            << c.Name << ": every good entry is kept";
+        ASSERT_EQ(parsed.DroppedEntries.size(), 1u) << c.Name;
+        EXPECT_TRUE(parsed.DroppedEntries[0].starts_with("entry \"Bad\"")) << c.Name;
     }
 }
 

@@ -62,6 +62,7 @@ TEST_F(PreferenceStoreTest, EveryTypeRoundTripsThroughTheFile) {
 }
 
 TEST_F(PreferenceStoreTest, ReadingAsAnotherTypeGivesTheDefault) {
+    QuietLog log;
     PreferenceStore store(File());
     store.SetInt("i", 7);
     store.SetFloat("f", 2.5f);
@@ -141,9 +142,9 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideLoggedAndReplacedByAGoodOne) 
     const Case cases[] = {
         {"garbage bytes", std::string("\x00\xff\x13garbage", 10)},
         {"valid JSON of the wrong shape", R"({"HighScore": 150})"},
-        {"an entry with a wrong type tag",
+        {"a number too large for JSON",
          R"({"version":1,"entries":{"Good":{"type":"int","value":1},)"
-         R"("Bad":{"type":"integer","value":2}}})"},
+         R"("Bad":{"type":"float","value":1e400}}})"},
         {"an empty file", ""},
     };
     for (const Case& c : cases) {
@@ -171,6 +172,59 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideLoggedAndReplacedByAGoodOne) 
         EXPECT_EQ(again.ErrorCount(), 0) << "the new file must be good";
         EXPECT_EQ(folder.Listing().size(), 2u);
     }
+}
+
+TEST_F(PreferenceStoreTest, AnUnusableEntryIsDroppedAndLoggedWhileEveryGoodOneIsKept) {
+    const std::string bytes =
+        R"({"version":1,"entries":{"HighScore1.2":{"type":"int","value":150},)"
+        R"("Volume":{"type":"integer","value":2},)"
+        R"("Name":{"type":"string","value":"Mo"}}})";
+    storage_test::WriteRaw(File(), bytes);
+    QuietLog log;
+    PreferenceStore store(File());
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(Log::Contains("\"Volume\"")) << "the line names the entry";
+    EXPECT_EQ(store.GetInt("HighScore1.2"), 150);
+    EXPECT_EQ(store.GetString("Name"), "Mo");
+    EXPECT_FALSE(store.HasKey("Volume"));
+    ASSERT_EQ(AsideCopies().size(), 1u);
+    EXPECT_EQ(storage_test::ReadRaw(_folder / AsideCopies()[0]), bytes) << "the damaged copy";
+
+    ASSERT_TRUE(store.IsDirty());
+    ASSERT_TRUE(store.Save());
+    QuietLog again;
+    PreferenceStore reopened(File());
+    EXPECT_EQ(again.ErrorCount(), 0) << "the saved file is clean";
+    EXPECT_EQ(reopened.GetInt("HighScore1.2"), 150);
+}
+
+TEST_F(PreferenceStoreTest, AValueOfAnotherTypeIsReportedAndKeptInACopyBeforeItIsOverwritten) {
+    // A high score stored as a real number reads as the default; the round then writes its
+    // own score over it, but the old file stays beside the new one.
+    const std::string bytes =
+        R"({"version":1,"entries":{"HighScore1.2":{"type":"float","value":150}}})";
+    storage_test::WriteRaw(File(), bytes);
+    QuietLog log;
+    PreferenceStore store(File());
+    EXPECT_EQ(log.ErrorCount(), 0) << "the file itself is sound";
+    EXPECT_EQ(store.GetInt("HighScore1.2", 0), 0);
+    EXPECT_EQ(store.GetInt("HighScore1.2", 0), 0);
+    EXPECT_EQ(log.ErrorCount(), 1) << "one line per key, not per read";
+    EXPECT_TRUE(Log::Contains("\"HighScore1.2\" is stored as a real number"));
+    store.SetInt("HighScore1.2", 40);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(PreferenceStore(File()).GetInt("HighScore1.2"), 40);
+    ASSERT_EQ(AsideCopies().size(), 1u);
+    EXPECT_EQ(storage_test::ReadRaw(_folder / AsideCopies()[0]), bytes);
+}
+
+TEST_F(PreferenceStoreTest, OpeningRemovesWhatAKilledSaveLeftBehind) {
+    // Written by a process that no longer runs (its id is above the kernel's limit).
+    storage_test::WriteRaw(_folder / ".prefs.json.tmp-4194305-0-7", "{\"version\":1,");
+    storage_test::WriteRaw(File(), R"({"version":1,"entries":{"a":{"type":"int","value":1}}})");
+    PreferenceStore store(File());
+    EXPECT_EQ(store.GetInt("a"), 1);
+    EXPECT_EQ(_folder.Listing(), std::vector<std::string>{"prefs.json"});
 }
 
 TEST_F(PreferenceStoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {

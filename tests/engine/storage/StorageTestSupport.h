@@ -91,7 +91,7 @@ public:
     int ErrorCount() const {
         int count = 0;
         for (const engine::LogEntry& entry : engine::Log::Captured()) {
-            count += entry.Level == engine::LogLevel::Error ? 1 : 0;
+            count += entry.Level != engine::LogLevel::Info ? 1 : 0;
         }
         return count;
     }

@@ -28,6 +28,7 @@ protected:
     ScopedEnv _homeEnv{"HOME", _home.string()};
     ScopedEnv _dataEnv{"XDG_DATA_HOME", std::nullopt};
     ScopedEnv _configEnv{"XDG_CONFIG_HOME", std::nullopt};
+    ScopedEnv _picturesEnv{"XDG_PICTURES_DIR", std::nullopt};
 };
 
 } // namespace
@@ -114,9 +115,35 @@ TEST_F(UserPathsTest, PicturesDirPrefersXdgConfigHome) {
     EXPECT_EQ(UserPaths::PicturesDir(), _home / "FromXdg");
 }
 
+TEST_F(UserPathsTest, PicturesDirFromTheEnvironmentWinsOverTheFileWhenAbsolute) {
+    WriteUserDirs(_home / ".config", "XDG_PICTURES_DIR=\"$HOME/FromFile\"\n");
+    {
+        ScopedEnv pictures("XDG_PICTURES_DIR", (_scratch / "shots").string());
+        EXPECT_EQ(UserPaths::PicturesDir(), _scratch / "shots");
+        EXPECT_TRUE(std::filesystem::is_directory(_scratch / "shots"));
+    }
+    for (const char* ignored : {"relative/shots", ""}) {
+        ScopedEnv pictures("XDG_PICTURES_DIR", ignored);
+        EXPECT_EQ(UserPaths::PicturesDir(), _home / "FromFile") << "'" << ignored << "'";
+    }
+}
+
 TEST_F(UserPathsTest, PicturesDirFallsBackToAnExistingPicturesFolder) {
     EXPECT_EQ(UserPaths::PicturesDir(),
               _home / ".local" / "share" / "candy-ambush" / "screenshots");
     std::filesystem::create_directories(_home / "Pictures");
     EXPECT_EQ(UserPaths::PicturesDir(), _home / "Pictures");
+}
+
+TEST_F(UserPathsTest, ConfigDirFollowsXdgConfigHomeOnlyWhenAbsoluteAndIsNeverMade) {
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", (_scratch / "xdg-config").string());
+        EXPECT_EQ(UserPaths::ConfigDir(), _scratch / "xdg-config" / "candy-ambush");
+    }
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
+        EXPECT_EQ(UserPaths::ConfigDir(), _home / ".config" / "candy-ambush");
+    }
+    EXPECT_FALSE(std::filesystem::exists(_scratch / "xdg-config"));
+    EXPECT_FALSE(std::filesystem::exists(_home / ".config"));
 }

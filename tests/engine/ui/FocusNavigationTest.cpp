@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/PointerDownButton.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -129,6 +130,45 @@ TEST_F(FocusNavigationTest, WhatACoverHidesFromThePointerTheKeysCannotReachEithe
     GetScene().Find("Canvas/Cover")->SetActive(false);
     Tap(SDL_SCANCODE_RETURN);
     EXPECT_EQ(Clicks, (std::vector<std::string>{"Play"})) << "once it lifts, Return presses";
+}
+
+TEST_F(FocusNavigationTest, FocusStaysInsideTheTopmostOpenPanel) {
+    // A corner button outside the column, then a panel over the middle with two buttons.
+    MakeButton("Corner", {1700, 950});
+    GameObject& panel = Element("Panel", {600, 200}, {700, 300});
+    panel.AddComponent<FocusScope>();
+    for (const char* name : {"Again", "Title"}) {
+        GameObject& o = Element(name, {name[0] == 'A' ? 650.0f : 1000.0f, 250}, {200, 60}, &panel);
+        o.AddComponent<UIImage>();
+        o.AddComponent<Button>().OnClickEvent.AddListener([this, name] { Clicks.push_back(name); });
+    }
+    Ui().SetFocus(GetScene().Find("Canvas/Corner")->GetComponent<Button>());
+    Frame();
+    EXPECT_EQ(Ui().Focused(), nullptr) << "a focus behind the panel that opened is dropped";
+
+    std::vector<std::string> order;
+    for (int i = 0; i < 3; ++i) {
+        Tap(SDL_SCANCODE_TAB);
+        order.push_back(FocusedName());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Again", "Title", "Again"}));
+    Tap(SDL_SCANCODE_UP);
+    EXPECT_EQ(FocusedName(), "Again") << "the arrows do not leave the panel either";
+
+    // A second panel opened over the first takes the focus scope.
+    GameObject& dialog = Element("Dialog", {700, 600}, {500, 200});
+    dialog.AddComponent<FocusScope>();
+    GameObject& ok = Element("Ok", {800, 650}, {200, 60}, &dialog);
+    ok.AddComponent<UIImage>();
+    ok.AddComponent<Button>();
+    Tap(SDL_SCANCODE_TAB);
+    EXPECT_EQ(FocusedName(), "Ok");
+    dialog.SetActive(false);
+    Tap(SDL_SCANCODE_TAB);
+    EXPECT_EQ(FocusedName(), "Again") << "closing it hands the focus back to the panel below";
+    panel.SetActive(false);
+    Tap(SDL_SCANCODE_TAB);
+    EXPECT_EQ(FocusedName(), "Play") << "with no panel open, everything is reachable";
 }
 
 TEST_F(FocusNavigationTest, ADestroyedOrHiddenFocusIsDropped) {

@@ -37,6 +37,25 @@ TEST_F(PointerRoutingTest, AClickGoesToTheTopmostOverlappingButtonOnly) {
     EXPECT_EQ(Clicks, (std::vector<std::string>{"Above", "Below"}));
 }
 
+TEST_F(PointerRoutingTest, CanvasesTakeThePointerBySortOrderThenLaterFirstAndGoWhenDestroyed) {
+    MakeButton("First", {100, 100}, {300, 200});
+    GameObject& second = GetScene().CreateObject("Second Canvas");
+    Canvas& secondCanvas = second.AddComponent<Canvas>();
+    second.AddComponent<RectTransform>();
+    MakeButton("Second", {100, 100}, {300, 200}, &second);
+    Click({200, 200});
+    TheCanvas->SortOrder = 1;
+    Click({200, 200});
+    TheCanvas->SortOrder = 0;
+    secondCanvas.SetEnabled(false);
+    Click({200, 200});
+    secondCanvas.SetEnabled(true);
+    Destroy(second);
+    Frame();
+    Click({200, 200});
+    EXPECT_EQ(Clicks, (std::vector<std::string>{"Second", "First", "First", "First"}));
+}
+
 TEST_F(PointerRoutingTest, CanvasGroupsBlockOrLetThePointerThrough) {
     MakeButton("Back", {100, 100}, {400, 400});
     GameObject& overlay = Element("Overlay", {0, 0}, {1920, 1080});

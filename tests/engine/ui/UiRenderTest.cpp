@@ -100,6 +100,28 @@ TEST_F(UiRenderTest, APanelWithButtonTextAndSliderDrawsWhereItsRectanglesAre) {
     EXPECT_EQ(CountBrighterThan(Render(*TheCanvas), 20), 0);
 }
 
+TEST_F(UiRenderTest, TheFocusedWidgetHasARingAroundItOverWhatIsDrawnLater) {
+    GameObject& button = Element("Button", {800, 500}, {320, 120});
+    button.AddComponent<UIImage>().Tint = Color(0.2f, 0.1f, 0.5f);
+    auto& focusable = button.AddComponent<Button>();
+    focusable.FocusRingWidth = 12.0f; // 3 pixels of this quarter-size picture
+    // A later sibling touching the ring's place: the ring stays visible over it.
+    Element("Neighbour", {700, 400}, {100, 100}).AddComponent<UIImage>().Tint = Color::Black();
+    const Vector2 ring{788, 560};  // inside the left bar: 12 px wide, 18 px out
+    const Vector2 below{788, 488}; // the bottom bar, where the neighbour lies too
+    EXPECT_EQ(At(Render(*TheCanvas), ring)[0], 0) << "no ring without focus";
+
+    Ui().SetFocus(&focusable);
+    const Image focused = Render(*TheCanvas);
+    EXPECT_NEAR(At(focused, ring)[0], 255, 3);
+    EXPECT_NEAR(At(focused, ring)[1], 219, 3) << "the ring's warm yellow";
+    EXPECT_NEAR(At(focused, below)[1], 219, 3) << "drawn over the later sibling";
+    EXPECT_NEAR(At(focused, {960, 560})[2], 128, 3) << "the button itself is not covered";
+
+    focusable.FocusRingWidth = 0.0f;
+    EXPECT_EQ(At(Render(*TheCanvas), ring)[0], 0) << "a widget may do without";
+}
+
 TEST_F(UiRenderTest, TheDemoTemplateLoadsFromItsFileAndDrawsAndAnOpenDropdownDrawsOnTop) {
     std::string error;
     auto description = SceneLoader::ReadText(

@@ -34,6 +34,9 @@ TEST(InputScript, BadLinesNameTheFileAndLine) {
         {"1 hold Interact", "'hold' takes an axis and a duration"},
         {"1 press", "'press' needs a name"},
         {"-1 key P", "a line starts with its time"},
+        {"nan key P", "a line starts with its time"},
+        {"1 hold Interact inf", "'hold' takes an axis and a duration"},
+        {"1 key P\n2 key Foo", "round.txt:2: unknown key 'Foo'"},
     };
     for (const auto& c : cases) {
         const auto r = ParseInputScript(c.Text, "round.txt");
@@ -41,4 +44,22 @@ TEST(InputScript, BadLinesNameTheFileAndLine) {
         EXPECT_NE(r.Error.find(c.Expected), std::string::npos) << r.Error;
         EXPECT_TRUE(r.Actions.empty());
     }
+}
+
+TEST(InputScript, AxesAndControlsTheGameDoesNotHaveAreNamedWithTheirLine) {
+    const auto r = ParseInputScript("1 press Surprise\n"
+                                    "2 hold Surprize 0.5\n"
+                                    "3 click Start Button\n"
+                                    "4 click No Such Button\n",
+                                    "round.txt");
+    ASSERT_TRUE(r.IsOk()) << r.Error;
+    const auto isAxis = [](const std::string& name) { return name == "Surprise"; };
+    const auto isObject = [](const std::string& name) { return name == "Start Button"; };
+    EXPECT_EQ(game::CheckScriptAxes(r.Actions, "round.txt", isAxis),
+              "round.txt:2: no input axis named 'Surprize' in bindings.json");
+    EXPECT_EQ(game::CheckScriptControls(r.Actions, "round.txt", isObject),
+              "round.txt:4: no object named 'No Such Button' in the scene to click");
+    EXPECT_EQ(
+        game::CheckScriptControls(r.Actions, "round.txt", [](const std::string&) { return true; }),
+        "");
 }

@@ -15,11 +15,11 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/GameModule.h"
+#include "game/autoplay/Bot.h"
 #include "game/candy/CandyDropper.h"
 #include "game/npc/NPC.h"
 #include "game/npc/NPCAttacker.h"
 #include "game/npc/NPCRunner.h"
-#include "game/autoplay/Bot.h"
 #include "game/player/PlayerController.h"
 #include "game/round/StageManager.h"
 #include "game/round/StreetLayers.h"
@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -94,13 +95,18 @@ std::set<std::string> SpriteFramesShownBy(const engine::animation::AnimatorContr
 TEST(StageCharactersTest, StageSpawnsEveryCharacterFromTheSharedTemplateFile) {
     const nlohmann::json stage = ReadStage();
     ASSERT_FALSE(stage.is_discarded());
-    EXPECT_EQ(stage.value("templateFiles", nlohmann::json::array()),
-              nlohmann::json::array({"templates/characters.json"}));
-    std::vector<std::string> expected;
+    const auto files = stage.value("templateFiles", nlohmann::json::array());
+    EXPECT_NE(std::find(files.begin(), files.end(), "templates/characters.json"), files.end());
+    // Other template files add characters of their own (the candy movers' have their test).
+    const std::vector<std::string> names = StageCharacterNames();
     for (const Character& c : CHARACTERS) {
-        expected.push_back(c.Name);
+        EXPECT_NE(std::find(names.begin(), names.end(), c.Name), names.end()) << c.Name;
     }
-    EXPECT_EQ(StageCharacterNames(), expected);
+    // Then the characters with a twist of their own (tests/game/characters).
+    for (const char* name : {"Plenth", "Invola", "Wextra", "Trevick", "Kedama", "Pimbly", "Quesk",
+                             "Cadmire", "Plumkin"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
 }
 
 class CharacterTemplatesTest : public testing_support::EngineFixture,

@@ -1,6 +1,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/data/DataManager.h"
 #include "game/npc/NPCAttacker.h"
 #include "game/npc/NPCRunner.h"
 #include "game/npc/StreetFixture.h"
@@ -42,6 +43,36 @@ TEST_F(NPCArchetypeTest, RunnerFleesAtRunSpeedEvenWhileStartled) {
     Step(3);
     EXPECT_EQ(runner.State(), NPC::EState::Surprised);
     EXPECT_FLOAT_EQ(VelocityX("Runner"), 15.0f);
+}
+
+TEST_F(NPCArchetypeTest, YouseiAndPellicorSurprisesCountTowardAchievementsOnlyInARound) {
+    using A = game::ArchievementInfo::EID;
+    const struct {
+        const char* Type;
+        int Kind;
+        A Achievement;
+        int Counted; // per surprise in a round
+    } cases[] = {{"NPC", 1000, A::Urameshiya, 1},
+                 {"NPC", 1002, A::Urameshiya, 1},
+                 {"NPC", 1003, A::Urameshiya, 0},
+                 {"NPCRunner", 3, A::EternallyCastrelNosferatu, 1},
+                 {"NPCRunner", 2, A::EternallyCastrelNosferatu, 0}};
+    for (const auto& c : cases) {
+        for (const bool bPlaying : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.Kind) + (bPlaying ? " in a round" : " at the title"));
+            game::DataManager::Reset();
+            _player = nullptr;
+            LoadStreet(Character("Ghost", 0.0f, c.Type,
+                                 R"("_candyCount": 0, "UniqueID": )" + std::to_string(c.Kind)));
+            PlacePlayer(-4.0f);
+            Stage().IsPlaying = bPlaying;
+            Step(1);
+            ASSERT_TRUE(Npc("Ghost").Surprised(true));
+            EXPECT_EQ(game::DataManager::GetArchievementProgress(c.Achievement).CurrentProgress,
+                      bPlaying ? c.Counted : 0);
+        }
+    }
+    game::DataManager::Reset();
 }
 
 TEST_F(NPCArchetypeTest, RunnerWithThePlayerAtItsOwnXTurnsLeft) {

@@ -4,6 +4,7 @@
 
 #include "engine/physics/Collider2D.h"
 #include "game/candy/Candy.h"
+#include "game/presentation/SoundManager.h"
 
 using namespace player_test;
 using game::Sound;
@@ -107,9 +108,74 @@ TEST_F(PlayerActionsTest, HidingMovesBehindTheTreeAndSurpriseStepsOutFirst) {
     EXPECT_EQ(Npc("Walker").Requests, 1);
 }
 
+TEST_F(PlayerActionsTest, APausedPlayerNeitherHidesNorSurprisesAndResumesWithoutAStalePress) {
+    LoadStreet(R"({"name": "Tree", "tag": "Tree", "position": [0.5, 0, 5], "components": [
+                    {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]},)" +
+               Character("Walker", -3.0f));
+    Player().SetCanBeControlled(true);
+    Frame();
+    ASSERT_TRUE(Player().IsNearTree);
+    Stage().PauseGame(true);
+
+    Press(SDL_SCANCODE_E);
+    Frame();
+    Release(SDL_SCANCODE_E);
+    Frame();
+    EXPECT_FALSE(Player().IsHiding()) << "E while paused";
+    Press(SDL_SCANCODE_SPACE);
+    Frame();
+    Release(SDL_SCANCODE_SPACE);
+    Frame();
+    EXPECT_FALSE(Player().IsSurprising) << "Space while paused";
+    EXPECT_EQ(Npc("Walker").Requests, 0);
+    EXPECT_EQ(Stage().SurpriseCount, 0);
+
+    // E pressed during the pause and still held when the game resumes is no new press.
+    Press(SDL_SCANCODE_E);
+    Frame();
+    Stage().PauseGame(false);
+    Frame(3);
+    EXPECT_FALSE(Player().IsHiding());
+    Release(SDL_SCANCODE_E);
+    Frame();
+    Press(SDL_SCANCODE_E);
+    Frame();
+    EXPECT_TRUE(Player().IsHiding()) << "a fresh press after the pause";
+}
+
+TEST_F(PlayerActionsTest, SurpriseAndInteractInOneFrameSurpriseOnly) {
+    LoadStreet(R"({"name": "Tree", "tag": "Tree", "position": [0.5, 0, 5], "components": [
+                    {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]})");
+    Player().SetCanBeControlled(true);
+    Frame();
+    ASSERT_TRUE(Player().IsNearTree);
+    Press(SDL_SCANCODE_SPACE);
+    Press(SDL_SCANCODE_E);
+    Frame();
+    EXPECT_TRUE(Player().IsSurprising);
+    EXPECT_FALSE(Player().IsHiding()) << "Interact is not read in a frame that surprises";
+}
+
+TEST_F(PlayerActionsTest, ASecondWebRestartsTheWebWithItsOwnEndAndSound) {
+    LoadStreet();
+    Player().SetCanBeControlled(true);
+    const double start = Now();
+    const int webSounds = game::SoundManager::PlayCount(Sound::ESound::HitWeb);
+    Player().SetCaughtByWeb(3.0f);
+    StepUntilFrames(start + 2.0);
+    Player().SetCaughtByWeb(3.0f);
+    EXPECT_EQ(game::SoundManager::PlayCount(Sound::ESound::HitWeb) - webSounds, 2);
+    StepUntilFrames(start + 4.9);
+    EXPECT_TRUE(WebRenderer().Visible) << "the first web would be over by now";
+    EXPECT_TRUE(Sprite().GetBool("IsDizzy"));
+    StepUntilFrames(start + 5.1);
+    EXPECT_FALSE(WebRenderer().Visible);
+    EXPECT_FALSE(Sprite().GetBool("IsDizzy"));
+}
+
 TEST_F(PlayerActionsTest, HitsLoseAQuarterOfTheCandiesSpreadOverHalfASecond) {
     LoadStreet();
-    HitBoxCollider().SetEnabled(false); // the player would pick its own candies up
+    SwitchOffHitBox(); // the player would pick its own candies up
     const struct {
         int Held;
         int Lost;

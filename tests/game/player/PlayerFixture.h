@@ -1,7 +1,8 @@
 #pragma once
 // A street for player tests: a ground line, the stage with a candy template, the sound
 // effects, and the player with its sprites, emote, bubble, bar, trigger zone and hit
-// box. Input is fed frame by frame through the engine's input system.
+// box (two colliders, as in the stage: hiding switches off the first). Input is fed frame by frame
+// through the engine's input system.
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorControllerLoader.h"
@@ -84,8 +85,7 @@ protected:
     }
 
     // The street with the player at x, plus extra objects (JSON, comma-separated).
-    void LoadStreet(const std::string& extraObjects = "", float playerX = 0.0f,
-                    const std::string& hidingCollider = "Player/HitBox") {
+    void LoadStreet(const std::string& extraObjects = "", float playerX = 0.0f) {
         std::string objects = R"(
           {"name": "Stage", "components": [{"type": "StageManager",
              "_candyTemplates": [{"template": "Candy"}], "CandyParticle": {"template": "Puff"}}]},
@@ -99,8 +99,7 @@ protected:
              {"type": "BoxCollider2D", "Size": [1, 2]},
              {"type": "BoxCollider2D", "IsTrigger": true, "Size": [40, 4]},
              {"type": "PlayerController", "_sprintSpeed": 10, "_sneakSpeed": 4,
-              "moveBorder": [-20, 20], "_hitbox": {"ref": ")" +
-                              hidingCollider + R"("},
+              "moveBorder": [-20, 20], "_hitbox": {"ref": "Player/HitBox"},
               "_radialBar": {"ref": "Bar"}, "_speechBubble": {"ref": "Bubble"}}],
            "children": [
              {"name": "Sprite", "components": [{"type": "SpriteRenderer"}, {"type": "Animator"}]},
@@ -108,6 +107,7 @@ protected:
              {"name": "Emote", "components": [{"type": "Animator"}]},
              {"name": "HitBox", "tag": "PlayerHitBox", "components": [
                {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 2]},
+               {"type": "BoxCollider2D", "IsTrigger": true, "Size": [0.8, 1.8]},
                {"type": "PlayerHitBox"}]}]})";
         if (!extraObjects.empty()) {
             objects += "," + extraObjects;
@@ -180,8 +180,14 @@ protected:
     game::PlayerHitBox& HitBox() {
         return *PlayerObject().FindChild("HitBox")->GetComponent<game::PlayerHitBox>();
     }
+    // The hit box's first collider, the one hiding switches off; its second stays on.
     engine::Collider2D& HitBoxCollider() {
         return *PlayerObject().FindChild("HitBox")->GetComponent<engine::Collider2D>();
+    }
+    void SwitchOffHitBox() {
+        for (auto* c : PlayerObject().FindChild("HitBox")->GetComponents<engine::Collider2D>()) {
+            c->SetEnabled(false);
+        }
     }
     engine::Rigidbody2D& Body() { return *PlayerObject().GetComponent<engine::Rigidbody2D>(); }
     engine::Animator& Sprite() {

@@ -3,7 +3,9 @@
 #include "PlayerFixture.h"
 
 #include "game/candy/Candy.h"
+#include "game/candy/GlimsaCandy.h"
 #include "game/data/DataManager.h"
+#include "game/presentation/SoundManager.h"
 
 using namespace player_test;
 using game::Sound;
@@ -56,6 +58,72 @@ TEST_F(PlayerHitBoxTest, KnockBackPushesAwayFromTheAttackHarderWhenItIsFast) {
     }
 }
 
+TEST_F(PlayerHitBoxTest, NoHitLandsWhileInvincibleOrNotControllable) {
+    // A second attack entering during the invincibility after a hit, and an attack on a
+    // player the round does not control.
+    for (const bool bControlled : {true, false}) {
+        SCOPED_TRACE(bControlled);
+        LoadStreet(Attack("Claw", "Damage", 0.3f, 0.0f) + "," +
+                   Attack("Bite", "DamageEvenHide", -0.3f, 0.0f));
+        Player().SetCanBeControlled(bControlled);
+        const int damageSounds = game::SoundManager::PlayCount(Sound::ESound::Damage);
+        SwitchOn("Claw");
+        Frame();
+        EXPECT_EQ(Player().IsBeingDamaged, bControlled);
+        Frame(10);
+        SwitchOn("Bite");
+        Frame(30);
+        EXPECT_EQ(Stage().HitCount, bControlled ? 1 : 0);
+        EXPECT_EQ(Stage().CollectedCandyCount, bControlled ? 15 : 20);
+        EXPECT_EQ(game::SoundManager::PlayCount(Sound::ESound::Damage) - damageSounds,
+                  bControlled ? 1 : 0);
+    }
+}
+
+TEST_F(PlayerHitBoxTest, AHitCutsASurpriseShort) {
+    LoadStreet(Attack("Claw", "Damage", 0.3f, 0.0f));
+    Player().SetCanBeControlled(true);
+    Player().TrySurprise();
+    ASSERT_TRUE(Player().IsSurprising);
+    SwitchOn("Claw");
+    Frame();
+    ASSERT_TRUE(Player().IsBeingDamaged);
+    EXPECT_FALSE(Player().IsSurprising);
+    EXPECT_FALSE(Sprite().GetBool("IsSurprising"));
+}
+
+TEST_F(PlayerHitBoxTest, AGiftCandyGivesTenSecondsOfInvincibilityAndTubriksCandiesAreBorrowed) {
+    LoadStreet(R"({"name": "Gift", "tag": "Candy", "position": [5, 0, 0], "components": [
+                    {"type": "Rigidbody2D", "GravityScale": 0},
+                    {"type": "CircleCollider2D", "Radius": 0.2},
+                    {"type": "GlimsaCandy", "_animator": {"ref": "Gift"}}, {"type": "Animator"}]},
+                  {"name": "Sweet", "tag": "Candy", "position": [-5, 0, 0], "components": [
+                    {"type": "Rigidbody2D", "GravityScale": 0},
+                    {"type": "CircleCollider2D", "Radius": 0.2},
+                    {"type": "Candy", "_animator": {"ref": "Sweet"}}, {"type": "Animator"}]})");
+    PlayerObject().GetComponent<engine::BoxCollider2D>()->SetEnabled(false);
+    Body().SetGravityScale(0.0f);
+    Frame(20); // both can be touched now
+    GetScene().Find("Sweet")->GetComponent<game::Candy>()->Creator = game::NPC::EID::Tubrik;
+    GetScene().Find("Sweet")->GetTransform().SetPosition({0.2f, 0.0f, 0.0f});
+    Frame(2);
+    EXPECT_EQ(
+        game::DataManager::GetArchievementProgress(game::ArchievementInfo::EID::BorrowedCandies)
+            .CurrentProgress,
+        1);
+    EXPECT_FALSE(Player().IsInvincible()) << "a plain candy gives no invincibility";
+
+    GetScene().Find("Gift")->GetTransform().SetPosition({-0.2f, 0.0f, 0.0f});
+    Frame(2);
+    ASSERT_TRUE(Player().IsInvincible());
+    EXPECT_EQ(Stage().CollectedCandyCount, 22);
+    const double start = Now();
+    StepUntilFrames(start + 9.9);
+    EXPECT_TRUE(Player().IsInvincible());
+    StepUntilFrames(start + 10.1);
+    EXPECT_FALSE(Player().IsInvincible());
+}
+
 TEST_F(PlayerHitBoxTest, KnockBackEndsOnLandingOnTheGround) {
     LoadStreet(Attack("Claw", "Damage", 0.3f, 0.0f));
     PlayerObject().GetTransform().SetPosition({0.0f, -4.5f, 0.0f});
@@ -80,10 +148,9 @@ TEST_F(PlayerHitBoxTest, KnockBackEndsOnLandingOnTheGround) {
 TEST_F(PlayerHitBoxTest, PlainAttacksMissAHiddenPlayerButEvenHideOnesPullItOut) {
     LoadStreet(R"({"name": "Tree", "tag": "Tree", "position": [0, 0, 5], "components": [
                     {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]},)" +
-                   Attack("Claw", "Damage", 0.6f, 0.0f) + "," +
-                   Attack("Slam", "DamageEvenHide", 0.6f, 0.0f),
-               0.0f, "Player");
-    // Hiding switches off the body collider here, so the hit box still feels contacts.
+               Attack("Claw", "Damage", 0.6f, 0.0f) + "," +
+               Attack("Slam", "DamageEvenHide", 0.6f, 0.0f));
+    // Hiding switches off the hit box's first collider; its second still feels contacts.
     Player().SetCanBeControlled(true);
     Frame();
     ASSERT_TRUE(Player().IsNearTree);
@@ -99,6 +166,40 @@ TEST_F(PlayerHitBoxTest, PlainAttacksMissAHiddenPlayerButEvenHideOnesPullItOut) 
     EXPECT_FALSE(Player().IsHiding());
     EXPECT_FLOAT_EQ(PlayerObject().GetTransform().Position().z, 0.0f);
     EXPECT_TRUE(IsSoundPlaying(Sound::ESound::Hide));
+}
+
+TEST_F(PlayerHitBoxTest, AHitThatReachesBehindATreeKnocksBackLikeAnyOther) {
+    double flight[2] = {0.0, 0.0};
+    for (const bool bHidden : {false, true}) {
+        SCOPED_TRACE(bHidden);
+        LoadStreet(R"({"name": "Tree", "tag": "Tree", "position": [0, -4.5, 5], "components": [
+                        {"type": "BoxCollider2D", "IsTrigger": true, "Size": [1, 4]}]},)" +
+                   Attack("Slam", "DamageEvenHide", 0.6f, 0.0f));
+        PlayerObject().GetTransform().SetPosition({0.0f, -4.5f, 0.0f});
+        engine::PhysicsWorld::Current()->SetGravity({0.0f, -20.0f});
+        Player().SetCanBeControlled(true);
+        Frame(20); // standing on the ground
+        ASSERT_TRUE(Player().IsNearTree);
+        if (bHidden) {
+            Player().TryInteract();
+            ASSERT_TRUE(Player().IsHiding());
+        }
+        Frame(5);
+        const float groundY = PlayerObject().GetTransform().Position().y;
+        GetScene().Find("Slam")->GetTransform().SetPosition({0.6f, groundY, 0.0f});
+        SwitchOn("Slam");
+        Frame();
+        ASSERT_TRUE(Player().IsBeingDamaged);
+        EXPECT_FALSE(Player().IsHiding());
+        const double hit = Now();
+        while (Player().IsBeingDamaged && Now() < hit + 3.0) {
+            Frame();
+        }
+        EXPECT_FALSE(Player().IsBeingDamaged) << "it lands";
+        flight[bHidden ? 1 : 0] = Now() - hit;
+    }
+    EXPECT_GT(flight[0], 0.2) << "the player flies before landing";
+    EXPECT_NEAR(flight[1], flight[0], 0.05) << "from behind a tree as far as from the open";
 }
 
 TEST_F(PlayerHitBoxTest, TorvaneClearsDestructionOnlyFrom160Candies) {

@@ -185,7 +185,9 @@ TEST_F(SpawnerTest, PausedGameSpawnsNothingAndResumesOnTheSameGrid) {
     Load({.Kinds = {
               {"A", EID::Elspar}, {"B", EID::Pellicor}, {"C", EID::Wextra}, {"D", EID::Tubrik}}});
     RunUntil(2.0);
+    Stage().StartGame(); // only a round pauses
     Stage().PauseGame(true);
+    ASSERT_TRUE(Stage().IsPaused);
     Step(200, QUARTER);
     EXPECT_EQ(gSpawns.size(), 1u);
     Stage().PauseGame(false);

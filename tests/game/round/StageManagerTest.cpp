@@ -353,6 +353,28 @@ TEST_F(StageManagerTest, PauseKeyTogglesOnlyDuringARound) {
     EXPECT_FALSE(Stage().IsPaused);
 }
 
+TEST_F(StageManagerTest, ThePauseControlPausesOnlyARoundBeingPlayed) {
+    LoadAndPrepare();
+    Stage().FindMethod("Pause")();
+    EXPECT_FALSE(Stage().IsPaused) << "at the title";
+    EXPECT_EQ(Scale(), 1.0f);
+
+    Stage().StartGame();
+    Stage().EndGame();
+    ASSERT_TRUE(IsActive("Touch")) << "the touch controls stay up after the round";
+    Stage().FindMethod("Pause")();
+    EXPECT_FALSE(Stage().IsPaused) << "at the result panel";
+    EXPECT_FALSE(IsActive("Pause"));
+    EXPECT_EQ(Scale(), 1.0f);
+
+    Stage().StartGame(); // the result panel's "AGAIN"
+    const double start = Now();
+    Step(4, QUARTER);
+    EXPECT_DOUBLE_EQ(Now(), start + 1.0) << "the new round's clock runs";
+    PressKey(SDL_SCANCODE_P);
+    EXPECT_TRUE(Stage().IsPaused) << "and P pauses it";
+}
+
 TEST_F(StageManagerTest, EaterSizeNeverShrinksWithinARound) {
     LoadAndPrepare();
     EXPECT_FALSE(Stage().UpdateHobbrinSize(200)) << "not during the title";

@@ -1,0 +1,10 @@
+#include "game/round/StreetEvents.h"
+
+namespace game {
+
+StreetEvents& StreetEvents::Run() {
+    static StreetEvents events;
+    return events;
+}
+
+} // namespace game

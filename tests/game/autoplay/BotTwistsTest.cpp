@@ -1,0 +1,240 @@
+// The bot and the street's twists: falling stars, the pursuer, the cannon merchant and
+// the mirrored picture, decided from what a player would see, and read from a street.
+
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/text/TextLabel.h"
+#include "engine/ui/UIText.h"
+#include "engine/ui/UiComponents.h"
+#include "game/autoplay/Bot.h"
+#include "game/npc/StreetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using game::Bot;
+using game::BotCommand;
+using game::BotView;
+
+BotView::Character Walker(float x, bool bFacingRight) {
+    BotView::Character c;
+    c.X = x;
+    c.IsFacingRight = bFacingRight;
+    return c;
+}
+
+BotView::Character Pursuer(float x, bool bFacingRight) {
+    BotView::Character c = Walker(x, bFacingRight);
+    c.Id = 9;
+    c.IsAttacker = true;
+    c.IsPursuer = true;
+    c.Look = "feyrick";
+    return c;
+}
+
+BotView::Character Riser(float x, bool bFacingRight) {
+    BotView::Character c = Walker(x, bFacingRight);
+    c.Id = 10;
+    c.IsAttacker = true;
+    c.IsRiser = true;
+    c.Look = "cadmire";
+    return c;
+}
+
+BotView::Character Merchant(float x) {
+    BotView::Character c = Walker(x, false);
+    c.Id = 23;
+    c.IsMerchant = true;
+    c.Look = "brekko";
+    return c;
+}
+
+BotView Street(float playerX, bool bPlayerFacingRight, std::vector<BotView::Character> characters,
+               std::vector<float> trees = {}, int candies = 20) {
+    BotView view;
+    view.HasPlayer = true;
+    view.PlayerX = playerX;
+    view.PlayerY = -5.6f;
+    view.IsPlayerFacingRight = bPlayerFacingRight;
+    view.CameraX = playerX;
+    view.Characters = std::move(characters);
+    view.Trees = std::move(trees);
+    view.CandyCount = candies;
+    return view;
+}
+
+// The merchant on screen with his offer up (the bubble reads 15).
+BotView Offering(BotView view, float merchantX) {
+    view.Characters.push_back(Merchant(merchantX));
+    view.Merchant = {true, merchantX, true, 15};
+    return view;
+}
+
+BotView Hiding(BotView view) {
+    view.IsPlayerHiding = true;
+    return view;
+}
+
+struct TwistCase {
+    const char* Name;
+    BotView View;
+    bool IsSurpriseExpected;
+    bool IsInteractExpected;
+    std::optional<float> ExpectedStick;
+};
+
+class BotTwistDecisionTest : public ::testing::TestWithParam<TwistCase> {};
+
+TEST_P(BotTwistDecisionTest, AnswersAsAPlayerWould) {
+    const TwistCase& c = GetParam();
+    Bot bot(7);
+    const BotCommand command = bot.Decide(c.View, 10.0);
+    EXPECT_EQ(command.IsSurprisePressed, c.IsSurpriseExpected);
+    EXPECT_EQ(command.IsInteractPressed, c.IsInteractExpected);
+    if (c.ExpectedStick) {
+        EXPECT_FLOAT_EQ(command.Stick, *c.ExpectedStick);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BotTwistDecisionTest,
+    ::testing::Values(
+        // The pursuer coming, a tree on screen: run to it, and hide there.
+        TwistCase{"RunToATreeFromThePursuer", Street(0, true, {Pursuer(9, false)}, {-6}), false,
+                  false, -Bot::SPRINT},
+        TwistCase{"HideFromThePursuer", Street(0, true, {Pursuer(9, false)}, {0.2f}), false, true,
+                  0},
+        // It cannot be startled: in reach, unaware, no tree: run, never shout at it.
+        TwistCase{"NeverShoutsAtThePursuer", Street(0, true, {Pursuer(4, false)}), false, false,
+                  -Bot::SPRINT},
+        // Hidden while it is near or coming: stay; once it has gone by and walks away: out.
+        TwistCase{"StayHiddenWhileItIsNear", Hiding(Street(0, true, {Pursuer(-6, false)}, {0})),
+                  false, false, 0},
+        TwistCase{"OutOnceItHasGone", Hiding(Street(0, true, {Pursuer(-11, false)}, {0})), false,
+                  true, 0},
+        // With the merchant offering and the candies to pay: buy the shot.
+        TwistCase{"BuyAShotAtThePursuer", Offering(Street(0, true, {Pursuer(9, false)}), 3), false,
+                  true, 0},
+        TwistCase{"BuyAShotAtTheRiser", Offering(Street(0, true, {Riser(-8, true)}), -2), false,
+                  true, 0},
+        // Fourteen candies do not pay fifteen: leave the merchant alone and hide.
+        TwistCase{"CannotPay", Offering(Street(0, true, {Pursuer(9, false)}, {-6}, 14), 3), false,
+                  false, -Bot::SPRINT},
+        // Nobody worth a shot: nothing is bought, and the merchant is never startled.
+        TwistCase{"NothingToShootAt", Offering(Street(0, false, {}), -3), false, false,
+                  std::nullopt}),
+    [](const ::testing::TestParamInfo<TwistCase>& info) { return info.param.Name; });
+
+TEST(BotTwistsTest, WalksToAMerchantItHasSeenWhenThePursuerComes) {
+    Bot bot(7);
+    bot.Decide(Offering(Street(0, true, {}), 12), 1.0); // seen on the way
+    BotView later = Street(-10, true, {Pursuer(-25, true)});
+    later.CameraX = -16; // the merchant is out of view now
+    const BotCommand command = bot.Decide(later, 5.0);
+    EXPECT_FLOAT_EQ(command.Stick, Bot::SPRINT) << "toward the merchant at 12";
+    EXPECT_FALSE(command.IsInteractPressed);
+}
+
+TEST(BotTwistsTest, StepsOutFromUnderAFallingStarOrHidesFromIt) {
+    auto sky = [](float starY, std::vector<float> trees, bool bHiding) {
+        BotView view = Street(0, true, {Walker(11, true)}, std::move(trees));
+        view.IsPlayerHiding = bHiding;
+        view.Stars.push_back({77, 0.4f, starY});
+        return view;
+    };
+    {
+        Bot bot(7);
+        bot.Decide(sky(6.0f, {}, false), 10.0);
+        const BotCommand step = bot.Decide(sky(4.8f, {}, false), 10.1); // falls at 12 / s
+        EXPECT_FLOAT_EQ(step.Stick, -Bot::SPRINT) << "away from where it comes down";
+    }
+    {
+        Bot bot(7);
+        EXPECT_TRUE(bot.Decide(sky(-1.0f, {0.3f}, false), 10.0).IsInteractPressed)
+            << "a tree at hand: behind it";
+        EXPECT_EQ(bot.Decide(sky(-2.0f, {0.3f}, true), 10.1), BotCommand{}) << "and stay there";
+    }
+    {
+        Bot bot(7);
+        BotView beside = sky(1.0f, {}, false);
+        beside.Stars[0].X = 4.0f;
+        EXPECT_FLOAT_EQ(bot.Decide(beside, 10.0).Stick, Bot::SPRINT)
+            << "a star beside the player changes nothing: on to the walker";
+    }
+}
+
+TEST(BotTwistsTest, AMirroredPictureIsPlayedAsTheStreetItShows) {
+    const std::vector<BotView> streets = {
+        Street(0, true, {Walker(5, true)}),
+        Street(0, true, {Walker(11, true)}),
+        Street(3, false, {Walker(-1, false), Pursuer(14, false)}, {-4}),
+        Offering(Street(0, true, {Riser(-8, true)}), -2),
+        Street(0, true, {}),
+    };
+    for (const BotView& street : streets) {
+        Bot plain(11);
+        Bot mirrored(11);
+        const BotView drawn = street.Mirrored();
+        ASSERT_TRUE(drawn.IsMirrored);
+        EXPECT_EQ(mirrored.Decide(drawn, 10.0), plain.Decide(street, 10.0));
+    }
+    BotView drawn = Street(0, true, {Walker(5, true)}).Mirrored();
+    EXPECT_FLOAT_EQ(drawn.Characters[0].X, -5.0f) << "on screen the walker is on the left";
+    EXPECT_FLOAT_EQ(Bot(11).Decide(drawn, 10.0).Stick, 0.0f) << "and in reach: a shout, no step";
+}
+
+// Reading the twists off a street: the stars in view, the counter, the merchant's offer
+// and price, and a mirrored camera.
+class BotTwistsViewTest : public testing_support::StreetFixture {
+protected:
+    void SetUp() override {
+        StreetFixture::SetUp();
+        engine::RegisterUiComponents();
+    }
+};
+
+TEST_F(BotTwistsViewTest, ReadsStarsTheCounterTheOfferAndTheMirror) {
+    LoadStreet(R"({"name": "Camera", "position": [2, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "Candy Count", "components": [{"type": "UIText", "Text": "37"}]},
+        {"name": "Star", "position": [5, 3, 0], "components": [{"type": "SpriteRenderer"}]},
+        {"name": "High Star", "position": [4, 20, 0], "components": [{"type": "SpriteRenderer"}]},
+        {"name": "Brekko", "position": [-3, 0, 0], "components": [
+           {"type": "Rigidbody2D", "GravityScale": 0}, {"type": "NPC", "_shouldMove": false}],
+         "children": [{"name": "Sprite", "components": [{"type": "SpriteRenderer"}]},
+                      {"name": "Cannon"},
+                      {"name": "Price Bubble", "children": [
+                        {"name": "Price", "components": [{"type": "TextLabel", "Text": "15"}]}]}]})");
+    for (const char* star : {"Star", "High Star"}) {
+        Object(star).GetComponent<engine::SpriteRenderer>()->Sprite.Path =
+            "art/twists/sheet.json#star";
+    }
+    Step(1);
+    BotView view = BotView::Look(GetScene());
+    EXPECT_EQ(view.CandyCount, 37);
+    ASSERT_EQ(view.Stars.size(), 1u) << "one is still above the screen";
+    EXPECT_FLOAT_EQ(view.Stars[0].X, 5.0f);
+    EXPECT_TRUE(view.Merchant.IsSeen);
+    EXPECT_TRUE(view.Merchant.IsOffering);
+    EXPECT_EQ(view.Merchant.Price, 15);
+    ASSERT_EQ(view.Characters.size(), 1u);
+    EXPECT_TRUE(view.Characters[0].IsMerchant);
+    EXPECT_FALSE(view.IsMirrored);
+
+    Object("Brekko").FindChild("Price Bubble")->SetActive(false);
+    auto* camera = Object("Camera").GetComponent<engine::Camera>();
+    camera->SetProjectionMatrix(camera->GetProjectionMatrix() *
+                                engine::Matrix4x4::Scale({-1.0f, 1.0f, 1.0f}));
+    view = BotView::Look(GetScene());
+    EXPECT_TRUE(view.IsMirrored);
+    EXPECT_FALSE(view.Merchant.IsOffering);
+    EXPECT_FLOAT_EQ(view.Stars[0].X, -1.0f) << "as drawn: mirrored about the camera at 2";
+    EXPECT_FLOAT_EQ(view.Merchant.X, 7.0f);
+    EXPECT_FLOAT_EQ(view.Mirrored().Merchant.X, -3.0f);
+}
+
+} // namespace

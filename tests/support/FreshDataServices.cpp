@@ -1,0 +1,36 @@
+// Every test starts with the program-long data services as at program start (progress
+// store, catalogue, back-end connection), and the back-end connection talks to a back-end
+// that never answers. So no test reaches stored data by accident or sees what another test
+// saved; tests of the back-end path hand BackendManager a client of their own.
+
+#include "game/data/ArchievementManager.h"
+#include "game/data/BackendManager.h"
+#include "game/data/DataManager.h"
+#include "support/SilentBackendClient.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FreshDataServices final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { Reset(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { Reset(); }
+
+private:
+    void Reset() {
+        game::BackendManager::Reset();
+        game::BackendManager::UseClient(&_silent);
+        game::DataManager::Reset();
+        game::ArchievementManager::Reset();
+    }
+
+    testing_support::SilentBackendClient _silent;
+};
+
+const bool registered = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshDataServices);
+    return true;
+}();
+
+} // namespace
