@@ -98,6 +98,10 @@ void GameObject::AwakeAndEnable(Component& c) {
     }
 }
 
+void GameObject::OnHierarchyChanged() {
+    _scene->OnStructureChanged();
+}
+
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->_gameObject = this;
     component->_classSlot = component_cast::ClassSlot(typeid(*component));

@@ -77,6 +77,8 @@ private:
     friend struct ObjectBuilder;
 
     void OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy);
+    // A parent changed: what was worked out from the scene's hierarchy is out of date.
+    void OnHierarchyChanged();
     // Works the cached ActiveInHierarchy out again, here and below, after a switch or the
     // parent chain changed.
     void RefreshActiveInHierarchy();

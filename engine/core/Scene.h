@@ -70,8 +70,9 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
-    // Changes whenever an object or component comes or goes, or an object begins its
-    // destruction: what was looked up by type before is still right while it stays the same.
+    // Changes whenever an object or component comes or goes, an object changes its parent or
+    // begins its destruction: what was looked up by type or worked out from the hierarchy
+    // before is still right while it stays the same.
     // No two scenes, even one after the other, share a version.
     std::uint64_t StructureVersion() const { return _structureVersion; }
 

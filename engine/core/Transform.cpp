@@ -177,6 +177,7 @@ void Transform::SetParent(Transform* parent, bool bWorldPositionStays) {
         SetRotation(worldRotation);
     }
     _version += before + 1;
+    _owner->OnHierarchyChanged();
     _owner->OnHierarchyActiveMaybeChanged(wasActive);
 }
 

@@ -1,5 +1,7 @@
 #include "game/autoplay/Bot.h"
 
+#include "game/autoplay/BotEye.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -28,52 +30,13 @@ bool Faces(bool bFacingRight, float fromX, float toX) {
     return bFacingRight ? toX > fromX : toX < fromX;
 }
 
-bool HasDamageChild(const engine::GameObject& object) {
-    for (const engine::Transform* child : object.GetTransform().Children()) {
-        const engine::GameObject& c = child->GetGameObject();
-        if (c.CompareTag(C::TAG_DAMAGE) || HasDamageChild(c)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A part of a figure by name: a child, or deeper (a body drawn under a sizer that grows it).
-const engine::GameObject* FindPart(const engine::GameObject& root, std::string_view name) {
-    // Nearly every part is a child: those are looked at without making a list.
-    for (const engine::Transform* t : root.GetTransform().Children()) {
-        if (t->GetGameObject().Name == name) {
-            return &t->GetGameObject();
-        }
-    }
-    std::vector<const engine::GameObject*> level;
-    for (const engine::Transform* t : root.GetTransform().Children()) {
-        level.push_back(&t->GetGameObject());
-    }
-    while (!level.empty()) {
-        std::vector<const engine::GameObject*> next;
-        for (const engine::GameObject* at : level) {
-            for (const engine::Transform* t : at->GetTransform().Children()) {
-                const engine::GameObject& c = t->GetGameObject();
-                if (c.Name == name) {
-                    return &c;
-                }
-                next.push_back(&c);
-            }
-        }
-        level = std::move(next);
-    }
-    return nullptr;
-}
-
 // The name of the frame the part's sprite shows, when it is drawn and not faded out: what a
 // player reads off the screen. Empty when nothing is shown.
-std::string_view ShownFrame(const engine::GameObject& root, std::string_view part) {
-    const engine::GameObject* c = FindPart(root, part);
-    if (!c || !c->ActiveInHierarchy()) {
+std::string_view ShownFrame(const engine::GameObject* part) {
+    if (!part || !part->ActiveInHierarchy()) {
         return {};
     }
-    const auto* sprite = c->GetComponent<engine::SpriteRenderer>();
+    const auto* sprite = part->GetComponent<engine::SpriteRenderer>();
     if (!sprite || !sprite->IsEnabled() || !sprite->Visible || sprite->Color.a <= 0.05f ||
         !sprite->Frames || !sprite->Sprite) {
         return {};
@@ -81,19 +44,13 @@ std::string_view ShownFrame(const engine::GameObject& root, std::string_view par
     return sprite->Frames->NameOf(sprite->Sprite.Value.get());
 }
 
-// Whether the part shows a frame of its sheet whose name starts with prefix.
-bool Shows(const engine::GameObject& root, std::string_view part, std::string_view prefix) {
-    const std::string_view frame = ShownFrame(root, part);
-    return !frame.empty() && frame.starts_with(prefix);
-}
-
-BotView::EEmote ShownEmote(const engine::GameObject& object) {
+BotView::EEmote ShownEmote(const SeenObject& character) {
     using E = BotView::EEmote;
     static constexpr std::pair<const char*, E> ICONS[] = {{"exclamation", E::Exclamation},
                                                           {"question", E::Question},
                                                           {"surprised", E::Surprised},
                                                           {"silent", E::Silent}};
-    const std::string_view frame = ShownFrame(object, "Emote");
+    const std::string_view frame = ShownFrame(character.EmotePart);
     for (const auto& [prefix, emote] : ICONS) {
         if (!frame.empty() && frame.starts_with(prefix)) {
             return emote;
@@ -102,29 +59,9 @@ BotView::EEmote ShownEmote(const engine::GameObject& object) {
     return E::None;
 }
 
-// The name of the sheet the character's picture comes from ("feyrick" for
-// art/characters/feyrick/sheet.json): which character it looks like.
-std::string LookOf(const engine::GameObject& object) {
-    const engine::GameObject* sprite = object.FindChild("Sprite");
-    const auto* renderer = sprite ? sprite->GetComponent<engine::SpriteRenderer>() : nullptr;
-    if (!renderer) {
-        return {};
-    }
-    const std::string& sheet = renderer->Frames.Path;
-    const size_t end = sheet.rfind('/');
-    if (end == std::string::npos) {
-        return {};
-    }
-    const size_t start = sheet.rfind('/', end - 1);
-    return sheet.substr(start == std::string::npos ? 0 : start + 1,
-                        end - (start == std::string::npos ? 0 : start + 1));
-}
-
-bool IsDrawnMirrored(const engine::GameObject& object, DirectionX fallback) {
-    if (const engine::GameObject* part = FindPart(object, "Sprite")) {
-        if (const auto* sprite = part->GetComponent<engine::SpriteRenderer>()) {
-            return sprite->FlipX;
-        }
+bool IsDrawnMirrored(const SeenObject& character, DirectionX fallback) {
+    if (character.SpritePartRenderer) {
+        return character.SpritePartRenderer->FlipX;
     }
     return fallback == DirectionX::Right;
 }
@@ -137,39 +74,40 @@ BotView BotView::Look(engine::Scene& scene) {
     std::vector<Character> characters;
     std::vector<float> candies;
     std::vector<float> trees;
-    for (const auto& object : scene.Objects()) {
+    for (const SeenObject& seen : SeenObjects(scene).Street) {
+        const engine::GameObject* object = seen.Object;
         if (!object->ActiveInHierarchy() || object->IsDestroying()) {
             continue;
         }
         const float x = object->GetTransform().Position().x;
-        if (const auto* player = object->GetComponent<PlayerController>()) {
+        if (const PlayerController* player = seen.Player) {
             view.HasPlayer = true;
             view.PlayerX = x;
             view.IsPlayerFacingRight = player->IsFacingRight();
             view.IsPlayerHiding = player->IsHiding();
             view.PlayerY = object->GetTransform().Position().y;
-        } else if (object->GetComponent<engine::Camera>()) {
+        } else if (seen.Camera) {
             view.CameraX = x;
-        } else if (const auto* npc = object->GetComponent<NPC>()) {
+        } else if (const NPC* npc = seen.Character) {
             Character c;
             c.X = x;
-            c.IsFacingRight = IsDrawnMirrored(*object, npc->FaceDirection);
-            c.IsAttacker = HasDamageChild(*object);
+            c.IsFacingRight = IsDrawnMirrored(seen, npc->FaceDirection);
+            c.IsAttacker = seen.HasDamagePart;
             c.Id = object->InstanceId();
-            c.IsSurprised = Shows(*object, "Sprite", "surprised");
-            c.Emote = ShownEmote(*object);
+            c.IsSurprised = ShownFrame(seen.SpritePart).starts_with("surprised");
+            c.Emote = ShownEmote(seen);
             c.IsAware = c.Emote == EEmote::Exclamation;
-            c.Look = LookOf(*object);
+            c.Look = seen.Look;
             c.IsPursuer = c.Look == "feyrick";
             c.IsRiser = c.Look == "cadmire";
-            c.IsMerchant = object->FindChild("Cannon") != nullptr;
-            characters.push_back(c);
-            view.SeeMouth(*object, c.IsSurprised);
-        } else if (view.SeeCandyMover(*object, x)) {
+            c.IsMerchant = seen.HasCannon;
+            view.SeeMouths(seen, c.IsSurprised);
+            characters.push_back(std::move(c));
+        } else if (view.SeeCandyMover(seen, x)) {
             // a candy on a mouse, a gift or a web: noted by the candy movers' part
-        } else if (object->GetComponent<Candy>()) {
+        } else if (seen.LooseCandy) {
             candies.push_back(x);
-        } else if (object->CompareTag(C::TAG_TREE)) {
+        } else if (seen.IsTree) {
             trees.push_back(x);
         }
     }

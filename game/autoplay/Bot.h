@@ -27,6 +27,8 @@ class Scene;
 
 namespace game {
 
+struct SeenObject;
+
 // One look at the screen.
 struct BotView {
     // The icon over a character's head.
@@ -100,8 +102,8 @@ struct BotView {
     // What the candy movers show: candies on mice, gifts, webs in flight, eaters' mouths.
     // True when the object needs no more looking at (a carried candy, a web); a gift is
     // noted and still counts as a candy lying about.
-    bool SeeCandyMover(const engine::GameObject& object, float x);
-    void SeeMouth(const engine::GameObject& character, bool bIsSurprised);
+    bool SeeCandyMover(const SeenObject& seen, float x);
+    void SeeMouths(const SeenObject& character, bool bIsSurprised);
     // Keeps only what lies within the camera's view.
     void KeepCandyMoversOnScreen();
     // The same street as it is, from a view of the mirrored picture (and the other way).

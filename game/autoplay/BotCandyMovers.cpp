@@ -3,6 +3,8 @@
 
 #include "game/autoplay/Bot.h"
 
+#include "game/autoplay/BotEye.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -33,12 +35,13 @@ float Sign(float value) {
 
 } // namespace
 
-bool BotView::SeeCandyMover(const engine::GameObject& object, float x) {
-    if (object.GetComponent<game::Web>()) {
+bool BotView::SeeCandyMover(const SeenObject& seen, float x) {
+    const engine::GameObject& object = *seen.Object;
+    if (seen.FlyingWeb) {
         Webs.push_back({x, IsDrawnFacingRight(object)});
         return true;
     }
-    if (!object.GetComponent<Candy>()) {
+    if (!seen.LooseCandy) {
         return false;
     }
     const engine::Transform* parent = object.GetTransform().Parent();
@@ -46,29 +49,16 @@ bool BotView::SeeCandyMover(const engine::GameObject& object, float x) {
         CarriedCandies.push_back({x, IsDrawnFacingRight(parent->GetGameObject())});
         return true;
     }
-    if (object.GetComponent<GlimsaCandy>()) {
+    if (seen.Gift) {
         Gifts.push_back(x);
     }
     return false;
 }
 
-void BotView::SeeMouth(const engine::GameObject& character, bool bIsSurprised) {
-    // An eater's mouth may sit under its body's sizer: look through the whole figure.
-    std::vector<const engine::GameObject*> open{&character};
-    while (!open.empty()) {
-        const engine::GameObject* at = open.back();
-        open.pop_back();
-        for (const engine::Transform* t : at->GetTransform().Children()) {
-            const engine::GameObject& child = t->GetGameObject();
-            if (child.Name == "Mouth") {
-                if (const auto* collider = child.GetComponent<engine::Collider2D>()) {
-                    const engine::Bounds2D bounds = collider->Bounds();
-                    Mouths.push_back({bounds.Min.x, bounds.Max.x, !bIsSurprised});
-                }
-            } else {
-                open.push_back(&child);
-            }
-        }
+void BotView::SeeMouths(const SeenObject& character, bool bIsSurprised) {
+    for (const engine::Collider2D* collider : character.Mouths) {
+        const engine::Bounds2D bounds = collider->Bounds();
+        Mouths.push_back({bounds.Min.x, bounds.Max.x, !bIsSurprised});
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "game/autoplay/Bot.h"
 
+#include "game/autoplay/BotEye.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -22,7 +24,6 @@ namespace {
 constexpr float VIEW_TOP = 7.5f;     // higher up a star is not on screen yet
 constexpr float PLAYER_CHEST = 0.8f; // where a falling star would meet the player
 constexpr const char* STAR_FRAME = "#star";
-constexpr const char* CANDY_COUNTER = "Candy Count";
 
 float Sign(float value) {
     return value < 0.0f ? -1.0f : 1.0f;
@@ -39,8 +40,7 @@ int NumberShown(const std::string& text, int fallback) {
     return end != text.c_str() ? static_cast<int>(value) : fallback;
 }
 
-bool IsDrawnStar(const engine::GameObject& object) {
-    const auto* sprite = object.GetComponent<engine::SpriteRenderer>();
+bool IsDrawnStar(const engine::SpriteRenderer* sprite) {
     return sprite && sprite->IsEnabled() && sprite->Visible &&
            sprite->Sprite.Path.ends_with(STAR_FRAME);
 }
@@ -48,20 +48,22 @@ bool IsDrawnStar(const engine::GameObject& object) {
 } // namespace
 
 void BotView::LookAtTwists(engine::Scene& scene) {
-    for (const auto& object : scene.Objects()) {
+    const SeenStage& stage = SeenObjects(scene);
+    for (const SeenObject& seen : stage.Twists) {
+        const engine::GameObject* object = seen.Object;
         if (!object->ActiveInHierarchy() || object->IsDestroying()) {
             continue;
         }
-        const engine::Vector3 at = object->GetTransform().Position();
-        if (IsDrawnStar(*object)) {
+        if (IsDrawnStar(seen.Sprite)) {
+            const engine::Vector3 at = object->GetTransform().Position();
             if (std::abs(at.x - CameraX) <= Bot::VIEW_HALF_WIDTH && at.y <= VIEW_TOP) {
                 Stars.push_back({object->InstanceId(), at.x, at.y});
             }
-        } else if (object->Name == CANDY_COUNTER) {
-            if (const auto* counter = object->GetComponent<engine::UIText>()) {
+        } else if (seen.IsCandyCounter) {
+            if (const engine::UIText* counter = seen.Text) {
                 CandyCount = NumberShown(counter->Text, -1);
             }
-        } else if (const auto* camera = object->GetComponent<engine::Camera>()) {
+        } else if (const engine::Camera* camera = seen.Camera) {
             IsMirrored = camera->GetProjectionMatrix()(0, 0) < 0.0f;
         }
     }
@@ -71,7 +73,8 @@ void BotView::LookAtTwists(engine::Scene& scene) {
         }
         Merchant.IsSeen = true;
         Merchant.X = c.X;
-        for (const auto& object : scene.Objects()) {
+        for (const SeenObject& seen : stage.Street) {
+            const engine::GameObject* object = seen.Object;
             if (object->InstanceId() != c.Id) {
                 continue;
             }

@@ -1,0 +1,66 @@
+#pragma once
+// What the bot's eye knows of each object of the stage between changes of the scene's
+// structure: which of the things it looks for (the player, the camera, characters, candies,
+// webs, stars, the candy counter) each object is, found once instead of every frame. Whether
+// an object is switched on, where it stands and what it shows are still read every frame.
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class Collider2D;
+class GameObject;
+class Scene;
+class SpriteRenderer;
+class UIText;
+} // namespace engine
+
+namespace game {
+
+class Candy;
+class GlimsaCandy;
+class NPC;
+class PlayerController;
+class Web;
+
+struct SeenObject {
+    const engine::GameObject* Object = nullptr;
+    // The object's first component of each kind, or nullptr.
+    const PlayerController* Player = nullptr;
+    const engine::Camera* Camera = nullptr;
+    const NPC* Character = nullptr;
+    const Web* FlyingWeb = nullptr;
+    const Candy* LooseCandy = nullptr;
+    const GlimsaCandy* Gift = nullptr;
+    const engine::SpriteRenderer* Sprite = nullptr;
+    const engine::UIText* Text = nullptr;
+    bool IsTree = false;
+    bool IsCandyCounter = false; // the label that shows the candies collected
+
+    // A character's parts, as its figure is put together (a part is a child, or deeper: a
+    // body drawn under a sizer that grows it).
+    const engine::GameObject* SpritePart = nullptr;
+    const engine::SpriteRenderer* SpritePartRenderer = nullptr;
+    const engine::GameObject* EmotePart = nullptr;
+    bool HasDamagePart = false; // carries something that hurts
+    bool HasCannon = false;
+    std::string Look; // the name of its picture's sheet: which character it looks like
+    std::vector<const engine::Collider2D*> Mouths;
+};
+
+struct SeenStage {
+    // The objects the bot's look at the street sorts (the player, the camera, characters,
+    // webs, candies, trees), and those its look at the twists reads (anything drawn by a
+    // sprite, the candy counter, the camera); each in the scene's order.
+    std::vector<SeenObject> Street;
+    std::vector<SeenObject> Twists;
+};
+
+// The objects of the scene, in the scene's order. Valid until the scene's structure
+// changes (an object or component comes or goes, an object changes its parent or begins its
+// destruction). Names, tags and sprite sheets are set when an object is made and never
+// change in play, so what depends on them is found once too.
+const SeenStage& SeenObjects(const engine::Scene& scene);
+
+} // namespace game
