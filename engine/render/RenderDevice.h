@@ -64,6 +64,22 @@ public:
         }
         return CreateTexture(image);
     }
+    // A texture whose pixels are plain memory, written after it is made (by any thread) and
+    // handed back with EndTextureWrite, on the thread that made it, before it is drawn. Only
+    // devices that draw from such memory (the software renderer) can: others say no with
+    // CanWriteTexturesLater and take CreateTextureWritten.
+    struct TextureWrite {
+        std::shared_ptr<Texture> Made;
+        std::uint8_t* Pixels = nullptr; // height rows of width * 4 bytes
+        int Pitch = 0;
+    };
+    virtual bool CanWriteTexturesLater() const { return false; }
+    virtual RenderResult<TextureWrite> BeginTextureWrite(int width, int height) {
+        (void)width;
+        (void)height;
+        return RenderResult<TextureWrite>::Fail("this device cannot write textures later");
+    }
+    virtual void EndTextureWrite(Texture& texture, bool bOpaque) { texture.SetOpaque(bOpaque); }
     // What textures are best made from: pixels in this order, so they need no conversion, or
     // no pixels at all (a device that only records calls takes an image with only a size).
     virtual PixelOrder PreferredPixelOrder() const { return PixelOrder::Rgba; }

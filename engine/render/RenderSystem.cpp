@@ -101,6 +101,7 @@ void RenderSystem::DrawFrame() {
     if (!engine) {
         return;
     }
+    _textures.FinishWrites();
     _world.Clear();
     _screen.Clear();
     std::vector<ScreenRenderer*> screens;

@@ -391,13 +391,32 @@ RenderResult<TexturePtr> SdlRenderDevice::CreateTextureWritten(int width, int he
         }
         return Upload(image, isOpaque);
     }
+    auto begun = BeginTextureWrite(width, height);
+    if (!begun) {
+        return Result::Fail(begun.Error());
+    }
+    const TextureWrite target = begun.Value();
+    bool isOpaque = false;
+    const std::string problem = write(target.Pixels, target.Pitch, isOpaque);
+    EndTextureWrite(*target.Made, isOpaque);
+    if (!problem.empty()) {
+        return Result::Fail(problem);
+    }
+    return Result::Ok(target.Made);
+}
+
+RenderResult<RenderDevice::TextureWrite> SdlRenderDevice::BeginTextureWrite(int width, int height) {
+    using Result = RenderResult<TextureWrite>;
+    if (!_isSoftware) {
+        return RenderDevice::BeginTextureWrite(width, height);
+    }
     if (width <= 0 || height <= 0 || (_maxTextureWidth > 0 && width > _maxTextureWidth) ||
         (_maxTextureHeight > 0 && height > _maxTextureHeight)) {
         return Result::Fail("image " + std::to_string(width) + "x" + std::to_string(height) +
                             " is empty or larger than the renderer allows");
     }
     // A streaming texture of the software renderer is its picture's memory: written there,
-    // nothing is copied.
+    // nothing is copied. It stays locked until the writing is done.
     SdlTexturePtr native(SDL_CreateTexture(_renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_STREAMING, width, height));
     if (!native) {
@@ -408,16 +427,17 @@ RenderResult<TexturePtr> SdlRenderDevice::CreateTextureWritten(int width, int he
     if (SDL_LockTexture(native.get(), nullptr, &pixels, &pitch) != 0) {
         return Result::Fail(std::string("cannot write a texture: ") + SDL_GetError());
     }
-    bool isOpaque = false;
-    const std::string problem = write(static_cast<std::uint8_t*>(pixels), pitch, isOpaque);
-    SDL_UnlockTexture(native.get());
-    if (!problem.empty()) {
-        return Result::Fail(problem);
-    }
     SDL_SetTextureBlendMode(native.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(native.get(), SDL_ScaleModeLinear);
-    return Result::Ok(
-        std::make_shared<Texture>(width, height, _nextId++, std::move(native), isOpaque));
+    auto made = std::make_shared<Texture>(width, height, _nextId++, std::move(native), false);
+    return Result::Ok({std::move(made), static_cast<std::uint8_t*>(pixels), pitch});
+}
+
+void SdlRenderDevice::EndTextureWrite(Texture& texture, bool bOpaque) {
+    if (_isSoftware && texture.Native()) {
+        SDL_UnlockTexture(texture.Native());
+    }
+    texture.SetOpaque(bOpaque);
 }
 
 void SdlRenderDevice::Present() {

@@ -33,6 +33,9 @@ public:
     // On the software renderer, straight into the texture's own pixels.
     RenderResult<TexturePtr> CreateTextureWritten(int width, int height,
                                                   const PixelWriter& write) override;
+    bool CanWriteTexturesLater() const override { return _isSoftware; }
+    RenderResult<TextureWrite> BeginTextureWrite(int width, int height) override;
+    void EndTextureWrite(Texture& texture, bool bOpaque) override;
     // Textures are ARGB8888: bytes blue, green, red, alpha.
     PixelOrder PreferredPixelOrder() const override { return PixelOrder::Bgra; }
     void Present() override;

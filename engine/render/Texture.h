@@ -24,6 +24,8 @@ public:
     std::uint32_t Id() const { return _id; }
     SDL_Texture* Native() const { return _native.get(); }
     bool IsOpaque() const { return _isOpaque; }
+    // For the device, once pixels written after the texture was made are in.
+    void SetOpaque(bool bOpaque) { _isOpaque = bOpaque; }
 
 private:
     int _width = 0;

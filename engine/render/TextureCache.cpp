@@ -6,8 +6,42 @@
 
 namespace engine {
 
+namespace {
+
+// The checker, tiled over a texture whose picture could not be written.
+void FillWithChecker(const RenderDevice::TextureWrite& target) {
+    const Image checker = TextureCache::MakeCheckerImage();
+    for (int y = 0; y < target.Made->Height(); ++y) {
+        std::uint8_t* row = target.Pixels + static_cast<std::ptrdiff_t>(y) * target.Pitch;
+        for (int x = 0; x < target.Made->Width(); ++x) {
+            const std::uint8_t* from = checker.Pixel(x % checker.Width, y % checker.Height);
+            std::copy(from, from + 4, row + static_cast<std::ptrdiff_t>(x) * 4);
+        }
+    }
+}
+
+} // namespace
+
 TextureCache::TextureCache(RenderDevice& device, std::filesystem::path root)
     : _device(device), _root(std::move(root)) {}
+
+TextureCache::~TextureCache() {
+    FinishWrites();
+}
+
+void TextureCache::FinishWrites() {
+    if (!_writes.HasWork()) {
+        return;
+    }
+    for (TextureWriteQueue::Done& done : _writes.Finish()) {
+        if (!done.Problem.empty()) {
+            FillWithChecker(done.Target);
+            Log::Failure("cannot read image '" + done.Path + "': " + done.Problem +
+                         " (drawing a checker instead)");
+        }
+        _device.EndTextureWrite(*done.Target.Made, done.IsOpaque && done.Problem.empty());
+    }
+}
 
 std::filesystem::path TextureCache::Resolve(const std::string& assetPath) const {
     const std::filesystem::path p(assetPath);
@@ -32,6 +66,17 @@ RenderResult<TexturePtr> TextureCache::Made(const std::string& assetPath, const 
         auto info = InspectPng(bytes.Value(), path);
         if (!info) {
             return Result::Fail(info.Error());
+        }
+        if (info.Value().IsPrepared && _device.CanWriteTexturesLater()) {
+            const PngInfo& png = info.Value();
+            auto begun = _device.BeginTextureWrite(png.Width, png.Height);
+            if (!begun) {
+                return onDevice(RenderResult<TexturePtr>::Fail(begun.Error()));
+            }
+            TexturePtr made = begun.Value().Made;
+            _writes.Push({std::move(bytes.Value()), png, _device.PreferredPixelOrder(),
+                          std::move(begun.Value()), path});
+            return RenderResult<TexturePtr>::Ok(std::move(made));
         }
         if (info.Value().IsPrepared) {
             // Inflated straight into the texture's memory, in its byte order.
@@ -104,6 +149,7 @@ bool TextureCache::IsMissingTexture(const TexturePtr& texture) const {
 }
 
 void TextureCache::Clear() {
+    FinishWrites();
     _textures.clear();
     _reported.clear();
 }

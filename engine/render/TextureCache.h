@@ -4,6 +4,7 @@
 // The cache holds a reference to its device, which must outlive it.
 
 #include "engine/render/RenderDevice.h"
+#include "engine/render/TextureWriteQueue.h"
 
 #include <filesystem>
 #include <map>
@@ -16,9 +17,18 @@ class TextureCache {
 public:
     // Relative asset paths are looked up below root.
     TextureCache(RenderDevice& device, std::filesystem::path root);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
-    // The texture, or why it could not be loaded. Successes are cached.
+    // The texture, or why it could not be loaded. Successes are cached. On a device that
+    // takes pixels later (the software renderer) a prepared picture's pixels are inflated on
+    // worker threads and are in after FinishWrites; one whose compressed data turns out
+    // damaged then (its structure and checksums were checked here) shows the checker, with
+    // the reason logged.
     RenderResult<TexturePtr> Load(const std::string& assetPath);
+    // Waits for the pictures still being written into their textures. Call before drawing.
+    void FinishWrites();
     // Never null: the texture, or the missing-texture checker (error logged once per path).
     TexturePtr Get(const std::string& assetPath);
     // Adds a picture made in memory (text, generated art) under a name of its choosing.
@@ -44,6 +54,7 @@ private:
     std::map<std::string, TexturePtr, std::less<>> _textures;
     std::set<std::string, std::less<>> _reported;
     TexturePtr _missing;
+    TextureWriteQueue _writes;
 };
 
 } // namespace engine
