@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -29,45 +32,80 @@ std::uint16_t ReadLe16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
+// What a WAV file's chunk headers say, read without its samples.
+struct WavLayout {
+    bool IsWave = false;
+    bool HasFormat = false;
+    std::uint16_t FormatTag = 0;
+    std::uint16_t Channels = 0;
+    std::uint32_t Rate = 0;
+    std::uint16_t BlockAlign = 0;
+    std::uint16_t Bits = 0;
+    std::uint64_t DataBytes = 0;
+    int DataChunks = 0;
+    std::string Problem; // a chunk that claims more bytes than follow
+};
+
+// read(at, count, out) copies count bytes from offset at, or says it cannot.
+template <class Read>
+WavLayout ReadLayout(std::size_t fileSize, Read read) {
+    WavLayout layout;
+    std::uint8_t head[24];
+    if (fileSize < 12 || !read(0, 12, head) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0) {
+        return layout;
+    }
+    layout.IsWave = true;
+    std::size_t at = 12;
+    while (at + 8 <= fileSize) {
+        if (!read(at, 8, head)) {
+            layout.Problem = "cannot be read";
+            return layout;
+        }
+        const std::uint32_t size = ReadLe32(head + 4);
+        const std::size_t left = fileSize - at - 8;
+        if (size > left) {
+            layout.Problem = "chunk '" + std::string(reinterpret_cast<const char*>(head), 4) +
+                             "' claims " + std::to_string(size) + " bytes but only " +
+                             std::to_string(left) + " follow (the file is cut short or damaged)";
+            return layout;
+        }
+        if (std::memcmp(head, "fmt ", 4) == 0 && size >= 16 && !layout.HasFormat) {
+            if (!read(at + 8, 16, head + 8)) {
+                layout.Problem = "cannot be read";
+                return layout;
+            }
+            layout.HasFormat = true;
+            layout.FormatTag = ReadLe16(head + 8);
+            layout.Channels = ReadLe16(head + 10);
+            layout.Rate = ReadLe32(head + 12);
+            layout.BlockAlign = ReadLe16(head + 20);
+            layout.Bits = ReadLe16(head + 22);
+        } else if (std::memcmp(head, "data", 4) == 0) {
+            layout.DataBytes += size;
+            ++layout.DataChunks;
+        }
+        at += 8 + static_cast<std::size_t>(size) + (size & 1u);
+    }
+    return layout;
+}
+
 // Refuses, from the header alone, what would decode to too much: a chunk that claims more
 // bytes than the file has, a rate or channel count no sound has, a sound longer than
 // AudioClip::MAX_SECONDS once decoded (ADPCM grows four times). So neither SDL's decoder nor
 // the conversion to the mixer's format ever asks for more than a few hundred megabytes.
-std::string CheckHeader(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+std::string CheckLayout(const WavLayout& layout) {
+    if (!layout.IsWave) {
         return "not a WAV file (no RIFF/WAVE header)";
     }
-    std::uint16_t formatTag = 0;
-    std::uint16_t channels = 0;
-    std::uint32_t rate = 0;
-    std::uint16_t bits = 0;
-    std::uint64_t dataBytes = 0;
-    bool hasFormat = false;
-    std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const std::uint8_t* chunk = bytes.data() + at;
-        const std::uint32_t size = ReadLe32(chunk + 4);
-        const std::size_t left = bytes.size() - at - 8;
-        if (size > left) {
-            return "chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' claims " +
-                   std::to_string(size) + " bytes but only " + std::to_string(left) +
-                   " follow (the file is cut short or damaged)";
-        }
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && !hasFormat) {
-            hasFormat = true;
-            formatTag = ReadLe16(chunk + 8);
-            channels = ReadLe16(chunk + 10);
-            rate = ReadLe32(chunk + 12);
-            bits = ReadLe16(chunk + 22);
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            dataBytes += size;
-        }
-        at += 8 + static_cast<std::size_t>(size) + (size & 1u);
+    if (!layout.Problem.empty()) {
+        return layout.Problem;
     }
-    if (!hasFormat) {
+    if (!layout.HasFormat) {
         return {}; // SDL names what is missing
     }
+    const std::uint32_t rate = layout.Rate;
+    const std::uint16_t channels = layout.Channels;
     if (rate == 0 || rate > AudioClip::MAX_SAMPLE_RATE || channels == 0 ||
         channels > AudioClip::MAX_CHANNELS) {
         return "a rate of " + std::to_string(rate) + " Hz with " + std::to_string(channels) +
@@ -77,13 +115,63 @@ std::string CheckHeader(std::span<const std::uint8_t> bytes) {
     }
     constexpr std::uint16_t MS_ADPCM = 0x0002;
     constexpr std::uint16_t IMA_ADPCM = 0x0011;
-    const bool isAdpcm = formatTag == MS_ADPCM || formatTag == IMA_ADPCM;
-    const double decodedBytes = static_cast<double>(dataBytes) * (isAdpcm ? 4.0 : 1.0);
-    const double bytesPerFrame = channels * (isAdpcm ? 2.0 : std::max(1, bits / 8));
+    const bool isAdpcm = layout.FormatTag == MS_ADPCM || layout.FormatTag == IMA_ADPCM;
+    const double decodedBytes = static_cast<double>(layout.DataBytes) * (isAdpcm ? 4.0 : 1.0);
+    const double bytesPerFrame = channels * (isAdpcm ? 2.0 : std::max(1, layout.Bits / 8));
     if (decodedBytes / bytesPerFrame / rate > AudioClip::MAX_SECONDS) {
         return "longer than " + std::to_string(AudioClip::MAX_SECONDS) + " seconds";
     }
     return {};
+}
+
+std::string CheckHeader(std::span<const std::uint8_t> bytes) {
+    return CheckLayout(
+        ReadLayout(bytes.size(), [bytes](std::size_t at, std::size_t count, std::uint8_t* out) {
+            if (at + count > bytes.size()) {
+                return false;
+            }
+            std::memcpy(out, bytes.data() + at, count);
+            return true;
+        }));
+}
+
+// The length of a plain PCM file at the mixer's rate, from its chunk headers alone; nothing
+// for anything else (another rate, another encoding, anything odd), which the whole file
+// then decides. The samples of such a file are never refused by the decoder, so the
+// length is the one a decode gives and a damaged file still fails the same way.
+std::optional<std::size_t> PlainPcmFrames(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::is_regular_file(status)) {
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > AudioClip::MAX_FILE_BYTES) {
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    const WavLayout layout =
+        ReadLayout(static_cast<std::size_t>(size),
+                   [&file](std::size_t at, std::size_t count, std::uint8_t* out) {
+                       file.seekg(static_cast<std::streamoff>(at));
+                       file.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
+                       return static_cast<std::size_t>(file.gcount()) == count;
+                   });
+    constexpr std::uint16_t PCM = 0x0001;
+    const std::uint32_t frameBytes =
+        static_cast<std::uint32_t>(layout.Channels) * (layout.Bits / 8);
+    const bool isPlain =
+        CheckLayout(layout).empty() && layout.HasFormat && layout.FormatTag == PCM &&
+        layout.DataChunks == 1 && layout.Rate == AudioClip::SAMPLE_RATE &&
+        (layout.Bits == 8 || layout.Bits == 16 || layout.Bits == 32) &&
+        layout.BlockAlign == frameBytes && frameBytes > 0 && layout.DataBytes % frameBytes == 0;
+    if (!isPlain) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(layout.DataBytes / frameBytes);
 }
 
 // Takes ownership of rw (SDL closes it). With bLengthOnly the file is read and checked as
@@ -194,6 +282,9 @@ AudioClip::LoadResult AudioClip::LoadWav(const std::string& path) {
 }
 
 AudioClip::LoadResult AudioClip::LoadWavLength(const std::string& path) {
+    if (const std::optional<std::size_t> frames = PlainPcmFrames(path)) {
+        return {LengthOnly(*frames, path), {}};
+    }
     return LoadChecked(path, true);
 }
 

@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 using engine::AudioClip;
 
@@ -168,4 +171,53 @@ TEST(AudioClip, SamplesMadeInCodeKeepTheirFrames) {
     auto odd = AudioClip::FromStereo({0.1f, 0.2f, 0.3f});
     EXPECT_EQ(odd->FrameCount(), 1u) << "a lone trailing sample is not a frame";
     EXPECT_DOUBLE_EQ(AudioClip::FromStereo(std::vector<float>(96000))->LengthSeconds(), 1.0);
+}
+
+TEST(AudioClip, LengthsAloneAgreeWithDecodingOnOddAndDamagedFiles) {
+    // A length read from the headers alone must be the decoded length, and a file that a
+    // decode refuses is refused with the same words when only its length is wanted.
+    const std::vector<std::uint8_t> plain = Wav16(2, 48000, std::vector<std::int16_t>(960, 7));
+    auto changed = [&plain](auto change) {
+        std::vector<std::uint8_t> bytes = plain;
+        change(bytes);
+        return bytes;
+    };
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+    } cases[] = {
+        {"plain", plain},
+        {"cut inside the samples", std::vector(plain.begin(), plain.end() - 100)},
+        {"not RIFF", changed([](auto& b) { b[0] = 'X'; })},
+        {"no format chunk", changed([](auto& b) { std::memcpy(b.data() + 12, "junk", 4); })},
+        {"odd block align", changed([](auto& b) { b[32] = 3; })},
+        {"an unknown encoding", changed([](auto& b) { b[20] = 0x55; })},
+        {"a second data chunk", changed([](auto& b) {
+             const std::uint8_t extra[] = {'d', 'a', 't', 'a', 4, 0, 0, 0, 1, 2, 3, 4};
+             b.insert(b.end(), std::begin(extra), std::end(extra));
+         })},
+        {"an odd byte after the samples", changed([](auto& b) {
+             b[40] += 1;
+             b.push_back(0);
+         })},
+        {"empty", {}},
+    };
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("candy_odd_" + std::to_string(::getpid()) + ".wav"))
+                                 .string();
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.Bytes.data()),
+                   static_cast<long>(c.Bytes.size()));
+        const AudioClip::LoadResult full = AudioClip::LoadWav(path);
+        const AudioClip::LoadResult length = AudioClip::LoadWavLength(path);
+        ASSERT_EQ(full.IsOk(), length.IsOk()) << c.Name << ": " << full.Error << length.Error;
+        EXPECT_EQ(full.Error, length.Error) << c.Name;
+        if (full.IsOk()) {
+            EXPECT_EQ(length.Clip->FrameCount(), full.Clip->FrameCount()) << c.Name;
+        }
+    }
+    std::filesystem::remove(path);
+    EXPECT_FALSE(AudioClip::LoadWavLength(path).IsOk()) << "a missing file";
+    EXPECT_EQ(AudioClip::LoadWavLength(path).Error, AudioClip::LoadWav(path).Error);
 }
