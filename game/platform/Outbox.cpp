@@ -91,6 +91,46 @@ bool Read(const Json& json, std::map<std::string, PendingSave>& saves,
 
 } // namespace
 
+OutboxReadResult ReadOutboxText(std::string_view text) {
+    OutboxReadResult result;
+    const Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        result.Problem = "not JSON";
+    } else if (!Read(json, result.Contents.Saves, result.Contents.Uploads, result.Problem)) {
+        result.Contents = {};
+    }
+    return result;
+}
+
+std::string WriteOutboxText(const OutboxContents& contents) {
+    Json saves = Json::object();
+    for (const auto& [player, save] : contents.Saves) {
+        if (save.IsEmpty()) {
+            continue;
+        }
+        Json data = Json::object();
+        for (const auto& [key, value] : save.Data) {
+            data[key] = value ? Json(*value) : Json(nullptr);
+        }
+        Json statistics = Json::object();
+        for (const auto& [name, value] : save.Statistics) {
+            statistics[name] = value;
+        }
+        saves[player] = {{"data", data}, {"statistics", statistics}};
+    }
+    Json uploads = Json::array();
+    for (const PendingUpload& upload : contents.Uploads) {
+        uploads.push_back({{"board", upload.BoardKey},
+                           {"boardName", upload.BoardName},
+                           {"identity", upload.Identity},
+                           {"userName", upload.UserName},
+                           {"score", upload.Score},
+                           {"extra", upload.Extra}});
+    }
+    const Json json = {{"version", OUTBOX_VERSION}, {"saves", saves}, {"uploads", uploads}};
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 Outbox::Outbox(std::filesystem::path file) : _file(std::move(file)) {
     const engine::ReadResult read = engine::ReadTextFile(_file, MAX_OUTBOX_BYTES);
     if (read.IsMissing) {
@@ -98,15 +138,14 @@ Outbox::Outbox(std::filesystem::path file) : _file(std::move(file)) {
     }
     std::string why = read.Error;
     if (read.IsOk()) {
-        const Json json = Json::parse(read.Text, nullptr, false);
-        if (json.is_discarded()) {
-            why = "not JSON";
-        } else if (Read(json, _saves, _uploads, why)) {
+        OutboxReadResult parsed = ReadOutboxText(read.Text);
+        if (parsed.IsOk()) {
+            _saves = std::move(parsed.Contents.Saves);
+            _uploads = std::move(parsed.Contents.Uploads);
             return;
         }
+        why = parsed.Problem;
     }
-    _saves.clear();
-    _uploads.clear();
     std::error_code error;
     const std::filesystem::path aside = _file.string() + ".corrupt-" + UtcStamp();
     std::filesystem::rename(_file, aside, error);
@@ -141,30 +180,8 @@ std::string Outbox::Store() {
         return error ? "'" + _file.string() + "' cannot be removed: " + error.message()
                      : std::string();
     }
-    Json saves = Json::object();
-    for (const auto& [player, save] : _saves) {
-        Json data = Json::object();
-        for (const auto& [key, value] : save.Data) {
-            data[key] = value ? Json(*value) : Json(nullptr);
-        }
-        Json statistics = Json::object();
-        for (const auto& [name, value] : save.Statistics) {
-            statistics[name] = value;
-        }
-        saves[player] = {{"data", data}, {"statistics", statistics}};
-    }
-    Json uploads = Json::array();
-    for (const PendingUpload& upload : _uploads) {
-        uploads.push_back({{"board", upload.BoardKey},
-                           {"boardName", upload.BoardName},
-                           {"identity", upload.Identity},
-                           {"userName", upload.UserName},
-                           {"score", upload.Score},
-                           {"extra", upload.Extra}});
-    }
-    const Json json = {{"version", OUTBOX_VERSION}, {"saves", saves}, {"uploads", uploads}};
-    const engine::WriteResult written = engine::WriteFileAtomically(
-        _file, json.dump(-1, ' ', false, Json::error_handler_t::replace));
+    const engine::WriteResult written =
+        engine::WriteFileAtomically(_file, WriteOutboxText({_saves, _uploads}));
     if (!written.IsOk()) {
         return written.Error;
     }
