@@ -43,10 +43,10 @@ inline const std::filesystem::path& ScratchFolder() {
     static const bool bMade = [] {
         std::error_code error;
         const std::filesystem::path memory = "/dev/shm";
-        const std::filesystem::path base = std::filesystem::is_directory(memory, error) &&
-                                                   ::access(memory.c_str(), W_OK) == 0
-                                               ? memory
-                                               : std::filesystem::temp_directory_path();
+        const std::filesystem::path base =
+            std::filesystem::is_directory(memory, error) && ::access(memory.c_str(), W_OK) == 0
+                ? memory
+                : std::filesystem::temp_directory_path();
         detail::ScratchPath() = base / ("candy-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(detail::ScratchPath());
         // Registered after the path is made, so it runs before the path is destroyed.

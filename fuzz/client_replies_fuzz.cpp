@@ -36,10 +36,12 @@ auto Fields(const service::LeaderboardEntry& e) {
     return std::tie(e.UserName, e.Score, e.UploadedAt, e.Extra, e.Rank, e.IsMine);
 }
 
-template <class T> bool Same(const T& a, const T& b) {
+template <class T>
+bool Same(const T& a, const T& b) {
     return Fields(a) == Fields(b);
 }
-template <class T> bool Same(const std::vector<T>& a, const std::vector<T>& b) {
+template <class T>
+bool Same(const std::vector<T>& a, const std::vector<T>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const T& x, const T& y) { return Same(x, y); });
 }
@@ -50,7 +52,8 @@ bool Same(const service::PlayerData& a, const service::PlayerData& b) {
 }
 
 // Reads, writes and reads again; a refusal is an invalid argument with a message.
-template <class Read, class Write> void RoundTrip(std::string_view body, Read read, Write write) {
+template <class Read, class Write>
+void RoundTrip(std::string_view body, Read read, Write write) {
     auto first = read(body);
     if (!first) {
         FUZZ_CHECK(first.GetError().Code == service::ErrorCode::InvalidArgument);

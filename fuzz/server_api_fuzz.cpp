@@ -130,10 +130,9 @@ std::string Decoded(std::string_view text) {
 
 struct Caseless {
     bool operator()(const std::string& a, const std::string& b) const {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](unsigned char x, unsigned char y) {
-                                                return std::tolower(x) < std::tolower(y);
-                                            });
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
     }
 };
 using Headers = std::map<std::string, std::string, Caseless>;
@@ -195,15 +194,18 @@ auto Fields(const service::StatisticUpdate& u) {
 auto Fields(const service::EntryUpload& u) {
     return std::tie(u.PlayerIdentity, u.UserName, u.Score, u.Extra, u.bWantRank);
 }
-template <class T> bool Same(const T& a, const T& b) {
+template <class T>
+bool Same(const T& a, const T& b) {
     return Fields(a) == Fields(b);
 }
-template <class T> bool Same(const std::vector<T>& a, const std::vector<T>& b) {
+template <class T>
+bool Same(const std::vector<T>& a, const std::vector<T>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const T& x, const T& y) { return Same(x, y); });
 }
 
-template <class Read, class Write> void RoundTrip(std::string_view body, Read read, Write write) {
+template <class Read, class Write>
+void RoundTrip(std::string_view body, Read read, Write write) {
     auto first = read(body);
     if (!first) {
         FUZZ_CHECK(first.GetError().Code == service::ErrorCode::InvalidArgument);
@@ -218,10 +220,9 @@ template <class Read, class Write> void RoundTrip(std::string_view body, Read re
 
 // The page's own tags; any other '<' would be a player's text read as markup.
 bool IsOnlyThePagesMarkup(const std::string& html) {
-    static const char* const TAGS[] = {"!DOCTYPE html", "html", "head", "meta", "title",
-                                       "style",         "body", "main", "h1",   "p",
-                                       "nav",           "a",    "table", "thead", "tbody",
-                                       "tr",            "th",   "td"};
+    static const char* const TAGS[] = {"!DOCTYPE html", "html",  "head",  "meta", "title", "style",
+                                       "body",          "main",  "h1",    "p",    "nav",   "a",
+                                       "table",         "thead", "tbody", "tr",   "th",    "td"};
     for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
         std::size_t nameStart = at + 1 + (html.compare(at + 1, 1, "/") == 0 ? 1 : 0);
         const std::size_t nameEnd = html.find_first_of(" >", nameStart);

@@ -26,17 +26,16 @@ std::string Written(const platform::ServiceConfig& config) {
     for (const auto& [name, key] : config.Leaderboards.Boards) {
         boards[name] = key;
     }
-    const nlohmann::json json = {
-        {"backend",
-         {{"mode", platform::ModeName(config.Backend.Mode)},
-          {"titleId", config.Backend.TitleId},
-          {"endpoint", config.Backend.Endpoint},
-          {"caFile", config.Backend.CaFile}}},
-        {"leaderboards",
-         {{"mode", platform::ModeName(config.Leaderboards.Mode)},
-          {"endpoint", config.Leaderboards.Endpoint},
-          {"caFile", config.Leaderboards.CaFile},
-          {"boards", boards}}}};
+    const nlohmann::json json = {{"backend",
+                                  {{"mode", platform::ModeName(config.Backend.Mode)},
+                                   {"titleId", config.Backend.TitleId},
+                                   {"endpoint", config.Backend.Endpoint},
+                                   {"caFile", config.Backend.CaFile}}},
+                                 {"leaderboards",
+                                  {{"mode", platform::ModeName(config.Leaderboards.Mode)},
+                                   {"endpoint", config.Leaderboards.Endpoint},
+                                   {"caFile", config.Leaderboards.CaFile},
+                                   {"boards", boards}}}};
     return json.dump(4);
 }
 

@@ -12,8 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::AsText(data, size);
     const std::string home = "/home/fuzz";
-    const std::optional<std::filesystem::path> found =
-        engine::ParseUserDirsPicturesDir(text, home);
+    const std::optional<std::filesystem::path> found = engine::ParseUserDirsPicturesDir(text, home);
     if (found) {
         FUZZ_CHECK(found->is_absolute());
         FUZZ_CHECK(found->string().find("$HOME") != 0);

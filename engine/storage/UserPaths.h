@@ -35,7 +35,7 @@ public:
 // The pictures folder named by the text of a user-dirs.dirs file: the last line
 // XDG_PICTURES_DIR="..." holding an absolute path or one below "$HOME" (`home`, the value of
 // HOME). nullopt when no line names one, or the last names just $HOME ("no such folder").
-std::optional<std::filesystem::path> ParseUserDirsPicturesDir(std::string_view text,
-                                                              const std::optional<std::string>& home);
+std::optional<std::filesystem::path>
+ParseUserDirsPicturesDir(std::string_view text, const std::optional<std::string>& home);
 
 } // namespace engine

@@ -3,7 +3,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
-#include <cstdio>
+#include <charconv>
 #include <mutex>
 
 namespace game::platform {
@@ -161,12 +161,18 @@ int RetryAfterSeconds(std::string_view headerLine) {
             return 0;
         }
     }
-    int seconds = 0;
-    if (std::sscanf(std::string(headerLine.substr(NAME.size())).c_str(), "%d", &seconds) == 1 &&
-        seconds > 0) {
-        return seconds;
+    // As scanf's "%d" reads it (blanks, an optional '+', digits; the rest ignored), but a
+    // number too large for an int is no advice rather than undefined behaviour.
+    std::string_view value = headerLine.substr(NAME.size());
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) {
+        value.remove_prefix(1);
     }
-    return 0;
+    if (value.starts_with('+')) {
+        value.remove_prefix(1);
+    }
+    int seconds = 0;
+    const auto [end, problem] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    return problem == std::errc() && seconds > 0 ? seconds : 0;
 }
 
 std::string EscapeQueryValue(std::string_view text) {

@@ -26,15 +26,25 @@ std::string UtcStamp() {
 }
 
 bool IsInt32(const Json& value) {
+    if (value.is_number_unsigned()) { // read as a signed number it could wrap into range
+        return value.get<std::uint64_t>() <=
+               static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    }
     return value.is_number_integer() &&
            value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
            value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
 }
 
+// Json::value() throws when the member is there with another type than the default's.
+bool IsVersion(const Json& json) {
+    const auto version = json.find("version");
+    return version != json.end() && version->is_number_integer() && *version == OUTBOX_VERSION;
+}
+
 // Reads the document; false (with the reason) when it is not one this program wrote.
 bool Read(const Json& json, std::map<std::string, PendingSave>& saves,
           std::vector<PendingUpload>& uploads, std::string& why) {
-    if (!json.is_object() || json.value("version", 0) != OUTBOX_VERSION) {
+    if (!json.is_object() || !IsVersion(json)) {
         why = "not an outbox of version " + std::to_string(OUTBOX_VERSION);
         return false;
     }
@@ -78,7 +88,8 @@ bool Read(const Json& json, std::map<std::string, PendingSave>& saves,
         if (!item.is_object() || !item.value("board", Json()).is_string() ||
             !item.value("identity", Json()).is_string() ||
             !item.value("userName", Json()).is_string() || !IsInt32(item.value("score", Json())) ||
-            !item.value("extra", Json()).is_string()) {
+            !item.value("extra", Json()).is_string() ||
+            !item.value("boardName", Json("")).is_string()) {
             why = "an upload is incomplete";
             return false;
         }
