@@ -11,8 +11,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <unistd.h>
 
 namespace fuzz {
 
@@ -23,6 +28,46 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
 // Readers log what is wrong with their input; a fuzzer feeds millions of wrong inputs.
 inline void QuietLog() {
     engine::Log::SetSink([](const engine::LogEntry&) {});
+}
+
+namespace detail {
+inline std::filesystem::path& ScratchPath() {
+    static std::filesystem::path path;
+    return path;
+}
+} // namespace detail
+
+// A folder of the harness's own for readers that take files: in memory (/dev/shm) where the
+// system has it, made on first use and removed when the process ends normally.
+inline const std::filesystem::path& ScratchFolder() {
+    static const bool bMade = [] {
+        std::error_code error;
+        const std::filesystem::path memory = "/dev/shm";
+        const std::filesystem::path base =
+            std::filesystem::is_directory(memory, error) && ::access(memory.c_str(), W_OK) == 0
+                ? memory
+                : std::filesystem::temp_directory_path();
+        detail::ScratchPath() = base / ("candy-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(detail::ScratchPath());
+        // Registered after the path is made, so it runs before the path is destroyed.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(detail::ScratchPath(), ignored);
+        });
+        return true;
+    }();
+    (void)bMade;
+    return detail::ScratchPath();
+}
+
+inline void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 [[noreturn]] inline void Broken(const char* what, const char* file, int line) {

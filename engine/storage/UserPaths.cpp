@@ -107,12 +107,26 @@ std::optional<std::filesystem::path> UnderHome(std::string_view rest,
     return std::filesystem::path(*home) / std::string(rest.substr(rest.find_first_not_of('/')));
 }
 
+std::optional<std::filesystem::path> ConfiguredPicturesDir() {
+    std::optional<std::filesystem::path> configHome = ConfigHome();
+    if (!configHome) {
+        return std::nullopt;
+    }
+    ReadResult file = ReadTextFile(*configHome / "user-dirs.dirs");
+    if (!file.IsOk()) {
+        return std::nullopt;
+    }
+    return ParseUserDirsPicturesDir(file.Text, Env("HOME"));
+}
+
+} // namespace
+
 // user-dirs.dirs holds lines like XDG_PICTURES_DIR="$HOME/Pictures": either an absolute
 // path or one starting with $HOME. A value of just $HOME means "no such folder".
-std::optional<std::filesystem::path> ParsePicturesDir(const std::string& text,
-                                                      const std::optional<std::string>& home) {
+std::optional<std::filesystem::path>
+ParseUserDirsPicturesDir(std::string_view text, const std::optional<std::string>& home) {
     std::optional<std::filesystem::path> found;
-    std::istringstream lines(text);
+    std::istringstream lines{std::string(text)};
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=";
     while (std::getline(lines, line)) {
@@ -136,20 +150,6 @@ std::optional<std::filesystem::path> ParsePicturesDir(const std::string& text,
     }
     return found;
 }
-
-std::optional<std::filesystem::path> ConfiguredPicturesDir() {
-    std::optional<std::filesystem::path> configHome = ConfigHome();
-    if (!configHome) {
-        return std::nullopt;
-    }
-    ReadResult file = ReadTextFile(*configHome / "user-dirs.dirs");
-    if (!file.IsOk()) {
-        return std::nullopt;
-    }
-    return ParsePicturesDir(file.Text, Env("HOME"));
-}
-
-} // namespace
 
 std::filesystem::path UserPaths::DataDir() {
     std::filesystem::path folder;

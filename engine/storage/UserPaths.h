@@ -3,6 +3,9 @@
 // land where Linux users (and their backup tools) expect them.
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -28,5 +31,11 @@ public:
     // An empty path goes back to the normal lookup.
     static void SetDataDirOverride(const std::filesystem::path& path);
 };
+
+// The pictures folder named by the text of a user-dirs.dirs file: the last line
+// XDG_PICTURES_DIR="..." holding an absolute path or one below "$HOME" (`home`, the value of
+// HOME). nullopt when no line names one, or the last names just $HOME ("no such folder").
+std::optional<std::filesystem::path>
+ParseUserDirsPicturesDir(std::string_view text, const std::optional<std::string>& home);
 
 } // namespace engine

@@ -3,7 +3,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
-#include <cstdio>
+#include <charconv>
 #include <mutex>
 
 namespace game::platform {
@@ -34,21 +34,8 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* collected = static_cast<Collected*>(user);
-    const std::string_view line(data, size * count);
-    constexpr std::string_view NAME = "retry-after:";
-    if (line.size() > NAME.size()) {
-        bool bMatch = true;
-        for (std::size_t i = 0; i < NAME.size(); ++i) {
-            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
-            bMatch = bMatch && c == NAME[i];
-        }
-        if (bMatch) {
-            int seconds = 0;
-            if (std::sscanf(std::string(line.substr(NAME.size())).c_str(), "%d", &seconds) == 1 &&
-                seconds > 0) {
-                collected->RetryAfter = seconds;
-            }
-        }
+    if (const int seconds = RetryAfterSeconds(std::string_view(data, size * count)); seconds > 0) {
+        collected->RetryAfter = seconds;
     }
     return size * count;
 }
@@ -162,6 +149,30 @@ HttpReply HttpTransport::Send(std::string_view method, const std::string& pathAn
     curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &newConnections);
     reply.bReusedConnection = newConnections == 0;
     return reply;
+}
+
+int RetryAfterSeconds(std::string_view headerLine) {
+    constexpr std::string_view NAME = "retry-after:";
+    if (headerLine.size() <= NAME.size()) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < NAME.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(headerLine[i])) != NAME[i]) {
+            return 0;
+        }
+    }
+    // As scanf's "%d" reads it (blanks, an optional '+', digits; the rest ignored), but a
+    // number too large for an int is no advice rather than undefined behaviour.
+    std::string_view value = headerLine.substr(NAME.size());
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) {
+        value.remove_prefix(1);
+    }
+    if (value.starts_with('+')) {
+        value.remove_prefix(1);
+    }
+    int seconds = 0;
+    const auto [end, problem] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    return problem == std::errc() && seconds > 0 ? seconds : 0;
 }
 
 std::string EscapeQueryValue(std::string_view text) {

@@ -56,6 +56,10 @@ private:
     std::atomic<bool> _bAborted{false};
 };
 
+// The seconds a "Retry-After: N" header line of a reply asks to wait; 0 for another header or
+// one without a positive number of seconds (an HTTP date, say).
+int RetryAfterSeconds(std::string_view headerLine);
+
 // "%20"-style escaping of a query value.
 std::string EscapeQueryValue(std::string_view text);
 

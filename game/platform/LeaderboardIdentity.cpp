@@ -23,8 +23,9 @@ std::string UtcStamp() {
     return stamp;
 }
 
-// The identity in the file's text, or why there is none.
-std::string ReadIdentity(const std::string& text, std::string& problem) {
+} // namespace
+
+std::string ReadLeaderboardIdentityText(std::string_view text, std::string& problem) {
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         problem = "not a JSON object";
@@ -43,7 +44,9 @@ std::string ReadIdentity(const std::string& text, std::string& problem) {
     return identity;
 }
 
-} // namespace
+std::string WriteLeaderboardIdentityText(const std::string& identity) {
+    return nlohmann::json{{IDENTITY_MEMBER, identity}}.dump();
+}
 
 std::string NewLeaderboardIdentity() {
     auto identity = service::LeaderboardService::NewPlayerIdentity();
@@ -60,7 +63,7 @@ LoadedIdentity LoadLeaderboardIdentity(const std::filesystem::path& file) {
     }
     std::string problem = read.Error;
     if (read.IsOk()) {
-        loaded.Identity = ReadIdentity(read.Text, problem);
+        loaded.Identity = ReadLeaderboardIdentityText(read.Text, problem);
         if (!loaded.Identity.empty()) {
             return loaded;
         }
@@ -78,8 +81,8 @@ LoadedIdentity LoadLeaderboardIdentity(const std::filesystem::path& file) {
 
 std::string SaveLeaderboardIdentity(const std::filesystem::path& file,
                                     const std::string& identity) {
-    const std::string text = nlohmann::json{{IDENTITY_MEMBER, identity}}.dump();
-    const engine::WriteResult written = engine::WriteFileAtomically(file, text);
+    const engine::WriteResult written =
+        engine::WriteFileAtomically(file, WriteLeaderboardIdentityText(identity));
     if (!written.IsOk()) {
         return written.Error;
     }

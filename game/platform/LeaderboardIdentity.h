@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace game::platform {
 
@@ -22,6 +23,11 @@ LoadedIdentity LoadLeaderboardIdentity(const std::filesystem::path& file);
 
 // Writes the identity atomically; the error text, empty on success.
 std::string SaveLeaderboardIdentity(const std::filesystem::path& file, const std::string& identity);
+
+// The identity in the file's text; empty, with why in `problem`, when there is none.
+std::string ReadLeaderboardIdentityText(std::string_view text, std::string& problem);
+// The file's text for an identity.
+std::string WriteLeaderboardIdentityText(const std::string& identity);
 
 // A fresh identity, or an empty text when the system's random generator fails.
 std::string NewLeaderboardIdentity();

@@ -26,15 +26,25 @@ std::string UtcStamp() {
 }
 
 bool IsInt32(const Json& value) {
+    if (value.is_number_unsigned()) { // read as a signed number it could wrap into range
+        return value.get<std::uint64_t>() <=
+               static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    }
     return value.is_number_integer() &&
            value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
            value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
 }
 
+// Json::value() throws when the member is there with another type than the default's.
+bool IsVersion(const Json& json) {
+    const auto version = json.find("version");
+    return version != json.end() && version->is_number_integer() && *version == OUTBOX_VERSION;
+}
+
 // Reads the document; false (with the reason) when it is not one this program wrote.
 bool Read(const Json& json, std::map<std::string, PendingSave>& saves,
           std::vector<PendingUpload>& uploads, std::string& why) {
-    if (!json.is_object() || json.value("version", 0) != OUTBOX_VERSION) {
+    if (!json.is_object() || !IsVersion(json)) {
         why = "not an outbox of version " + std::to_string(OUTBOX_VERSION);
         return false;
     }
@@ -78,7 +88,8 @@ bool Read(const Json& json, std::map<std::string, PendingSave>& saves,
         if (!item.is_object() || !item.value("board", Json()).is_string() ||
             !item.value("identity", Json()).is_string() ||
             !item.value("userName", Json()).is_string() || !IsInt32(item.value("score", Json())) ||
-            !item.value("extra", Json()).is_string()) {
+            !item.value("extra", Json()).is_string() ||
+            !item.value("boardName", Json("")).is_string()) {
             why = "an upload is incomplete";
             return false;
         }
@@ -91,6 +102,46 @@ bool Read(const Json& json, std::map<std::string, PendingSave>& saves,
 
 } // namespace
 
+OutboxReadResult ReadOutboxText(std::string_view text) {
+    OutboxReadResult result;
+    const Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        result.Problem = "not JSON";
+    } else if (!Read(json, result.Contents.Saves, result.Contents.Uploads, result.Problem)) {
+        result.Contents = {};
+    }
+    return result;
+}
+
+std::string WriteOutboxText(const OutboxContents& contents) {
+    Json saves = Json::object();
+    for (const auto& [player, save] : contents.Saves) {
+        if (save.IsEmpty()) {
+            continue;
+        }
+        Json data = Json::object();
+        for (const auto& [key, value] : save.Data) {
+            data[key] = value ? Json(*value) : Json(nullptr);
+        }
+        Json statistics = Json::object();
+        for (const auto& [name, value] : save.Statistics) {
+            statistics[name] = value;
+        }
+        saves[player] = {{"data", data}, {"statistics", statistics}};
+    }
+    Json uploads = Json::array();
+    for (const PendingUpload& upload : contents.Uploads) {
+        uploads.push_back({{"board", upload.BoardKey},
+                           {"boardName", upload.BoardName},
+                           {"identity", upload.Identity},
+                           {"userName", upload.UserName},
+                           {"score", upload.Score},
+                           {"extra", upload.Extra}});
+    }
+    const Json json = {{"version", OUTBOX_VERSION}, {"saves", saves}, {"uploads", uploads}};
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 Outbox::Outbox(std::filesystem::path file) : _file(std::move(file)) {
     const engine::ReadResult read = engine::ReadTextFile(_file, MAX_OUTBOX_BYTES);
     if (read.IsMissing) {
@@ -98,15 +149,14 @@ Outbox::Outbox(std::filesystem::path file) : _file(std::move(file)) {
     }
     std::string why = read.Error;
     if (read.IsOk()) {
-        const Json json = Json::parse(read.Text, nullptr, false);
-        if (json.is_discarded()) {
-            why = "not JSON";
-        } else if (Read(json, _saves, _uploads, why)) {
+        OutboxReadResult parsed = ReadOutboxText(read.Text);
+        if (parsed.IsOk()) {
+            _saves = std::move(parsed.Contents.Saves);
+            _uploads = std::move(parsed.Contents.Uploads);
             return;
         }
+        why = parsed.Problem;
     }
-    _saves.clear();
-    _uploads.clear();
     std::error_code error;
     const std::filesystem::path aside = _file.string() + ".corrupt-" + UtcStamp();
     std::filesystem::rename(_file, aside, error);
@@ -141,30 +191,8 @@ std::string Outbox::Store() {
         return error ? "'" + _file.string() + "' cannot be removed: " + error.message()
                      : std::string();
     }
-    Json saves = Json::object();
-    for (const auto& [player, save] : _saves) {
-        Json data = Json::object();
-        for (const auto& [key, value] : save.Data) {
-            data[key] = value ? Json(*value) : Json(nullptr);
-        }
-        Json statistics = Json::object();
-        for (const auto& [name, value] : save.Statistics) {
-            statistics[name] = value;
-        }
-        saves[player] = {{"data", data}, {"statistics", statistics}};
-    }
-    Json uploads = Json::array();
-    for (const PendingUpload& upload : _uploads) {
-        uploads.push_back({{"board", upload.BoardKey},
-                           {"boardName", upload.BoardName},
-                           {"identity", upload.Identity},
-                           {"userName", upload.UserName},
-                           {"score", upload.Score},
-                           {"extra", upload.Extra}});
-    }
-    const Json json = {{"version", OUTBOX_VERSION}, {"saves", saves}, {"uploads", uploads}};
-    const engine::WriteResult written = engine::WriteFileAtomically(
-        _file, json.dump(-1, ' ', false, Json::error_handler_t::replace));
+    const engine::WriteResult written =
+        engine::WriteFileAtomically(_file, WriteOutboxText({_saves, _uploads}));
     if (!written.IsOk()) {
         return written.Error;
     }

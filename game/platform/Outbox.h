@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game::platform {
@@ -25,6 +26,7 @@ struct PendingSave {
     std::map<std::string, std::int32_t> Statistics;
 
     bool IsEmpty() const { return Data.empty() && Statistics.empty(); }
+    bool operator==(const PendingSave&) const = default;
 };
 
 struct PendingUpload {
@@ -34,7 +36,29 @@ struct PendingUpload {
     std::string UserName;
     std::int32_t Score = 0;
     std::string Extra;
+
+    bool operator==(const PendingUpload&) const = default;
 };
+
+// What an outbox file holds.
+struct OutboxContents {
+    std::map<std::string, PendingSave> Saves; // by player
+    std::vector<PendingUpload> Uploads;       // in the order they were made
+
+    bool operator==(const OutboxContents&) const = default;
+};
+
+struct OutboxReadResult {
+    OutboxContents Contents; // empty when the text is not an outbox
+    std::string Problem;     // why the text is not an outbox this program wrote; empty when it is
+
+    bool IsOk() const { return Problem.empty(); }
+};
+
+// The file's text, read and written (the file itself is Outbox's). A player without pending
+// writes is not written.
+OutboxReadResult ReadOutboxText(std::string_view text);
+std::string WriteOutboxText(const OutboxContents& contents);
 
 class Outbox {
 public:

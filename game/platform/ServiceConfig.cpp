@@ -224,7 +224,7 @@ bool ApplyServiceConfigText(std::string_view text, const std::string& fileName,
     Json json;
     try {
         json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) { // a syntax error, or a number too large (1e400)
         error = fileName + ": not valid JSON (" + e.what() + ")";
         return false;
     }

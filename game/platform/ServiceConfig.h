@@ -20,6 +20,8 @@ struct BackendConfig {
     std::string TitleId = "CandyAmbush";
     std::string Endpoint; // https://host[:port][/path]; http:// only on the loopback address
     std::string CaFile;   // certificate authority for a self-signed server; empty: the system's
+
+    bool operator==(const BackendConfig&) const = default;
 };
 
 struct LeaderboardConfig {
@@ -27,11 +29,15 @@ struct LeaderboardConfig {
     std::string Endpoint;
     std::string CaFile;
     std::map<std::string, std::string> Boards; // board name -> public key
+
+    bool operator==(const LeaderboardConfig&) const = default;
 };
 
 struct ServiceConfig {
     BackendConfig Backend;
     LeaderboardConfig Leaderboards;
+
+    bool operator==(const ServiceConfig&) const = default;
 };
 
 // The four boards every configuration names.

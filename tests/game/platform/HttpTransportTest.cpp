@@ -165,4 +165,23 @@ TEST(HttpTransportQuery, ValuesAreEscaped) {
     EXPECT_EQ(EscapeQueryValue("Collected Candy&x=1/é"), "Collected%20Candy%26x%3D1%2F%C3%A9");
 }
 
+TEST(HttpTransportRetryAfter, TheSecondsOfTheHeaderOrNoneWhenItGivesNoUsableNumber) {
+    const std::pair<const char*, int> cases[] = {
+        {"Retry-After: 120\r\n", 120},
+        {"retry-after:7", 7},
+        {"RETRY-AFTER: \t+30 seconds\r\n", 30},
+        {"Retry-After: 2147483647\r\n", 2147483647},
+        {"Retry-After: 0\r\n", 0},
+        {"Retry-After: -5\r\n", 0},
+        {"Retry-After: Wed, 21 Oct 2015 07:28:00 GMT\r\n", 0},
+        {"Retry-After: 2147483648\r\n", 0}, // too large for the seconds: no advice
+        {"Retry-After: 1242949672970\r\n", 0},
+        {"Retry-After:", 0},
+        {"Content-Length: 12\r\n", 0},
+    };
+    for (const auto& [line, seconds] : cases) {
+        EXPECT_EQ(RetryAfterSeconds(line), seconds) << line;
+    }
+}
+
 } // namespace

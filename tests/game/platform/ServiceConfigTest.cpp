@@ -75,6 +75,7 @@ TEST_F(ServiceConfigTest, AMistakeNamesFileAndFieldAndTheServicesFallBackToEmbed
     };
     const Case cases[] = {
         {"{\"backend\": ", "not valid JSON"},
+        {R"({"backend": 1e400})", "not valid JSON"},
         {"[]", "must hold one JSON object"},
         {R"({"backend": {"mode": "cloud"}})", "backend.mode: must be \"embedded\" or \"online\""},
         {R"({"backend": {"mode": 1}})", "backend.mode: must be a text"},
