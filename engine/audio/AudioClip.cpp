@@ -42,6 +42,7 @@ struct WavLayout {
     std::uint16_t BlockAlign = 0;
     std::uint16_t Bits = 0;
     std::uint64_t DataBytes = 0;
+    std::size_t DataOffset = 0; // where the first data chunk's samples begin
     int DataChunks = 0;
     std::string Problem; // a chunk that claims more bytes than follow
 };
@@ -82,6 +83,9 @@ WavLayout ReadLayout(std::size_t fileSize, Read read) {
             layout.BlockAlign = ReadLe16(head + 20);
             layout.Bits = ReadLe16(head + 22);
         } else if (std::memcmp(head, "data", 4) == 0) {
+            if (layout.DataChunks == 0) {
+                layout.DataOffset = at + 8;
+            }
             layout.DataBytes += size;
             ++layout.DataChunks;
         }
@@ -133,6 +137,49 @@ std::string CheckHeader(std::span<const std::uint8_t> bytes) {
             std::memcpy(out, bytes.data() + at, count);
             return true;
         }));
+}
+
+// Whether the layout is plain PCM at the mixer's rate (one data chunk of whole frames),
+// which the decoder never refuses and which needs no resampling.
+bool IsPlainPcm(const WavLayout& layout) {
+    constexpr std::uint16_t PCM = 0x0001;
+    const std::uint32_t frameBytes =
+        static_cast<std::uint32_t>(layout.Channels) * (layout.Bits / 8);
+    return CheckLayout(layout).empty() && layout.HasFormat && layout.FormatTag == PCM &&
+           layout.DataChunks == 1 && layout.Rate == AudioClip::SAMPLE_RATE &&
+           (layout.Bits == 8 || layout.Bits == 16 || layout.Bits == 32) &&
+           layout.BlockAlign == frameBytes && frameBytes > 0 && layout.DataBytes % frameBytes == 0;
+}
+
+// 16-bit mono or stereo PCM at the mixer's rate, converted in one pass to what SDL's
+// conversion gives (each sample over 32768, exact in a float; mono copied to both sides).
+std::optional<std::vector<float>> PlainPcm16Samples(std::span<const std::uint8_t> bytes) {
+    const WavLayout layout =
+        ReadLayout(bytes.size(), [bytes](std::size_t at, std::size_t count, std::uint8_t* out) {
+            if (at + count > bytes.size()) {
+                return false;
+            }
+            std::memcpy(out, bytes.data() + at, count);
+            return true;
+        });
+    if (!IsPlainPcm(layout) || layout.Bits != 16 || layout.Channels > AudioClip::CHANNELS) {
+        return std::nullopt;
+    }
+    const std::uint8_t* data = bytes.data() + layout.DataOffset;
+    const std::size_t values = static_cast<std::size_t>(layout.DataBytes / 2);
+    std::vector<float> samples(layout.Channels == 1 ? values * 2 : values);
+    constexpr float SCALE = 1.0f / 32768.0f;
+    for (std::size_t i = 0; i < values; ++i) {
+        const auto value = static_cast<std::int16_t>(ReadLe16(data + 2 * i));
+        const float sample = static_cast<float>(value) * SCALE;
+        if (layout.Channels == 1) {
+            samples[2 * i] = sample;
+            samples[2 * i + 1] = sample;
+        } else {
+            samples[i] = sample;
+        }
+    }
+    return samples;
 }
 
 // The length of a plain PCM file at the mixer's rate, from its chunk headers alone; nothing
@@ -244,6 +291,11 @@ AudioClip::LoadResult LoadCheckedBytes(std::span<const std::uint8_t> bytes, cons
     }
     if (std::string problem = CheckHeader(bytes); !problem.empty()) {
         return Fail(name, problem);
+    }
+    if (!bLengthOnly) {
+        if (std::optional<std::vector<float>> samples = PlainPcm16Samples(bytes)) {
+            return {AudioClip::FromStereo(std::move(*samples), name), {}};
+        }
     }
     return LoadFromRw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), name,
                       bLengthOnly);

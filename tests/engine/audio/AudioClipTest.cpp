@@ -221,3 +221,30 @@ TEST(AudioClip, LengthsAloneAgreeWithDecodingOnOddAndDamagedFiles) {
     EXPECT_FALSE(AudioClip::LoadWavLength(path).IsOk()) << "a missing file";
     EXPECT_EQ(AudioClip::LoadWavLength(path).Error, AudioClip::LoadWav(path).Error);
 }
+
+TEST(AudioClip, SixteenBitSamplesBecomeExactFloatsInBothChannels) {
+    const std::vector<std::int16_t> samples = {0, 1, -1, 32767, -32768, 12345, -20000, 7};
+    for (int channels : {1, 2}) {
+        std::vector<std::int16_t> interleaved;
+        for (std::int16_t s : samples) {
+            interleaved.push_back(s);
+            if (channels == 2) {
+                interleaved.push_back(static_cast<std::int16_t>(-s / 2));
+            }
+        }
+        const AudioClip::LoadResult loaded =
+            AudioClip::LoadWavFromMemory(Wav16(channels, 48000, interleaved), "exact");
+        ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+        const std::span<const float> got = loaded.Clip->Samples();
+        ASSERT_EQ(got.size(), samples.size() * 2);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const float left = static_cast<float>(samples[i]) / 32768.0f;
+            const float right =
+                channels == 2
+                    ? static_cast<float>(static_cast<std::int16_t>(-samples[i] / 2)) / 32768.0f
+                    : left;
+            EXPECT_EQ(got[2 * i], left) << channels << " channels, sample " << i;
+            EXPECT_EQ(got[2 * i + 1], right) << channels << " channels, sample " << i;
+        }
+    }
+}
