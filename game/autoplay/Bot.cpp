@@ -32,16 +32,22 @@ bool Faces(bool bFacingRight, float fromX, float toX) {
 
 // The name of the frame the part's sprite shows, when it is drawn and not faded out: what a
 // player reads off the screen. Empty when nothing is shown.
-std::string_view ShownFrame(const engine::GameObject* part) {
+std::string_view ShownFrame(const engine::GameObject* part, const engine::SpriteRenderer* sprite,
+                            SeenObject::ShownName& last) {
     if (!part || !part->ActiveInHierarchy()) {
         return {};
     }
-    const auto* sprite = part->GetComponent<engine::SpriteRenderer>();
     if (!sprite || !sprite->IsEnabled() || !sprite->Visible || sprite->Color.a <= 0.05f ||
         !sprite->Frames || !sprite->Sprite) {
         return {};
     }
-    return sprite->Frames->NameOf(sprite->Sprite.Value.get());
+    // Sheets never change once loaded: a frame shown again has the name it had.
+    const engine::SpriteAtlas* atlas = sprite->Frames.Value.get();
+    const engine::Sprite* frame = sprite->Sprite.Value.get();
+    if (last.Atlas != atlas || last.Frame != frame) {
+        last = {atlas, frame, atlas->NameOf(frame)};
+    }
+    return last.Name;
 }
 
 BotView::EEmote ShownEmote(const SeenObject& character) {
@@ -50,7 +56,8 @@ BotView::EEmote ShownEmote(const SeenObject& character) {
                                                           {"question", E::Question},
                                                           {"surprised", E::Surprised},
                                                           {"silent", E::Silent}};
-    const std::string_view frame = ShownFrame(character.EmotePart);
+    const std::string_view frame =
+        ShownFrame(character.EmotePart, character.EmotePartRenderer, character.EmoteShown);
     for (const auto& [prefix, emote] : ICONS) {
         if (!frame.empty() && frame.starts_with(prefix)) {
             return emote;
@@ -94,7 +101,8 @@ BotView BotView::Look(engine::Scene& scene) {
             c.IsFacingRight = IsDrawnMirrored(seen, npc->FaceDirection);
             c.IsAttacker = seen.HasDamagePart;
             c.Id = object->InstanceId();
-            c.IsSurprised = ShownFrame(seen.SpritePart).starts_with("surprised");
+            c.IsSurprised = ShownFrame(seen.SpritePart, seen.SpritePartRenderer, seen.SpriteShown)
+                                .starts_with("surprised");
             c.Emote = ShownEmote(seen);
             c.IsAware = c.Emote == EEmote::Exclamation;
             c.Look = seen.Look;

@@ -20,6 +20,7 @@ namespace game {
 namespace {
 
 constexpr const char* CANDY_COUNTER = "Candy Count";
+constexpr std::string_view STAR_FRAME = "#star";
 
 bool HasDamageChild(const engine::GameObject& object) {
     for (const engine::Transform* child : object.GetTransform().Children()) {
@@ -96,6 +97,8 @@ void FindParts(SeenObject& s) {
     s.SpritePartRenderer =
         s.SpritePart ? s.SpritePart->GetComponent<engine::SpriteRenderer>() : nullptr;
     s.EmotePart = FindPart(object, "Emote");
+    s.EmotePartRenderer =
+        s.EmotePart ? s.EmotePart->GetComponent<engine::SpriteRenderer>() : nullptr;
     s.HasDamagePart = HasDamageChild(object);
     s.HasCannon = object.FindChild("Cannon") != nullptr;
     s.Look = LookOf(object);
@@ -127,10 +130,12 @@ const SeenStage& SeenObjects(const engine::Scene& scene) {
         s.Text = object->GetComponent<engine::UIText>();
         s.IsTree = object->CompareTag(C::TAG_TREE);
         s.IsCandyCounter = object->Name == CANDY_COUNTER;
+        // Pictures are given when an object is made; a star comes from the star template.
+        s.MayBeStar = s.Sprite && s.Sprite->Sprite.Path.ends_with(STAR_FRAME);
         if (s.Character) {
             FindParts(s);
         }
-        if (s.Sprite || s.Camera || s.IsCandyCounter) {
+        if (s.MayBeStar || s.Camera || s.IsCandyCounter) {
             seen.Twists.push_back(s);
         }
         if (s.Player || s.Camera || s.Character || s.FlyingWeb || s.LooseCandy || s.IsTree) {

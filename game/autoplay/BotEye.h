@@ -5,10 +5,13 @@
 // an object is switched on, where it stands and what it shows are still read every frame.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 class Camera;
+struct Sprite;
+class SpriteAtlas;
 class Collider2D;
 class GameObject;
 class Scene;
@@ -37,12 +40,22 @@ struct SeenObject {
     const engine::UIText* Text = nullptr;
     bool IsTree = false;
     bool IsCandyCounter = false; // the label that shows the candies collected
+    bool MayBeStar = false;      // drawn with the star's picture (a star from its template)
 
     // A character's parts, as its figure is put together (a part is a child, or deeper: a
     // body drawn under a sizer that grows it).
     const engine::GameObject* SpritePart = nullptr;
     const engine::SpriteRenderer* SpritePartRenderer = nullptr;
     const engine::GameObject* EmotePart = nullptr;
+    const engine::SpriteRenderer* EmotePartRenderer = nullptr;
+    // The name of the frame a part showed when last asked, by the frame it was.
+    struct ShownName {
+        const engine::SpriteAtlas* Atlas = nullptr;
+        const engine::Sprite* Frame = nullptr;
+        std::string_view Name;
+    };
+    mutable ShownName SpriteShown;
+    mutable ShownName EmoteShown;
     bool HasDamagePart = false; // carries something that hurts
     bool HasCannon = false;
     std::string Look; // the name of its picture's sheet: which character it looks like

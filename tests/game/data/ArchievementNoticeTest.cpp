@@ -88,7 +88,8 @@ TEST_F(ArchievementNoticeTest, SeveralClearsShowOneAfterAnother) {
     EXPECT_EQ(Notice().Shown(), A::MikoExtermination);
     EXPECT_EQ(Title(), "Shrine Maiden Exterminator");
     Wait(ArchievementNotice::NOTICE_SECONDS + 0.1);
-    EXPECT_FALSE(IsShown());
+    EXPECT_FALSE(IsShown()) << "still showing " << static_cast<int>(Notice().Shown()) << " "
+                            << Title();
 }
 
 TEST_F(ArchievementNoticeTest, AClearAtTheEndOfARoundShowsAboveTheResultPanel) {
