@@ -19,17 +19,7 @@ namespace game {
 namespace {
 
 engine::UiSystem* Ui() {
-    engine::Engine* engine = engine::Engine::CurrentOrNull();
-    return engine ? engine->GetSystem<engine::UiSystem>() : nullptr;
-}
-
-bool IsInside(const engine::GameObject& object, const engine::GameObject& ancestor) {
-    for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
-        if (&t->GetGameObject() == &ancestor) {
-            return true;
-        }
-    }
-    return false;
+    return engine::FocusHandOver::Ui();
 }
 
 bool AnyKey(const engine::Input& input, std::initializer_list<const char*> keys) {
@@ -64,30 +54,12 @@ void ArchievementPanel::Open() {
     if (_scrollList) {
         _scrollList->SetScrollOffset(0.0f);
     }
-    engine::UiSystem* ui = Ui();
-    if (!ui || !ui->Focused() || IsInside(ui->Focused()->GetGameObject(), GetGameObject())) {
-        return;
-    }
-    // Someone playing by keyboard or gamepad keeps a focus to move from.
-    _focusBeforeOpen.Reset(ui->Focused());
-    if (_closeButton) {
-        ui->SetFocus(_closeButton.Get());
-    }
+    _focus.Take(GetGameObject(), _closeButton.Get());
 }
 
 void ArchievementPanel::Close() {
     GetGameObject().SetActive(false);
-    engine::UiSystem* ui = Ui();
-    if (!ui) {
-        return;
-    }
-    engine::Selectable* previous = _focusBeforeOpen.Get();
-    _focusBeforeOpen.Reset();
-    if (previous && previous->IsActiveAndEnabled()) {
-        ui->SetFocus(previous);
-    } else if (ui->Focused() && IsInside(ui->Focused()->GetGameObject(), GetGameObject())) {
-        ui->SetFocus(nullptr);
-    }
+    _focus.GiveBack(GetGameObject());
 }
 
 bool ArchievementPanel::IsOpen() const {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/ui/FocusHandOver.h"
 
 namespace engine {
 class ScrollList;
@@ -40,7 +41,7 @@ private:
     engine::Handle<engine::ScrollList> _scrollList;
     engine::Handle<engine::Selectable> _closeButton;
     engine::Handle<engine::GameObject> _waitingLabel;
-    engine::Handle<engine::Selectable> _focusBeforeOpen;
+    engine::FocusHandOver _focus;
 };
 
 } // namespace game

@@ -20,20 +20,6 @@
 namespace game {
 namespace {
 
-engine::UiSystem* Ui() {
-    engine::Engine* engine = engine::Engine::CurrentOrNull();
-    return engine ? engine->GetSystem<engine::UiSystem>() : nullptr;
-}
-
-bool IsInside(const engine::GameObject& object, const engine::GameObject& ancestor) {
-    for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
-        if (&t->GetGameObject() == &ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void SetActive(const engine::Handle<engine::GameObject>& object, bool bActive) {
     if (object) {
         object->SetActive(bActive);
@@ -170,14 +156,7 @@ void LeaderboardManager::Open() {
     if (wasStarted) {
         Load(); // entries may have come since it was last open
     }
-    engine::UiSystem* ui = Ui();
-    if (!ui || !ui->Focused() || IsInside(ui->Focused()->GetGameObject(), GetGameObject())) {
-        return;
-    }
-    _focusBeforeOpen.Reset(ui->Focused());
-    if (_firstControl) {
-        ui->SetFocus(_firstControl.Get());
-    }
+    _focus.Take(GetGameObject(), _firstControl.Get());
 }
 
 void LeaderboardManager::Close() {
@@ -188,17 +167,7 @@ void LeaderboardManager::Close() {
         _pageInput->EndEdit();
     }
     GetGameObject().SetActive(false);
-    engine::UiSystem* ui = Ui();
-    if (!ui) {
-        return;
-    }
-    engine::Selectable* previous = _focusBeforeOpen.Get();
-    _focusBeforeOpen.Reset();
-    if (previous && previous->IsActiveAndEnabled()) {
-        ui->SetFocus(previous);
-    } else if (ui->Focused() && IsInside(ui->Focused()->GetGameObject(), GetGameObject())) {
-        ui->SetFocus(nullptr);
-    }
+    _focus.GiveBack(GetGameObject());
 }
 
 bool LeaderboardManager::IsOpen() const {

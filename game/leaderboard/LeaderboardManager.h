@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/FocusHandOver.h"
 #include "game/platform/LeaderboardClient.h"
 
 #include <cstdint>
@@ -101,7 +102,7 @@ private:
 
     bool _hasStarted = false;
     std::uint64_t _loadingTextRequest = 0;
-    engine::Handle<engine::Selectable> _focusBeforeOpen;
+    engine::FocusHandOver _focus;
     bool _wasListOpenOrEditing = false; // at the end of the last frame
 };
 

@@ -21,11 +21,6 @@
 namespace game {
 namespace {
 
-engine::UiSystem* Ui() {
-    engine::Engine* engine = engine::Engine::CurrentOrNull();
-    return engine ? engine->GetSystem<engine::UiSystem>() : nullptr;
-}
-
 void SetMixerVolume(const char* parameter, float decibels) {
     if (engine::AudioSystem* audio = engine::AudioSystem::Current()) {
         audio->Mixer().SetFloat(parameter, decibels);
@@ -43,15 +38,6 @@ void RemoveObject(const engine::Handle<T>& component) {
     if (component) {
         engine::Destroy(component->GetGameObject());
     }
-}
-
-bool IsInside(const engine::GameObject& object, const engine::GameObject& ancestor) {
-    for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
-        if (&t->GetGameObject() == &ancestor) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -111,15 +97,7 @@ void SettingsPanel::OnDestroy() {
 void SettingsPanel::Open() {
     GetGameObject().SetActive(true);
     _wasDropdownOpen = false;
-    engine::UiSystem* ui = Ui();
-    if (!ui || !ui->Focused() || IsInside(ui->Focused()->GetGameObject(), GetGameObject())) {
-        return;
-    }
-    // Someone playing by keyboard or gamepad keeps a focus to move from.
-    _focusBeforeOpen.Reset(ui->Focused());
-    if (_languageDropdown) {
-        ui->SetFocus(_languageDropdown.Get());
-    }
+    _focus.Take(GetGameObject(), _languageDropdown.Get());
 }
 
 void SettingsPanel::Close() {
@@ -127,17 +105,7 @@ void SettingsPanel::Close() {
         _languageDropdown->Close();
     }
     GetGameObject().SetActive(false);
-    engine::UiSystem* ui = Ui();
-    if (!ui) {
-        return;
-    }
-    engine::Selectable* previous = _focusBeforeOpen.Get();
-    _focusBeforeOpen.Reset();
-    if (previous && previous->IsActiveAndEnabled()) {
-        ui->SetFocus(previous);
-    } else if (ui->Focused() && IsInside(ui->Focused()->GetGameObject(), GetGameObject())) {
-        ui->SetFocus(nullptr);
-    }
+    _focus.GiveBack(GetGameObject());
 }
 
 bool SettingsPanel::IsOpen() const {

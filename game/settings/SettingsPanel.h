@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/localization/LocalizationOperation.h"
+#include "engine/ui/FocusHandOver.h"
 
 #include <string>
 
@@ -70,7 +71,7 @@ private:
     float _testSFXCooldown = 0.0f;
 
     engine::LocaleChangedEvent::Subscription _localeSubscription = 0;
-    engine::Handle<engine::Selectable> _focusBeforeOpen;
+    engine::FocusHandOver _focus;
     bool _wasDropdownOpen = false; // at the end of the last frame
 };
 
