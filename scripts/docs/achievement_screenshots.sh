@@ -12,10 +12,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-# Three rounds of play: some progress everywhere, the mummy's candies cleared.
+# Three rounds of play: some progress everywhere, three achievements cleared.
 "$game" --headless --autoplay --seed 7 --rounds 3 --data-dir "$work/played" >/dev/null
-# Two rounds: the mummy's candies are 31 short, which the next round brings.
-"$game" --headless --autoplay --seed 7 --rounds 2 --data-dir "$work/almost" >/dev/null
 
 printf '1.0 click Archievements Button\n1.2 key PageDown\n1.3 key PageDown\n' >"$work/cleared.txt"
 printf '1.0 click Archievements Button\n' >"$work/first.txt"
@@ -23,7 +21,8 @@ printf '1.0 click Archievements Button\n' >"$work/first.txt"
     --screenshot "$root/docs/screenshot-achievements.png" --after 3 &
 "$game" --data-dir "$work/played" --language ja --title-script "$work/first.txt" \
     --screenshot "$root/docs/screenshot-achievements-ja.png" --after 3 &
-# The bot picks up the hundredth of the mummy's candies 106.4 s into the run.
-"$game" --data-dir "$work/almost" --autoplay --seed 7 \
-    --screenshot "$root/docs/screenshot-achievement-notice.png" --after 107.2 &
+# In a first round the bot startles the mouse thief while his mice carry nothing, which
+# clears "You Did a Good Job" about 115 s into the run.
+"$game" --data-dir "$work/first-round" --autoplay --seed 7 \
+    --screenshot "$root/docs/screenshot-achievement-notice.png" --after 116.5 &
 wait
