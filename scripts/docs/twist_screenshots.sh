@@ -16,9 +16,9 @@ shot() { # name seed seconds options...
 }
 
 # The bot startles the clock-keeper: the countdown stands in the highlight font.
-shot time-stop 10 15.3 --autoplay &
+shot time-stop 10 46 --autoplay &
 # The bot startles the mirror-walker: the street is drawn mirrored, the HUD is not.
-shot mirrored 1 110.8 --autoplay &
+shot mirrored 9 78 --autoplay &
 # A scripted player buys a shot: the flash at the muzzle and the ball on its way.
-shot cannon 5 6.65 --script "$root/scripts/docs/cannon-shot.script" &
+shot cannon 5 19.65 --script "$root/scripts/docs/cannon-shot.script" &
 wait
