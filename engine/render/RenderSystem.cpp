@@ -101,7 +101,6 @@ void RenderSystem::DrawFrame() {
     if (!engine) {
         return;
     }
-    _textures.FinishWrites();
     _world.Clear();
     _screen.Clear();
     std::vector<ScreenRenderer*> screens;
@@ -129,6 +128,9 @@ void RenderSystem::DrawFrame() {
         s->AppendScreen(_screen);
     }
 
+    // Pictures still being written into their textures are in before anything is drawn,
+    // those asked for while the lists were made (a sprite's first frame) too.
+    _textures.FinishWrites();
     Camera* camera = Camera::Main();
     _device.BeginFrame(Color::Black());
     const ScreenRect viewport = _viewport();

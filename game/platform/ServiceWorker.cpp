@@ -65,7 +65,10 @@ void ServiceWorker::Loop() {
                 if (_later.empty()) {
                     _changed.wait(lock);
                 } else {
-                    _changed.wait_until(lock, _later.begin()->first);
+                    // A copy: the wait reads the time again on waking, and ShutDown may have
+                    // emptied the list by then.
+                    const TimePoint due = _later.begin()->first;
+                    _changed.wait_until(lock, due);
                 }
             }
             work = std::move(_work.front());

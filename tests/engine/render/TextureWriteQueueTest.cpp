@@ -1,15 +1,25 @@
 // On the software renderer prepared pictures are inflated into their textures on worker
 // threads: once the writes are finished, every texture holds exactly the pixels a decode on
 // the spot gives, and a picture whose compressed data is damaged behind valid checksums shows
-// the checker, with the reason logged, instead of half a picture.
+// the checker, with the reason logged, instead of half a picture. A picture first asked for
+// while a frame's lists are made is whole in that frame too (once, half of one was copied
+// into a kept stretched copy and stayed so).
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/PngFile.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderers.h"
 #include "engine/render/SdlRenderDevice.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 
 #include <SDL.h>
 #include <zlib.h>
+
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +179,73 @@ TEST_F(TextureWriteQueueTest, ACacheGoneBeforeAnyDrawingLeavesNothingHalfWritten
     const std::vector<std::uint8_t> file = Bytes(Root / "early7.png");
     EXPECT_EQ(PixelsOf(*kept.back()),
               DecodePreparedPng(file, "early7.png", PixelOrder::Bgra).Value().Rgba);
+}
+
+// A renderer that asks for its picture only when it is first drawn.
+class DrawsALatePicture final : public Renderer {
+public:
+    std::string Path;
+    void AppendTo(DrawList& list) override {
+        auto loaded = RenderSystem::Current()->Textures().Load(Path);
+        ASSERT_TRUE(loaded.IsOk()) << loaded.Error();
+        // Stretched: the software device draws it from a copy it makes (and keeps) at once.
+        // 1024 pixels in 64: the software device draws it from a copy it makes (and keeps)
+        // at once.
+        list.AddSprite(Sprite::FromTexture(loaded.Value(), 1600.0f), Matrix4x4::Identity());
+    }
+};
+
+class LatePictureTest : public testing_support::EngineFixture {
+protected:
+    // Outlives the engine, whose render system holds textures of it.
+    std::unique_ptr<SdlRenderDevice> Device;
+};
+
+TEST_F(LatePictureTest, APictureFirstAskedForWhileAFrameIsDrawnIsWholeInThatFrame) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("candy_late_picture_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    // Large and noisy, so that inflating it takes longer than drawing the frame.
+    Image picture = Sample(1024, 1024, true);
+    std::uint32_t noise = 12345;
+    for (std::uint8_t& byte : picture.Rgba) {
+        noise = noise * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(byte | 0x0F) & static_cast<std::uint8_t>(noise >> 24);
+    }
+    for (std::size_t i = 3; i < picture.Rgba.size(); i += 4) {
+        picture.Rgba[i] = 255;
+    }
+    for (int y = 256; y < 768; ++y) {
+        for (int x = 256; x < 768; ++x) {
+            std::uint8_t* p = picture.Pixel(x, y);
+            p[0] = 250;
+            p[1] = 20;
+            p[2] = 30;
+            p[3] = 255;
+        }
+    }
+    ASSERT_TRUE(WritePng(picture, (root / "late.png").string(), true).IsOk());
+    auto made = SdlRenderDevice::CreateOffscreen(64, 64);
+    ASSERT_TRUE(made.IsOk()) << made.Error();
+    Device = std::move(made).Value();
+    auto& render = Eng().AddSystem(std::make_unique<RenderSystem>(*Device, [] {
+        return ScreenRect{0, 0, 64, 64};
+    }));
+    GameObject& camera = GetScene().CreateObject("Camera");
+    camera.AddComponent<Camera>().OrthographicSize = 0.32f; // 64 px show 0.64 units
+    camera.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+    GameObject& shown = GetScene().CreateObject("Late");
+    shown.AddComponent<DrawsALatePicture>().Path = (root / "late.png").string();
+    Step();
+
+    render.DrawFrame();
+    const Image frame = Device->ReadPixels();
+    const std::uint8_t* centre = frame.Pixel(32, 32);
+    EXPECT_NEAR(centre[0], 250, 2) << "the picture is drawn, not the empty texture";
+    EXPECT_NEAR(centre[1], 20, 2);
+    EXPECT_NEAR(centre[2], 30, 2);
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -168,9 +168,9 @@ TEST_F(CandyDestroyerTest, ACandyReachingThePlayerAndAMouthInTheSameStepIsThePla
     LoadStreet(Character("Eater", 0.5f, "NPC", R"("_shouldMove": false, "_candyCount": 0)",
                          Mouth("Eater", 1.0f)),
                true, 0.0f);
-    Candy& candy = DropCandy(0.25f); // inside both the hit box and the mouth
+    const engine::Handle<Candy> candy(&DropCandy(0.25f)); // inside the hit box and the mouth
     FramesFor(1.0);
-    EXPECT_FALSE(candy.IsAlive());
+    EXPECT_TRUE(!candy || !candy->IsAlive()) << "taken (and gone once its pickup played)";
     EXPECT_EQ(Stage().CollectedCandyCount, 21);
     EXPECT_EQ(Get<NPC>("Eater").CandyCount(), 0);
 }
