@@ -63,14 +63,10 @@ protected:
         engine::RegisterEngineComponents();
         game::RegisterGameComponents();
         game::SetUpEngine(Eng());
-        // The street plays on while a test looks at the screens: the same street every run
-        // (a courier leaving it clears an achievement of its own).
-        game::StageManager::SeedOverride = 1u;
         std::string error;
         ASSERT_TRUE(Eng().LoadSceneNow("Stage", error)) << error;
     }
     void TearDown() override {
-        game::StageManager::SeedOverride.reset();
         Eng().SetScene(std::make_unique<engine::Scene>("Closing")); // textures before device
         engine::UiResources::SetDevice(nullptr);
         engine::MainThreadQueue::Instance().SetWaitForPendingWork(false);
