@@ -50,7 +50,6 @@ namespace {
 
 constexpr double FIXED_FRAME = 1.0 / 60.0;
 constexpr const char* ERROR_LOG_NAME = "errors.log";
-constexpr double TARGET_FRAME_SECONDS = 1.0 / 60.0;
 
 struct SdlSession {
     bool Ok = false;

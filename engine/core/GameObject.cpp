@@ -104,8 +104,8 @@ void GameObject::OnHierarchyChanged() {
 
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->_gameObject = this;
-    component->_classSlot = component_cast::ClassSlot(typeid(*component));
     Component& ref = *component;
+    ref._classSlot = component_cast::ClassSlot(typeid(ref));
     _scene->OnStructureChanged();
     _components.push_back(std::move(component));
     if (!_isBuilding) {
