@@ -27,6 +27,7 @@
 #include "game/round/C.h"
 #include "game/round/StageManager.h"
 #include "support/EngineFixture.h"
+#include "support/ShippedStage.h"
 
 #include <cmath>
 #include <string>
@@ -50,36 +51,16 @@ protected:
     // A fresh engine with every system the program runs, showing the Stage scene.
     void StartEngine() {
         if (_render) {
-            Eng().SetScene(std::make_unique<engine::Scene>("Closing"));
-            engine::UiResources::SetDevice(nullptr);
+            testing_support::StopShippedStage(Eng());
         }
         UseGameAssets();
-        auto bindings = engine::InputBindings::LoadFile(std::string(CANDY_SOURCE_ASSETS) +
-                                                        "/input/bindings.json");
-        ASSERT_TRUE(bindings.Bindings) << bindings.Error;
-        _input =
-            &Eng()
-                 .AddSystem(std::make_unique<engine::InputSystem>(std::move(*bindings.Bindings)))
-                 .State();
-        _input->SetWindowSize({1920.0f, 1080.0f});
-        Eng().AddSystem(std::make_unique<engine::UiSystem>());
-        Eng().AddSystem(std::make_unique<engine::PhysicsWorld>());
-        Eng().AddSystem(std::make_unique<engine::AnimationSystem>());
-        Eng().AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioEngine::Backend::Null));
-        _render = &Eng().AddSystem(std::make_unique<engine::RenderSystem>(_device, [] {
-            return engine::ScreenRect{0, 0, 1920, 1080};
-        }));
-        _render->SetDrawing(false);
-        engine::UiResources::SetDevice(&_render->Device());
-        engine::RegisterEngineComponents();
-        game::RegisterGameComponents();
-        game::SetUpEngine(Eng());
-        std::string error;
-        ASSERT_TRUE(Eng().LoadSceneNow("Stage", error)) << error;
+        testing_support::ShippedStage stage;
+        ASSERT_NO_FATAL_FAILURE(testing_support::StartShippedStage(Eng(), _device, stage));
+        _input = stage.Input;
+        _render = stage.Render;
     }
     void TearDown() override {
-        Eng().SetScene(std::make_unique<engine::Scene>("Closing")); // textures before device
-        engine::UiResources::SetDevice(nullptr);
+        testing_support::StopShippedStage(Eng());
         EngineFixture::TearDown();
     }
 

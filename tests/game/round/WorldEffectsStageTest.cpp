@@ -22,6 +22,7 @@
 #include "game/presentation/SoundManager.h"
 #include "game/round/StageManager.h"
 #include "support/EngineFixture.h"
+#include "support/ShippedStage.h"
 
 #include <string>
 
@@ -34,28 +35,9 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         UseGameAssets();
-        auto bindings = engine::InputBindings::LoadFile(std::string(CANDY_SOURCE_ASSETS) +
-                                                        "/input/bindings.json");
-        ASSERT_TRUE(bindings.Bindings) << bindings.Error;
-        _input =
-            &Eng()
-                 .AddSystem(std::make_unique<engine::InputSystem>(std::move(*bindings.Bindings)))
-                 .State();
-        _input->SetWindowSize({1920.0f, 1080.0f});
-        Eng().AddSystem(std::make_unique<engine::UiSystem>());
-        Eng().AddSystem(std::make_unique<engine::PhysicsWorld>());
-        Eng().AddSystem(std::make_unique<engine::AnimationSystem>());
-        Eng().AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioEngine::Backend::Null));
-        auto& render = Eng().AddSystem(std::make_unique<engine::RenderSystem>(_device, [] {
-            return engine::ScreenRect{0, 0, 1920, 1080};
-        }));
-        render.SetDrawing(false);
-        engine::UiResources::SetDevice(&render.Device());
-        engine::RegisterEngineComponents();
-        game::RegisterGameComponents();
-        game::SetUpEngine(Eng());
-        std::string error;
-        ASSERT_TRUE(Eng().LoadSceneNow("Stage", error)) << error;
+        testing_support::ShippedStage stage;
+        ASSERT_NO_FATAL_FAILURE(testing_support::StartShippedStage(Eng(), _device, stage));
+        _input = stage.Input;
         // Prepared street, then a round.
         for (int i = 0; i < 600 && (i == 0 || Eng().GetClock().TimeScale() != 1.0f); ++i) {
             Frame();
@@ -65,8 +47,7 @@ protected:
         Frames(2);
     }
     void TearDown() override {
-        Eng().SetScene(std::make_unique<engine::Scene>("Closing")); // textures before device
-        engine::UiResources::SetDevice(nullptr);
+        testing_support::StopShippedStage(Eng());
         EngineFixture::TearDown();
     }
 
