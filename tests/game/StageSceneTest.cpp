@@ -4,6 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/app/GameApp.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputBindings.h"
@@ -44,6 +45,9 @@ class StageSceneTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        // The embedded services answer from their own thread; a loaded machine must not
+        // decide whether an answer has come within a count of frames.
+        engine::MainThreadQueue::Instance().SetWaitForPendingWork(true);
         game::PlayerDevice::Reset(); // as at program start: nothing used yet
         game::HowToPlay::ForgetShown();
         StartEngine();
@@ -61,6 +65,7 @@ protected:
     }
     void TearDown() override {
         testing_support::StopShippedStage(Eng());
+        engine::MainThreadQueue::Instance().SetWaitForPendingWork(false);
         EngineFixture::TearDown();
     }
 
@@ -474,7 +479,7 @@ TEST_F(StageSceneTest, TheTitlesLeaderboardControlOpensTheBrowserOverTheTitle) {
     Click(Centre("Canvas/Title Panel/Leaderboard Button"));
     ASSERT_TRUE(GetScene().Find(browser)->ActiveSelf());
     EXPECT_FALSE(IsClickable(START, "Start Button")) << "the browser covers the title";
-    // The embedded leaderboards answer from their own thread, in real time.
+    // The embedded leaderboards answer from their own thread, in the frame after asking.
     for (int i = 0; i < 600 && !IsClickable("Canvas/Leaderboard Panel/Window/Size Tab", "Size Tab");
          ++i) {
         Frame();

@@ -10,6 +10,7 @@
 #include "service/Wire.h"
 #include "service/postgresql/PostgresStorage.h"
 #include "service/sqlite/SqliteStorage.h"
+#include "support/Eventually.h"
 #include "support/PostgresCluster.h"
 #include "support/TestServer.h"
 
@@ -171,16 +172,15 @@ public:
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        for (int i = 0; i < 1000; ++i) {
+        int port = 0;
+        const bool listening = testing_support::Eventually([&] {
             std::ifstream in(_portFile);
-            int port = 0;
-            if (in >> port && port > 0) {
-                _endpoint = "http://127.0.0.1:" + std::to_string(port);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return in >> port && port > 0;
+        });
+        if (listening) {
+            _endpoint = "http://127.0.0.1:" + std::to_string(port);
         }
-        return false;
+        return listening;
     }
     void Kill() {
         ::kill(_pid, SIGKILL);

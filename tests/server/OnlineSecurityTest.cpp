@@ -8,6 +8,7 @@
 #include "service/Clock.h"
 #include "service/LeaderboardService.h"
 #include "service/Wire.h"
+#include "support/Eventually.h"
 #include "support/TestServer.h"
 
 #include <gmock/gmock.h>
@@ -207,14 +208,10 @@ TEST_F(OnlineSecurityTest, RequestLogsHoldNoTicketsIdentitiesOrCustomIds) {
     Send("GET", wire::EntriesPath(testing_support::TEST_BOARD_KEY) + "?take=5", "",
          {std::string(wire::IDENTITY_HEADER) + ": " + identity});
     // A request's line is written just after its answer has gone out.
-    for (int i = 0; i < 200 &&
-                    [] {
-                        std::lock_guard lock(gLogMutex);
-                        return gLogLines.size() < 4;
-                    }();
-         ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testing_support::Eventually([] {
+        std::lock_guard lock(gLogMutex);
+        return gLogLines.size() >= 4;
+    });
     server::SetLogWriter([](std::string_view) {});
     std::lock_guard lock(gLogMutex);
     ASSERT_GE(gLogLines.size(), 4u);

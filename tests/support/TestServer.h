@@ -5,6 +5,7 @@
 
 #include "server/JsonLog.h"
 #include "server/ServiceServer.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,7 @@ public:
         _server = std::move(made.Value());
         _settings.Port = _server->Port();
         _thread = std::thread([server = _server.get()] { server->Run(); });
-        for (int i = 0; i < 500 && !_server->IsRunning(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        Eventually([&] { return _server->IsRunning(); });
         return true;
     }
     // Stops taking requests; those under way are answered first.

@@ -3,6 +3,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/storage/StorageTestSupport.h"
 #include "support/EngineFixture.h"
+#include "support/Eventually.h"
 
 #include <fstream>
 #include <string>
@@ -266,9 +267,7 @@ TEST_F(LocalizationTest, ADeliveryLostWithAnEarlierEngineIsMadeAgain) {
     InitializationOperation operation = service.GetInitializationOperation();
     // The engine goes before the loader's result is delivered (a test ends, a run stops).
     MainThreadQueue::Instance().SetWaitForPendingWork(true);
-    for (int i = 0; i < 500 && MainThreadQueue::Instance().PendingTickets() > 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testing_support::Eventually([] { return MainThreadQueue::Instance().PendingTickets() == 0; });
     _engine.reset(); // drops what the queue held
     _engine = std::make_unique<Engine>();
     MainThreadQueue::Instance().SetWaitForPendingWork(true);

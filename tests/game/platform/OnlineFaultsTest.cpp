@@ -9,6 +9,7 @@
 #include "game/platform/Outbox.h"
 #include "service/Wire.h"
 #include "support/EngineFixture.h"
+#include "support/Eventually.h"
 #include "support/TestServer.h"
 
 #include "engine/core/MainThreadQueue.h"
@@ -143,13 +144,7 @@ protected:
 
     // Real time passes (the retries run on the clients' threads) until the condition holds.
     static bool Eventually(const std::function<bool()>& condition) {
-        for (int i = 0; i < 400; ++i) {
-            if (condition()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return condition();
+        return testing_support::Eventually(condition);
     }
 
     bool OutboxesAreEmpty() const {
