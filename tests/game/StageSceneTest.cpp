@@ -45,9 +45,6 @@ class StageSceneTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        // The embedded services answer from their own thread; a loaded machine must not
-        // decide whether an answer has come within a count of frames.
-        engine::MainThreadQueue::Instance().SetWaitForPendingWork(true);
         game::PlayerDevice::Reset(); // as at program start: nothing used yet
         game::HowToPlay::ForgetShown();
         StartEngine();
@@ -58,6 +55,10 @@ protected:
             testing_support::StopShippedStage(Eng());
         }
         UseGameAssets();
+        // The embedded services answer from their own thread; a loaded machine must not
+        // decide whether an answer has come within a count of frames. (A new engine forgets
+        // the setting, so it follows the engine.)
+        engine::MainThreadQueue::Instance().SetWaitForPendingWork(true);
         testing_support::ShippedStage stage;
         ASSERT_NO_FATAL_FAILURE(testing_support::StartShippedStage(Eng(), _device, stage));
         _input = stage.Input;
@@ -508,14 +509,9 @@ TEST_F(StageSceneTest, TheResultPanelOffersAGeneratedNameAndSendsATypedOne) {
     Frame({InputEvent::Typed("호박 Jack")});
     Tap(SDL_SCANCODE_RETURN);
     EXPECT_EQ(field->Text(), "호박 Jack");
+    // The embedded board answers in the click's own frame here; what the panel shows while a
+    // score is still on its way is the result panel's own test, with a board that waits.
     Click(Centre("Canvas/Result Panel/Frame/Submit Button"));
-    EXPECT_FALSE(IsClickable("Canvas/Result Panel/Frame/To Title Button", "To Title Button"))
-        << "not while the score is on its way";
-    for (int i = 0;
-         i < 600 && !IsClickable("Canvas/Result Panel/Frame/To Title Button", "To Title Button");
-         ++i) {
-        Frame();
-    }
     Frames(2); // the status text follows in the next drain
     EXPECT_TRUE(IsClickable("Canvas/Result Panel/Frame/To Title Button", "To Title Button"));
     EXPECT_FALSE(IsClickable("Canvas/Result Panel/Frame/Submit Button", "Submit Button"));

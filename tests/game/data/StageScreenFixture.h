@@ -42,8 +42,8 @@ class StageScreenFixture : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        UseGameAssets(); // a new engine forgets the queue's setting: it comes after
         engine::MainThreadQueue::Instance().SetWaitForPendingWork(true);
-        UseGameAssets();
         testing_support::ShippedStage stage;
         ASSERT_NO_FATAL_FAILURE(testing_support::StartShippedStage(Eng(), _device, stage));
         _input = stage.Input;
