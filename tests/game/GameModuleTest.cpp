@@ -4,6 +4,7 @@
 #include "engine/storage/UserPaths.h"
 #include "game/platform/Services.h"
 #include "support/EngineFixture.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,11 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         UseGameAssets();
-        std::string pattern = std::filesystem::temp_directory_path() / "candy-module-XXXXXX";
-        _folder = ::mkdtemp(pattern.data());
     }
     void TearDown() override {
         game::platform::Services::ShutDown();
         engine::UserPaths::SetDataDirOverride({});
         EngineFixture::TearDown();
-        std::error_code error;
-        std::filesystem::remove_all(_folder, error);
     }
 
     bool Start(std::vector<std::string> extra, std::string& error, int* exitCode = nullptr) {
@@ -40,7 +37,7 @@ protected:
         return started;
     }
 
-    std::filesystem::path _folder;
+    testing_support::TempFolder _folder{"candy-module"};
 };
 
 } // namespace
@@ -67,8 +64,9 @@ TEST_F(GameModuleTest, ADataDirThatIsAFileIsRefusedWithWhatToDo) {
 TEST_F(GameModuleTest, RecordingMakesFramesWaitForServiceResultsSoReplaysRepeat) {
     engine::MainThreadQueue::Instance().SetWaitForPendingWork(false);
     std::string error;
-    ASSERT_TRUE(Start(
-        {"--data-dir", _folder.string(), "--record", (_folder / "run.jsonl").string()}, error))
+    ASSERT_TRUE(
+        Start({"--data-dir", _folder.Path().string(), "--record", (_folder / "run.jsonl").string()},
+              error))
         << error;
     EXPECT_TRUE(engine::MainThreadQueue::Instance().WaitsForPendingWork());
 }

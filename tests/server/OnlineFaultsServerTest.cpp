@@ -12,6 +12,7 @@
 #include "service/sqlite/SqliteStorage.h"
 #include "support/Eventually.h"
 #include "support/PostgresCluster.h"
+#include "support/TempFolder.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,6 @@ std::string DbName(const ::testing::TestParamInfo<Db>& info) {
 class OnlineFaultsServerTest : public ::testing::TestWithParam<Db> {
 protected:
     void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "candy-faults-XXXXXX";
-        _folder = ::mkdtemp(pattern.data());
         if (GetParam() == Db::Postgresql) {
             SKIP_WITHOUT_POSTGRESQL();
             _database = testing_support::PostgresCluster::Shared()->Database("faults");
@@ -58,10 +57,7 @@ protected:
             _database = "sqlite:" + (_folder / "server.sqlite3").string();
         }
     }
-    void TearDown() override {
-        std::error_code error;
-        std::filesystem::remove_all(_folder, error);
-    }
+    void TearDown() override {}
 
     // Runs `work(i)` on `count` threads released at the same moment.
     template <class Work>
@@ -82,7 +78,7 @@ protected:
         }
     }
 
-    std::filesystem::path _folder;
+    testing_support::TempFolder _folder{"candy-faults"};
     std::string _database;
 };
 

@@ -9,6 +9,7 @@
 #include "service/LeaderboardService.h"
 #include "service/Wire.h"
 #include "support/Eventually.h"
+#include "support/TempFolder.h"
 #include "support/TestServer.h"
 
 #include <gmock/gmock.h>
@@ -40,15 +41,11 @@ void KeepLine(std::string_view line) {
 class OnlineSecurityTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "candy-security-XXXXXX";
-        _folder = ::mkdtemp(pattern.data());
         Serve(testing_support::TestServer::Settings("sqlite:" + (_folder / "s.sqlite3").string()));
     }
     void TearDown() override {
         _client.reset();
         _server.reset();
-        std::error_code error;
-        std::filesystem::remove_all(_folder, error);
     }
 
     void Serve(server::ServerSettings settings) {
@@ -81,7 +78,7 @@ protected:
         return error ? error->Code : "(not an error body: " + reply.Body + ")";
     }
 
-    std::filesystem::path _folder;
+    testing_support::TempFolder _folder{"candy-security"};
     std::shared_ptr<service::ManualClock> _clock = std::make_shared<service::ManualClock>();
     std::unique_ptr<testing_support::TestServer> _server;
     std::unique_ptr<HttpTransport> _client;

@@ -4,6 +4,7 @@
 #include "server/ServerConfig.h"
 #include "server/RateLimiter.h"
 #include "service/postgresql/PostgresStorage.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,8 +19,7 @@ using ::testing::HasSubstr;
 namespace {
 
 TEST(ServerConfigTest, TheCommandLineWinsOverTheConfigFile) {
-    std::string pattern = std::filesystem::temp_directory_path() / "candy-config-XXXXXX";
-    const std::filesystem::path folder = ::mkdtemp(pattern.data());
+    const testing_support::TempFolder folder("candy-config");
     std::ofstream(folder / "server.json")
         << R"({"listen": "127.0.0.1:9000", "plainHttp": true, "db": "sqlite:a.sqlite3",
               "threads": 4, "rateLimit": {"requestsPerSecond": 5, "burst": 9},
@@ -37,7 +37,6 @@ TEST(ServerConfigTest, TheCommandLineWinsOverTheConfigFile) {
     EXPECT_EQ(parsed.Settings.RateLimit.RequestsPerSecond, 5);
     EXPECT_EQ(parsed.Settings.RateLimit.Burst, 9);
     EXPECT_EQ(parsed.Settings.Boards.at("CollectedCandyLB_Mobile"), std::string(64, 'a'));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(ServerConfigTest, MistakesAreRefusedWithWhatToDo) {

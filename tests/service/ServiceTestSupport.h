@@ -10,6 +10,7 @@
 #include "service/postgresql/PostgresStorage.h"
 #include "service/sqlite/SqliteStorage.h"
 #include "support/PostgresCluster.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,35 +25,7 @@
 
 namespace service_test {
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = std::filesystem::temp_directory_path() / "candy-service-XXXXXX";
-        if (char* made = ::mkdtemp(pattern.data())) {
-            _path = made;
-        }
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(_path, error);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-    std::filesystem::path operator/(const std::string& name) const { return _path / name; }
-
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(_path)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::filesystem::path _path;
-};
+using ScratchFolder = testing_support::TempFolder;
 
 // Keeps the library's log lines for the test instead of printing them.
 class CapturedServiceLog {

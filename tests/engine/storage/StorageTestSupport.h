@@ -3,6 +3,7 @@
 // environment variable, a log capture that keeps the console quiet, and file helpers.
 
 #include "engine/core/Log.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,37 +17,7 @@
 
 namespace storage_test {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "candy-storage-XXXXXX");
-        if (char* made = ::mkdtemp(pattern.data())) {
-            _path = made;
-        }
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(_path, error);
-    }
-
-    const std::filesystem::path& Path() const { return _path; }
-    std::filesystem::path operator/(const std::string& name) const { return _path / name; }
-
-    // Names of everything directly inside, sorted, for checking nothing stray was left.
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(_path)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::filesystem::path _path;
-};
+using testing_support::TempFolder;
 
 // Sets (or with nullopt, unsets) a variable for the scope, then restores it.
 class ScopedEnv {

@@ -11,6 +11,7 @@
 #include "game/platform/Services.h"
 #include "game/round/StageManager.h"
 #include "service/Log.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +27,6 @@ protected:
     void SetUp() override {
         SettingsFixture::SetUp();
         game::RegisterLeaderboardComponents();
-        std::string pattern = std::filesystem::temp_directory_path() / "candy-boards-XXXXXX";
-        _folder = ::mkdtemp(pattern.data());
         service::SetLogSink([](service::LogLevel, std::string_view) {});
         game::platform::ServiceConfig config;
         config.Leaderboards.Boards = {{"CollectedCandyLB_Mobile", std::string(64, 'c')},
@@ -44,8 +43,6 @@ protected:
         SettingsFixture::TearDown();
         game::platform::Services::ShutDown();
         service::SetLogSink(nullptr);
-        std::error_code error;
-        std::filesystem::remove_all(_folder, error);
     }
 
     // A stage manager that never wakes: it only holds a round's counts.
@@ -69,7 +66,7 @@ protected:
     }
 
     FakeLeaderboardClient* boards = nullptr;
-    std::filesystem::path _folder;
+    testing_support::TempFolder _folder{"candy-boards"};
 };
 
 } // namespace leaderboard_test

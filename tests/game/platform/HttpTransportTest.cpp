@@ -6,6 +6,7 @@
 #include "game/platform/HttpTransport.h"
 #include "game/platform/OnlineBackendClient.h"
 #include "support/EngineFixture.h"
+#include "support/TempFolder.h"
 #include "support/TestCertificates.h"
 #include "support/TestServer.h"
 
@@ -31,15 +32,9 @@ namespace {
 class HttpTransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "candy-tls-XXXXXX";
-        _folder = ::mkdtemp(pattern.data());
         _certificates = std::make_unique<testing_support::TestCertificates>(_folder);
     }
-    void TearDown() override {
-        _server.reset();
-        std::error_code error;
-        std::filesystem::remove_all(_folder, error);
-    }
+    void TearDown() override { _server.reset(); }
 
     void Serve(const testing_support::TestCertificates::Pair& pair) {
         server::ServerSettings settings =
@@ -56,7 +51,7 @@ protected:
         return transport.Send("GET", "/health", {}, "");
     }
 
-    std::filesystem::path _folder;
+    testing_support::TempFolder _folder{"candy-tls"};
     std::unique_ptr<testing_support::TestCertificates> _certificates;
     std::unique_ptr<testing_support::TestServer> _server;
 };

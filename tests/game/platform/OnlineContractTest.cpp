@@ -12,6 +12,7 @@
 #include "service/Log.h"
 #include "support/EngineFixture.h"
 #include "support/PostgresCluster.h"
+#include "support/TempFolder.h"
 #include "support/TestServer.h"
 
 #include "engine/core/MainThreadQueue.h"
@@ -52,8 +53,6 @@ class OnlineContractTest : public testing_support::EngineFixture,
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        std::string pattern = std::filesystem::temp_directory_path() / "candy-contract-XXXXXX";
-        _folder = ::mkdtemp(pattern.data());
         service::SetLogSink([](service::LogLevel, std::string_view) {});
         engine::MainThreadQueue::Instance().SetWaitForPendingWork(true);
         if (GetParam() == Backing::Embedded) {
@@ -81,8 +80,6 @@ protected:
         _embedded.reset();
         service::SetLogSink(nullptr);
         EngineFixture::TearDown();
-        std::error_code error;
-        std::filesystem::remove_all(_folder, error);
     }
 
     // A client of the back-end, as a game on its own device would have.
@@ -195,7 +192,7 @@ protected:
         return entries;
     }
 
-    std::filesystem::path _folder;
+    testing_support::TempFolder _folder{"candy-contract"};
     std::shared_ptr<service::ManualClock> _clock = std::make_shared<service::ManualClock>();
     std::shared_ptr<EmbeddedServices> _embedded;
     std::unique_ptr<testing_support::TestServer> _server;

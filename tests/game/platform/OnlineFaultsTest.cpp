@@ -10,6 +10,7 @@
 #include "service/Wire.h"
 #include "support/EngineFixture.h"
 #include "support/Eventually.h"
+#include "support/TempFolder.h"
 #include "support/TestServer.h"
 
 #include "engine/core/MainThreadQueue.h"
@@ -38,8 +39,6 @@ class OnlineFaultsTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        std::string pattern = std::filesystem::temp_directory_path() / "candy-outage-XXXXXX";
-        _folder = ::mkdtemp(pattern.data());
         engine::MainThreadQueue::Instance().SetWaitForPendingWork(true);
         _server = std::make_unique<testing_support::TestServer>(
             testing_support::TestServer::Settings("sqlite:" + (_folder / "s.sqlite3").string()));
@@ -49,8 +48,6 @@ protected:
         StopClients();
         _server.reset();
         EngineFixture::TearDown();
-        std::error_code error;
-        std::filesystem::remove_all(_folder, error);
     }
 
     // A run of the game: its two clients on the data folder.
@@ -152,7 +149,7 @@ protected:
                !std::filesystem::exists(_folder / LEADERBOARD_OUTBOX_FILE);
     }
 
-    std::filesystem::path _folder;
+    testing_support::TempFolder _folder{"candy-outage"};
     std::unique_ptr<testing_support::TestServer> _server;
     std::unique_ptr<OnlineBackendClient> _backend;
     std::unique_ptr<OnlineLeaderboardClient> _boards;
@@ -259,8 +256,7 @@ TEST_F(OnlineFaultsTest, ANewerSaveReplacesAKeptOneSoNothingOlderComesBack) {
 }
 
 TEST(OnlineFaultsOutbox, ADamagedOutboxIsMovedAsideAndAFreshOneStarts) {
-    std::string pattern = std::filesystem::temp_directory_path() / "candy-outbox-XXXXXX";
-    const std::filesystem::path folder = ::mkdtemp(pattern.data());
+    const testing_support::TempFolder folder("candy-outbox");
     std::ofstream(folder / "outbox.json") << R"({"version":1,"uploads":[{"board":1}]})";
     Outbox box(folder / "outbox.json");
     EXPECT_THAT(box.Problem(), HasSubstr("is damaged (an upload is incomplete)"));
@@ -270,7 +266,6 @@ TEST(OnlineFaultsOutbox, ADamagedOutboxIsMovedAsideAndAFreshOneStarts) {
         asideCount += entry.path().filename().string().starts_with("outbox.json.corrupt-") ? 1 : 0;
     }
     EXPECT_EQ(asideCount, 1);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the client starts empty; a good one reads back as it was written.
 
 #include "game/platform/Outbox.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,8 +66,7 @@ TEST(Outbox, ADamagedTextIsRefusedWithItsReasonAndNeverThrows) {
 }
 
 TEST(Outbox, ADamagedFileIsMovedAsideUnchangedAndTheClientStartsEmpty) {
-    std::string pattern = std::filesystem::temp_directory_path() / "candy-outbox-XXXXXX";
-    const std::filesystem::path folder = ::mkdtemp(pattern.data());
+    const testing_support::TempFolder folder("candy-outbox");
     const std::filesystem::path file = folder / LEADERBOARD_OUTBOX_FILE;
     const std::string text = R"({"version":{},"uploads":[]})";
     std::ofstream(file) << text;
@@ -82,7 +82,6 @@ TEST(Outbox, ADamagedFileIsMovedAsideUnchangedAndTheClientStartsEmpty) {
         ++aside;
     }
     EXPECT_EQ(aside, 1);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

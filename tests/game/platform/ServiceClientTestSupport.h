@@ -7,6 +7,7 @@
 #include "service/Clock.h"
 #include "service/Log.h"
 #include "support/EngineFixture.h"
+#include "support/TempFolder.h"
 
 #include "engine/core/MainThreadQueue.h"
 
@@ -23,8 +24,6 @@ class ServiceClientFixture : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        std::string pattern = std::filesystem::temp_directory_path() / "candy-clients-XXXXXX";
-        _folder = ::mkdtemp(pattern.data());
         service::SetLogSink([](service::LogLevel, std::string_view) {});
         engine::MainThreadQueue::Instance().SetWaitForPendingWork(true);
         _embedded = MakeEmbedded();
@@ -33,8 +32,6 @@ protected:
         _embedded.reset();
         service::SetLogSink(nullptr);
         EngineFixture::TearDown();
-        std::error_code error;
-        std::filesystem::remove_all(_folder, error);
     }
 
     std::shared_ptr<game::platform::EmbeddedServices> MakeEmbedded() {
@@ -46,7 +43,7 @@ protected:
         return std::make_shared<game::platform::EmbeddedServices>(std::move(settings));
     }
 
-    std::filesystem::path _folder;
+    testing_support::TempFolder _folder{"candy-clients"};
     std::shared_ptr<service::ManualClock> _clock = std::make_shared<service::ManualClock>();
     std::shared_ptr<game::platform::EmbeddedServices> _embedded;
 };

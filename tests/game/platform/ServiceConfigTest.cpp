@@ -1,4 +1,5 @@
 #include "game/platform/ServiceConfig.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,15 @@ const std::filesystem::path SHIPPED =
 
 class ServiceConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "candy-config-XXXXXX";
-        _folder = ::mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        std::error_code error;
-        std::filesystem::remove_all(_folder, error);
-    }
+    void SetUp() override {}
+    void TearDown() override {}
     std::filesystem::path Write(const std::string& name, const std::string& text) {
         std::ofstream(_folder / name) << text;
         return _folder / name;
     }
     std::filesystem::path NoFile() const { return _folder / "none.json"; }
 
-    std::filesystem::path _folder;
+    testing_support::TempFolder _folder{"candy-config"};
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "support/EngineFixture.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@ protected:
         EngineFixture::SetUp();
         UseGameAssets();
         engine::MainThreadQueue::Instance().SetWaitForPendingWork(true);
-        std::string pattern = std::filesystem::temp_directory_path() / "candy-services-XXXXXX";
-        _folder = ::mkdtemp(pattern.data());
         const ServiceConfigResult loaded = LoadServiceConfig(
             Eng().ResolveAssetPath(SERVICE_CONFIG_ASSET), _folder / "no-override.json");
         ASSERT_TRUE(loaded.Errors.empty());
@@ -30,11 +29,9 @@ protected:
     void TearDown() override {
         Services::ShutDown();
         EngineFixture::TearDown();
-        std::error_code error;
-        std::filesystem::remove_all(_folder, error);
     }
 
-    std::filesystem::path _folder;
+    testing_support::TempFolder _folder{"candy-services"};
     ServiceConfig _config;
 };
 
