@@ -182,10 +182,24 @@ void Animator::SetSpriteFrame(std::string_view path, std::string_view frameName)
     }
     AnimatedVisual* visual = VisualOf(*track);
     if (!visual || !visual->SetAnimatedFrame(frameName)) {
-        ReportOnce("frame:" + std::string(path) + ":" + std::string(frameName),
-                   "Animator on '" + GetGameObject().Name + "': no sprite frame '" +
-                       std::string(frameName) + "' at '" + std::string(path) + "'");
+        ReportMissingFrame(path, frameName);
     }
+}
+
+void Animator::ReportMissingFrame(std::string_view path, std::string_view frameName) {
+    ReportOnce("frame:" + std::string(path) + ":" + std::string(frameName),
+               "Animator on '" + GetGameObject().Name + "': no sprite frame '" +
+                   std::string(frameName) + "' at '" + std::string(path) + "'");
+}
+
+void Animator::ReportNothingToColour(std::string_view path) {
+    ReportOnce("color:" + std::string(path), "Animator on '" + GetGameObject().Name +
+                                                 "': nothing to colour at '" + std::string(path) +
+                                                 "'");
+}
+
+void Animator::ApplyClip(const animation::AnimationClip& clip, float time) {
+    clip.ApplyTo(time, *this);
 }
 
 void Animator::SetFloat(std::string_view path, AnimationTrack::Property property, float value) {
@@ -221,9 +235,7 @@ void Animator::SetFloat(std::string_view path, AnimationTrack::Property property
     }
     AnimatedVisual* visual = VisualOf(*track);
     if (!visual) {
-        ReportOnce("color:" + std::string(path), "Animator on '" + GetGameObject().Name +
-                                                     "': nothing to colour at '" +
-                                                     std::string(path) + "'");
+        ReportNothingToColour(path);
         return;
     }
     Color c = visual->GetAnimatedColor();

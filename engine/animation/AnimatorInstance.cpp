@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -293,9 +294,10 @@ void AnimatorInstance::ApplyPose() const {
     const AnimationClip& clip = *state.Clip;
     float local = 0.0f;
     if (clip.Length > 0.0f) {
-        local = state.bLooping ? std::fmod(_time, clip.Length) : std::min(_time, clip.Length);
+        local = state.bLooping ? AnimationClip::WrapTime(_time, clip.Length)
+                               : std::min(_time, clip.Length);
     }
-    clip.Apply(local, *_target);
+    _target->ApplyClip(clip, local);
 }
 
 } // namespace engine::animation
