@@ -110,12 +110,23 @@ float Animator::ClipLength(int index) const {
 }
 
 Animator::TrackTarget* Animator::Resolve(std::string_view path) {
+    // Every track asks every frame, almost always for an object it found before and that is
+    // still there: that answer stays small enough to inline.
     if (path.empty()) {
-        if (_self.Object.Get() != &GetGameObject()) {
+        if (_self.Object.Get() != &GetGameObject()) [[unlikely]] {
             _self.Object.Reset(&GetGameObject());
         }
         return &_self;
     }
+    for (TrackTarget& t : _trackTargets) {
+        if (t.Path == path.data() && t.Length == path.size() && t.Object) {
+            return &t;
+        }
+    }
+    return ResolveAgain(path);
+}
+
+Animator::TrackTarget* Animator::ResolveAgain(std::string_view path) {
     auto known =
         std::find_if(_trackTargets.begin(), _trackTargets.end(), [path](const TrackTarget& t) {
             return t.Path == path.data() && t.Length == path.size();

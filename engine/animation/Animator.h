@@ -75,7 +75,9 @@ private:
     [[gnu::cold, gnu::noinline]] void ReportNothingToColour(std::string_view path);
     // path is a track's, living in the controller. The entry of its object, or nullptr when
     // there is none at that path.
-    TrackTarget* Resolve(std::string_view path);
+    inline TrackTarget* Resolve(std::string_view path);
+    // Resolve's way for a path not seen yet, or whose object has gone.
+    [[gnu::noinline]] TrackTarget* ResolveAgain(std::string_view path);
     AnimatedVisual* VisualOf(TrackTarget& target);
     GameObject* ResolveByName(std::string_view path);
     // The target's scale before this animator first scaled it: scale tracks multiply it, so a
