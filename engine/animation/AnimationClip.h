@@ -18,7 +18,31 @@ public:
 
     // Writes every track's value at `time` (seconds into the clip, already wrapped or clamped
     // by the caller) into the target.
-    void Apply(float time, IAnimationTarget& target) const;
+    void Apply(float time, IAnimationTarget& target) const { ApplyTo(time, target); }
+    // Where `time` falls in a loop of `length` seconds: std::fmod(time, length), bit for bit.
+    // Looping states ask every frame, so the usual case skips the library's general loop.
+    static float WrapTime(float time, float length);
+
+    // The same for a target of a known type, whose writes can then be called directly.
+    template <typename Target>
+    void ApplyTo(float time, Target& target) const {
+        for (const AnimationTrack& track : Tracks) {
+            if (track.IsEmpty()) {
+                continue;
+            }
+            switch (track.Target) {
+            case AnimationTrack::Property::SpriteFrame:
+                target.SetSpriteFrame(track.Path, track.SampleFrame(time));
+                break;
+            case AnimationTrack::Property::Active:
+                target.SetActive(track.Path, track.SampleActive(time));
+                break;
+            default:
+                target.SetFloat(track.Path, track.Target, track.SampleFloat(time));
+                break;
+            }
+        }
+    }
 };
 
 } // namespace engine::animation

@@ -1,7 +1,5 @@
 #include "engine/animation/AnimationTrack.h"
 
-#include "engine/math/Mathf.h"
-
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -48,32 +46,6 @@ std::optional<AnimationTrack::Property> AnimationTrack::ParseProperty(std::strin
 
 bool AnimationTrack::IsDiscrete(Property property) {
     return property == Property::SpriteFrame || property == Property::Active;
-}
-
-std::size_t AnimationTrack::KeyAtOrBefore(float time) const {
-    const auto after = std::upper_bound(Times.begin(), Times.end(), time);
-    return after == Times.begin() ? 0 : static_cast<std::size_t>(after - Times.begin()) - 1;
-}
-
-float AnimationTrack::SampleFloat(float time) const {
-    if (Values.empty()) {
-        return 0.0f;
-    }
-    const std::size_t i = KeyAtOrBefore(time);
-    const bool bHasNext = i + 1 < Values.size() && time > Times[i];
-    if (Mode == Interpolation::Step || !bHasNext) {
-        return Values[i];
-    }
-    const float t = (time - Times[i]) / (Times[i + 1] - Times[i]);
-    return Mathf::Lerp(Values[i], Values[i + 1], t);
-}
-
-bool AnimationTrack::SampleActive(float time) const {
-    return Values.empty() ? true : Values[KeyAtOrBefore(time)] >= 0.5f;
-}
-
-std::string_view AnimationTrack::SampleFrame(float time) const {
-    return Frames.empty() ? std::string_view{} : std::string_view{Frames[KeyAtOrBefore(time)]};
 }
 
 } // namespace engine::animation

@@ -110,12 +110,23 @@ float Animator::ClipLength(int index) const {
 }
 
 Animator::TrackTarget* Animator::Resolve(std::string_view path) {
+    // Every track asks every frame, almost always for an object it found before and that is
+    // still there: that answer stays small enough to inline.
     if (path.empty()) {
-        if (_self.Object.Get() != &GetGameObject()) {
+        if (_self.Object.Get() != &GetGameObject()) [[unlikely]] {
             _self.Object.Reset(&GetGameObject());
         }
         return &_self;
     }
+    for (TrackTarget& t : _trackTargets) {
+        if (t.Path == path.data() && t.Length == path.size() && t.Object) {
+            return &t;
+        }
+    }
+    return ResolveAgain(path);
+}
+
+Animator::TrackTarget* Animator::ResolveAgain(std::string_view path) {
     auto known =
         std::find_if(_trackTargets.begin(), _trackTargets.end(), [path](const TrackTarget& t) {
             return t.Path == path.data() && t.Length == path.size();
@@ -182,10 +193,24 @@ void Animator::SetSpriteFrame(std::string_view path, std::string_view frameName)
     }
     AnimatedVisual* visual = VisualOf(*track);
     if (!visual || !visual->SetAnimatedFrame(frameName)) {
-        ReportOnce("frame:" + std::string(path) + ":" + std::string(frameName),
-                   "Animator on '" + GetGameObject().Name + "': no sprite frame '" +
-                       std::string(frameName) + "' at '" + std::string(path) + "'");
+        ReportMissingFrame(path, frameName);
     }
+}
+
+void Animator::ReportMissingFrame(std::string_view path, std::string_view frameName) {
+    ReportOnce("frame:" + std::string(path) + ":" + std::string(frameName),
+               "Animator on '" + GetGameObject().Name + "': no sprite frame '" +
+                   std::string(frameName) + "' at '" + std::string(path) + "'");
+}
+
+void Animator::ReportNothingToColour(std::string_view path) {
+    ReportOnce("color:" + std::string(path), "Animator on '" + GetGameObject().Name +
+                                                 "': nothing to colour at '" + std::string(path) +
+                                                 "'");
+}
+
+void Animator::ApplyClip(const animation::AnimationClip& clip, float time) {
+    clip.ApplyTo(time, *this);
 }
 
 void Animator::SetFloat(std::string_view path, AnimationTrack::Property property, float value) {
@@ -221,9 +246,7 @@ void Animator::SetFloat(std::string_view path, AnimationTrack::Property property
     }
     AnimatedVisual* visual = VisualOf(*track);
     if (!visual) {
-        ReportOnce("color:" + std::string(path), "Animator on '" + GetGameObject().Name +
-                                                     "': nothing to colour at '" +
-                                                     std::string(path) + "'");
+        ReportNothingToColour(path);
         return;
     }
     Color c = visual->GetAnimatedColor();

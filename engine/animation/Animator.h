@@ -50,6 +50,9 @@ public:
     void Advance(float dt);
 
 private:
+    // A clip writes straight into this animator (ApplyClip), not through the interface.
+    friend class animation::AnimationClip;
+
     // The objects tracks name, by where their path text lives in the controller (which never
     // changes), so a track finds its object again without comparing text.
     struct TrackTarget {
@@ -65,9 +68,16 @@ private:
     void SetFloat(std::string_view path, animation::AnimationTrack::Property property,
                   float value) override;
     void SetActive(std::string_view path, bool bActive) override;
+    void ApplyClip(const animation::AnimationClip& clip, float time) override;
+    // The reports of the writes above, kept out of their way.
+    [[gnu::cold, gnu::noinline]] void ReportMissingFrame(std::string_view path,
+                                                         std::string_view frameName);
+    [[gnu::cold, gnu::noinline]] void ReportNothingToColour(std::string_view path);
     // path is a track's, living in the controller. The entry of its object, or nullptr when
     // there is none at that path.
-    TrackTarget* Resolve(std::string_view path);
+    inline TrackTarget* Resolve(std::string_view path);
+    // Resolve's way for a path not seen yet, or whose object has gone.
+    [[gnu::noinline]] TrackTarget* ResolveAgain(std::string_view path);
     AnimatedVisual* VisualOf(TrackTarget& target);
     GameObject* ResolveByName(std::string_view path);
     // The target's scale before this animator first scaled it: scale tracks multiply it, so a

@@ -1,5 +1,7 @@
 #include "engine/animation/AnimatorController.h"
 
+#include <limits>
+
 namespace engine::animation {
 namespace {
 
@@ -28,6 +30,17 @@ const AnimationClip* AnimatorController::FindClip(std::string_view name) const {
 }
 
 std::optional<std::size_t> AnimatorController::FindParameter(std::string_view name) const {
+    // Game code sets parameters by name every frame and a controller has only a handful:
+    // comparing them all is cheaper than hashing the name. The first of a name wins, as in the
+    // index.
+    if (_parameters.size() <= LINEAR_PARAMETER_LOOKUP) {
+        for (std::size_t i = 0; i < _parameters.size(); ++i) {
+            if (_parameters[i].Name == name) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
     return Lookup(_parameterIndex, name);
 }
 
@@ -62,6 +75,45 @@ void AnimatorController::Index() {
                 _transitionsFrom[s].push_back(t);
             }
         }
+    }
+    Prepare();
+}
+
+void AnimatorController::Prepare() {
+    _prepared.assign(_states.size(), {});
+    _preparedTransitions.clear();
+    _preparedConditions.clear();
+    for (std::size_t s = 0; s < _states.size(); ++s) {
+        PreparedState& prepared = _prepared[s];
+        prepared.bLooping = _states[s].IsLooping;
+        prepared.Speed = _states[s].Speed;
+        prepared.CycleSeconds = CycleSeconds(s);
+        prepared.Clip = _states[s].ClipIndex ? Clip(*_states[s].ClipIndex) : nullptr;
+        prepared.FirstTransition = _preparedTransitions.size();
+        for (const std::size_t index : _transitionsFrom[s]) {
+            const Transition& t = _transitions[index];
+            if (!t.From && t.To == s && !t.CanTransitionToSelf) {
+                continue;
+            }
+            PreparedTransition p;
+            p.Index = index;
+            p.To = t.To;
+            p.ExitTime = t.ExitTime ? *t.ExitTime : -std::numeric_limits<float>::infinity();
+            p.bWaitsForCycleEnd = !t.CanInterrupt;
+            p.FirstCondition = _preparedConditions.size();
+            p.ConditionCount = t.Conditions.size();
+            for (const Condition& c : t.Conditions) {
+                _preparedConditions.push_back(
+                    {c.ParameterIndex, c.Test,
+                     _parameters[c.ParameterIndex].Kind == Parameter::Type::Int, c.Threshold,
+                     c.IntThreshold});
+            }
+            if (t.ExitTime || !t.CanInterrupt) {
+                prepared.bTimeless = false;
+            }
+            _preparedTransitions.push_back(p);
+        }
+        prepared.TransitionCount = _preparedTransitions.size() - prepared.FirstTransition;
     }
 }
 

@@ -84,6 +84,42 @@ public:
         return _transitionsFrom[stateIndex];
     }
 
+    // What an instance looks at every update, laid out once so that looking is cheap: per
+    // state, the transitions that may leave it in file order, less the any-state ones that
+    // lead back to it and may not restart it (those can never be taken from it).
+    struct PreparedCondition {
+        std::size_t ParameterIndex = 0;
+        Condition::Op Test = Condition::Op::Trigger;
+        bool bIntParameter = false; // compares IntThreshold rather than Threshold
+        float Threshold = 0.0f;
+        int IntThreshold = 0;
+    };
+    struct PreparedTransition {
+        std::size_t Index = 0; // into Transitions()
+        std::size_t To = 0;
+        // -infinity when the transition has no exit time: no time is below it.
+        float ExitTime = 0.0f;
+        bool bWaitsForCycleEnd = false; // !CanInterrupt
+        std::size_t FirstCondition = 0; // into PreparedConditions()
+        std::size_t ConditionCount = 0;
+    };
+    struct PreparedState {
+        std::size_t FirstTransition = 0; // into PreparedTransitions()
+        std::size_t TransitionCount = 0;
+        // No transition from it has an exit time or waits for a cycle's end: whether one can be
+        // taken depends on the parameters alone, not on the time.
+        bool bTimeless = true;
+        bool bLooping = true;
+        float Speed = 1.0f;
+        float CycleSeconds = EMPTY_CYCLE_SECONDS;
+        const AnimationClip* Clip = nullptr; // null: the state animates nothing
+    };
+    const PreparedState& Prepared(std::size_t stateIndex) const { return _prepared[stateIndex]; }
+    const std::vector<PreparedTransition>& PreparedTransitions() const {
+        return _preparedTransitions;
+    }
+    const std::vector<PreparedCondition>& PreparedConditions() const { return _preparedConditions; }
+
 private:
     friend class AnimatorControllerLoader;
 
@@ -97,6 +133,11 @@ private:
 
     // Builds the lookup tables once parameters, clips, states and transitions are in place.
     void Index();
+    // The per-state tables behind Prepared(); part of Index().
+    void Prepare();
+
+    // Up to this many parameters, a name is found by comparing it with each.
+    static constexpr std::size_t LINEAR_PARAMETER_LOOKUP = 16;
 
     std::string _sourceName;
     std::vector<Parameter> _parameters;
@@ -109,6 +150,9 @@ private:
     NameIndex _clipIndex;
     NameIndex _stateIndex;
     std::vector<std::vector<std::size_t>> _transitionsFrom;
+    std::vector<PreparedState> _prepared;
+    std::vector<PreparedTransition> _preparedTransitions;
+    std::vector<PreparedCondition> _preparedConditions;
 };
 
 } // namespace engine::animation

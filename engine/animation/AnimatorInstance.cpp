@@ -2,7 +2,10 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine::animation {
 namespace {
@@ -41,6 +44,12 @@ bool Compare(Op op, T value, T threshold) {
     }
 }
 
+// Bit for bit, so that a parameter set again to what it holds counts as unchanged and any
+// other value (even 0 for -0) as changed.
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
 } // namespace
 
 AnimatorInstance::AnimatorInstance(std::shared_ptr<const AnimatorController> controller)
@@ -63,6 +72,7 @@ void AnimatorInstance::Reset() {
         _values[i].Int = params[i].DefaultInt;
         _values[i].Bool = params[i].Kind == ParamType::Bool && params[i].DefaultBool;
     }
+    Unsettle();
     Enter(_controller->DefaultState());
 }
 
@@ -87,16 +97,21 @@ std::optional<std::size_t> AnimatorInstance::Find(std::string_view name, ParamTy
          (bAcceptTrigger && _controller->Parameters()[*index].Kind == ParamType::Trigger))) {
         return index;
     }
+    ReportMisuse(name, index, kind, action);
+    return std::nullopt;
+}
+
+void AnimatorInstance::ReportMisuse(std::string_view name, std::optional<std::size_t> index,
+                                    ParamType kind, std::string_view action) const {
     const std::string quoted = "\"" + std::string(name) + "\"";
     if (!index) {
         ReportOnce(name, "unknown parameter " + quoted + ": " + std::string(action) + " ignored");
-        return std::nullopt;
+        return;
     }
     const ParamType actual = _controller->Parameters()[*index].Kind;
     ReportOnce(name, "parameter " + quoted + " is " + std::string(KindWithArticle(actual)) +
                          ", not " + std::string(KindWithArticle(kind)) + ": " +
                          std::string(action) + " ignored");
-    return std::nullopt;
 }
 
 bool AnimatorInstance::HasParameter(std::string_view name) const {
@@ -105,31 +120,46 @@ bool AnimatorInstance::HasParameter(std::string_view name) const {
 
 void AnimatorInstance::SetFloat(std::string_view name, float value) {
     if (const auto i = Find(name, ParamType::Float, "SetFloat")) {
-        _values[*i].Float = value;
+        if (!SameBits(_values[*i].Float, value)) {
+            _values[*i].Float = value;
+            Unsettle();
+        }
     }
 }
 
 void AnimatorInstance::SetInt(std::string_view name, int value) {
     if (const auto i = Find(name, ParamType::Int, "SetInt")) {
-        _values[*i].Int = value;
+        if (_values[*i].Int != value) {
+            _values[*i].Int = value;
+            Unsettle();
+        }
     }
 }
 
 void AnimatorInstance::SetBool(std::string_view name, bool bValue) {
     if (const auto i = Find(name, ParamType::Bool, "SetBool")) {
-        _values[*i].Bool = bValue;
+        if (_values[*i].Bool != bValue) {
+            _values[*i].Bool = bValue;
+            Unsettle();
+        }
     }
 }
 
 void AnimatorInstance::SetTrigger(std::string_view name) {
     if (const auto i = Find(name, ParamType::Trigger, "SetTrigger")) {
-        _values[*i].Bool = true;
+        if (!_values[*i].Bool) {
+            _values[*i].Bool = true;
+            Unsettle();
+        }
     }
 }
 
 void AnimatorInstance::ResetTrigger(std::string_view name) {
     if (const auto i = Find(name, ParamType::Trigger, "ResetTrigger")) {
-        _values[*i].Bool = false;
+        if (_values[*i].Bool) {
+            _values[*i].Bool = false;
+            Unsettle();
+        }
     }
 }
 
@@ -157,7 +187,7 @@ bool AnimatorInstance::IsInState(std::string_view stateName) const {
 }
 
 float AnimatorInstance::NormalizedTime() const {
-    return _controller ? _time / _controller->CycleSeconds(_state) : 0.0f;
+    return _controller ? _time / _controller->Prepared(_state).CycleSeconds : 0.0f;
 }
 
 bool AnimatorInstance::Play(std::string_view stateName) {
@@ -179,21 +209,27 @@ void AnimatorInstance::Update(float dt) {
         return;
     }
     const float step = std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
-    const float previous = NormalizedTime();
-    _time += step * _controller->States()[_state].Speed;
+    const Controller::PreparedState& state = _controller->Prepared(_state);
+    const float previous = _time / state.CycleSeconds;
+    _time += step * state.Speed;
     TryTransition(previous);
     ApplyPose();
 }
 
 bool AnimatorInstance::TryTransition(float previousNormalized) {
-    const auto& all = _controller->Transitions();
-    const float now = NormalizedTime();
-    for (const std::size_t index : _controller->TransitionsFrom(_state)) {
-        const Controller::Transition& t = all[index];
-        if (!CanTake(t, previousNormalized, now)) {
+    if (_bSettled) {
+        return false;
+    }
+    const Controller::PreparedState& state = _controller->Prepared(_state);
+    const float now = _time / state.CycleSeconds;
+    const Controller::PreparedTransition* transitions =
+        _controller->PreparedTransitions().data() + state.FirstTransition;
+    for (std::size_t k = 0; k < state.TransitionCount; ++k) {
+        const Controller::PreparedTransition& t = transitions[k];
+        if (!CanTake(t, previousNormalized, now, state.bLooping)) {
             continue;
         }
-        for (const Controller::Condition& c : t.Conditions) {
+        for (const Controller::Condition& c : _controller->Transitions()[t.Index].Conditions) {
             if (c.Test == Op::Trigger) {
                 _values[c.ParameterIndex].Bool = false;
             }
@@ -201,34 +237,33 @@ bool AnimatorInstance::TryTransition(float previousNormalized) {
         Enter(t.To);
         return true;
     }
+    _bSettled = state.bTimeless;
     return false;
 }
 
-bool AnimatorInstance::CanTake(const Controller::Transition& t, float previousNormalized,
-                               float now) const {
-    if (!t.From && t.To == _state && !t.CanTransitionToSelf) {
+bool AnimatorInstance::CanTake(const Controller::PreparedTransition& t, float previousNormalized,
+                               float now, bool bLooping) const {
+    if (now < t.ExitTime) {
         return false;
     }
-    if (t.ExitTime && now < *t.ExitTime) {
-        return false;
-    }
-    if (!t.CanInterrupt) {
-        const bool bCycleEnded = _controller->States()[_state].IsLooping
-                                     ? std::floor(previousNormalized) < std::floor(now)
-                                     : now >= 1.0f;
+    if (t.bWaitsForCycleEnd) {
+        const bool bCycleEnded =
+            bLooping ? std::floor(previousNormalized) < std::floor(now) : now >= 1.0f;
         if (!bCycleEnded) {
             return false;
         }
     }
-    for (const Controller::Condition& c : t.Conditions) {
-        if (!Holds(c)) {
+    const Controller::PreparedCondition* conditions =
+        _controller->PreparedConditions().data() + t.FirstCondition;
+    for (std::size_t k = 0; k < t.ConditionCount; ++k) {
+        if (!Holds(conditions[k])) {
             return false;
         }
     }
     return true;
 }
 
-bool AnimatorInstance::Holds(const Controller::Condition& c) const {
+bool AnimatorInstance::Holds(const Controller::PreparedCondition& c) const {
     const Value& v = _values[c.ParameterIndex];
     switch (c.Test) {
     case Op::Trigger:
@@ -239,7 +274,7 @@ bool AnimatorInstance::Holds(const Controller::Condition& c) const {
     default:
         break;
     }
-    if (_controller->Parameters()[c.ParameterIndex].Kind == ParamType::Int) {
+    if (c.bIntParameter) {
         return Compare(c.Test, v.Int, c.IntThreshold);
     }
     return Compare(c.Test, v.Float, c.Threshold);
@@ -248,20 +283,21 @@ bool AnimatorInstance::Holds(const Controller::Condition& c) const {
 void AnimatorInstance::Enter(std::size_t stateIndex) {
     _state = stateIndex;
     _time = 0.0f;
+    Unsettle();
 }
 
 void AnimatorInstance::ApplyPose() const {
-    const auto& clipIndex = _controller->States()[_state].ClipIndex;
-    if (!_target || !clipIndex) {
+    const Controller::PreparedState& state = _controller->Prepared(_state);
+    if (!_target || !state.Clip) {
         return;
     }
-    const AnimationClip& clip = *_controller->Clip(*clipIndex);
+    const AnimationClip& clip = *state.Clip;
     float local = 0.0f;
     if (clip.Length > 0.0f) {
-        local = _controller->States()[_state].IsLooping ? std::fmod(_time, clip.Length)
-                                                        : std::min(_time, clip.Length);
+        local = state.bLooping ? AnimationClip::WrapTime(_time, clip.Length)
+                               : std::min(_time, clip.Length);
     }
-    clip.Apply(local, *_target);
+    _target->ApplyClip(clip, local);
 }
 
 } // namespace engine::animation

@@ -81,15 +81,21 @@ private:
     // otherwise logs once and gives nothing.
     std::optional<std::size_t> Find(std::string_view name, ParamType kind, std::string_view action,
                                     bool bAcceptTrigger = false) const;
+    // Find's logging, kept out of its way: Find runs for every parameter set by name.
+    [[gnu::cold, gnu::noinline]] void ReportMisuse(std::string_view name,
+                                                   std::optional<std::size_t> index, ParamType kind,
+                                                   std::string_view action) const;
     // Logs message unless this instance already reported under `key` (a parameter name, or
     // "state <name>" for states).
     void ReportOnce(std::string_view key, std::string_view message) const;
 
     bool TryTransition(float previousNormalized);
     // now is NormalizedTime(), worked out once for all the transitions looked at.
-    bool CanTake(const AnimatorController::Transition& t, float previousNormalized,
-                 float now) const;
-    bool Holds(const AnimatorController::Condition& c) const;
+    bool CanTake(const AnimatorController::PreparedTransition& t, float previousNormalized,
+                 float now, bool bLooping) const;
+    bool Holds(const AnimatorController::PreparedCondition& c) const;
+    // Something a transition depends on changed: look at them again in the next update.
+    void Unsettle() { _bSettled = false; }
     void Enter(std::size_t stateIndex);
     void ApplyPose() const;
 
@@ -98,6 +104,10 @@ private:
     std::vector<Value> _values;
     std::size_t _state = 0;
     float _time = 0.0f;
+    // The last look at the transitions took none, the current state's transitions do not
+    // depend on time, and neither the state nor a parameter has changed since: looking again
+    // would take none either.
+    bool _bSettled = false;
     mutable std::unordered_set<std::string, NameHash, std::equal_to<>> _reported;
 };
 

@@ -10,6 +10,8 @@
 
 namespace engine::animation {
 
+class AnimationClip;
+
 class IAnimationTarget {
 public:
     virtual ~IAnimationTarget() = default;
@@ -19,6 +21,11 @@ public:
     virtual void SetFloat(std::string_view path, AnimationTrack::Property property,
                           float value) = 0;
     virtual void SetActive(std::string_view path, bool bActive) = 0;
+
+    // Writes every track of the clip at `time`, through the three calls above in track order.
+    // A target that knows its own type may do the same without going through this interface
+    // for every track (AnimationClip::ApplyTo).
+    virtual void ApplyClip(const AnimationClip& clip, float time);
 };
 
 } // namespace engine::animation

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
 namespace engine::animation {
 namespace {
 
@@ -65,6 +72,83 @@ TEST(AnimationTrack, PropertyNamesRoundTrip) {
         EXPECT_EQ(AnimationTrack::ParseProperty(AnimationTrack::PropertyName(property)), property);
     }
     EXPECT_FALSE(AnimationTrack::ParseProperty("position.w").has_value());
+}
+
+TEST(AnimationTrack, ShortAndLongTracksFindTheSameKeys) {
+    // Short tracks walk their keys, long ones search them: both must pick the last key at or
+    // before the time, on keys, between them, outside them and for a NaN time.
+    for (const std::size_t count :
+         {std::size_t{1}, std::size_t{2}, std::size_t{8}, std::size_t{9}, std::size_t{40}}) {
+        AnimationTrack track;
+        track.Mode = Mode::Step;
+        for (std::size_t k = 0; k < count; ++k) {
+            track.Times.push_back(0.25f * static_cast<float>(k) + 0.1f);
+            track.Values.push_back(static_cast<float>(k));
+        }
+        const auto expected = [&](float time) {
+            std::size_t last = 0;
+            for (std::size_t k = 0; k < count; ++k) {
+                if (!(time < track.Times[k])) {
+                    last = k;
+                }
+            }
+            return static_cast<float>(last);
+        };
+        std::vector<float> times = {-1.0f, 0.0f, 1e9f, std::numeric_limits<float>::quiet_NaN()};
+        for (const float key : track.Times) {
+            times.insert(times.end(), {std::nextafter(key, -1.0f), key, std::nextafter(key, 2e9f)});
+        }
+        for (const float time : times) {
+            EXPECT_EQ(track.SampleFloat(time), expected(time)) << count << " keys, time " << time;
+        }
+    }
+}
+
+TEST(AnimationClip, WrapTimeIsFmodBitForBit) {
+    const auto same = [](float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) ||
+               std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    std::vector<float> lengths = {0.12f, 0.36f, 0.56f, 0.6f,  0.8f,        1.0f,  1.2f,
+                                  2.0f,  0.1f,  1e-3f, 7.77f, 1.0f / 3.0f, 1e-40f};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> anyLength(1e-3f, 10.0f);
+    for (int i = 0; i < 20; ++i) {
+        lengths.push_back(anyLength(random));
+    }
+    std::uniform_real_distribution<float> anyTime(0.0f, 1e4f);
+    for (const float length : lengths) {
+        std::vector<float> times = {0.0f,
+                                    -0.0f,
+                                    -0.5f,
+                                    1e-45f,
+                                    std::numeric_limits<float>::infinity(),
+                                    std::numeric_limits<float>::quiet_NaN(),
+                                    length * 1048576.0f,
+                                    length * 3e6f,
+                                    3e38f};
+        // Around whole cycles, where the cycle count is easiest to get wrong.
+        for (float cycles = 1.0f; cycles < 5e6f; cycles *= 1.7f) {
+            const float edge = std::round(cycles) * length;
+            const float before = std::nextafter(edge, 0.0f);
+            times.insert(times.end(), {before, edge, std::nextafter(edge, 1e30f)});
+        }
+        for (int i = 0; i < 3000; ++i) {
+            times.push_back(anyTime(random));
+        }
+        // Time as an animator adds it up, frame by frame.
+        float summed = 0.0f;
+        for (int i = 0; i < 3000; ++i) {
+            summed += 1.0f / 60.0f;
+            times.push_back(summed);
+        }
+        for (const float time : times) {
+            ASSERT_TRUE(same(AnimationClip::WrapTime(time, length), std::fmod(time, length)))
+                << "time " << time << " length " << length << ": "
+                << AnimationClip::WrapTime(time, length) << " vs " << std::fmod(time, length);
+        }
+    }
+    EXPECT_TRUE(std::isnan(AnimationClip::WrapTime(1.0f, 0.0f)));
 }
 
 TEST(AnimationClip, ApplyWritesEveryTrackToItsPath) {

@@ -77,6 +77,36 @@ TEST_F(AnimatorComponentTest, AnimatesWhatIsThereNowAfterVisualsComeAndGo) {
     EXPECT_EQ(second.Tint.a, 1.0f) << "and so is the one that replaced it";
 }
 
+TEST_F(AnimatorComponentTest, ATrackFollowsTheChildThatNowHasItsPath) {
+    // The animator remembers which object a path led to; once that one is gone, the next child
+    // of that name is the one driven, and the object itself is driven throughout.
+    auto loaded = animation::AnimatorControllerLoader::FromString(R"({
+        "clips": [{"name": "Hold", "tracks": [
+            {"path": "Icon", "property": "position.x", "keys": [{"time": 0, "value": 3}]},
+            {"property": "position.y", "keys": [{"time": 0, "value": 5}]}]}],
+        "states": [{"name": "Hold", "clip": "Hold"}]})",
+                                                                  "path-test");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+    GameObject& candy = GetScene().CreateObject("Candy");
+    GameObject& first = GetScene().CreateObject("Icon", &candy.GetTransform());
+    Animator& animator = candy.AddComponent<Animator>();
+    animator.SetController(loaded.Controller);
+    Step(3);
+    EXPECT_FLOAT_EQ(first.GetTransform().LocalPosition().x, 3.0f);
+
+    Destroy(first);
+    Step(3); // nothing at the path for a while: reported, not a crash
+    GameObject& second = GetScene().CreateObject("Icon", &candy.GetTransform());
+    Step();
+    EXPECT_FLOAT_EQ(second.GetTransform().LocalPosition().x, 3.0f);
+    EXPECT_FLOAT_EQ(candy.GetTransform().LocalPosition().y, 5.0f);
+    int lines = 0;
+    for (const LogEntry& e : Log::Captured()) {
+        lines += e.Message.find("no child at 'Icon'") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1) << "a missing child is reported once";
+}
+
 TEST_F(AnimatorComponentTest, ScaleTracksScaleTheObjectsOwnSizeInsteadOfReplacingIt) {
     auto loaded = animation::AnimatorControllerLoader::FromString(R"({
         "parameters": [{"name": "Shrink", "type": "trigger"}],

@@ -289,6 +289,96 @@ TEST(AnimatorTransitions, AnyStateLeavesEveryStateButNotItselfUnlessAllowed) {
     EXPECT_FLOAT_EQ(restarting.NormalizedTime(), 0.0f); // restarted on every update
 }
 
+// ---- Idle machines ------------------------------------------------------------------------------
+// An animator whose transitions depend on parameters alone stops looking at them once none can
+// be taken; whatever could make one takeable must make it look again.
+
+// Rest leaves nowhere until a parameter says so; every way out is guarded by a different kind.
+constexpr const char* WAITING_MACHINE = R"({
+    "parameters": [{"name": "F", "type": "float", "default": 0.5},
+                   {"name": "I", "type": "int", "default": 2},
+                   {"name": "B", "type": "bool", "default": true},
+                   {"name": "T", "type": "trigger"},
+                   {"name": "Hold", "type": "trigger"}],
+    "states": [{"name": "Rest"}, {"name": "Moved"}, {"name": "Other"}],
+    "transitions": [
+        {"from": "Rest", "to": "Moved", "conditions": [{"parameter": "F", "op": "greater", "value": 1}]},
+        {"from": "Rest", "to": "Moved", "conditions": [{"parameter": "I", "op": "less", "value": 3}]},
+        {"from": "Rest", "to": "Moved", "conditions": [{"parameter": "B", "op": "false"}]},
+        {"from": "Rest", "to": "Moved", "conditions": [{"parameter": "T"}, {"parameter": "Hold"}]},
+        {"from": "Other", "to": "Moved", "conditions": [{"parameter": "F", "op": "less", "value": 1}]}]})";
+
+struct WakeCase {
+    const char* Name;
+    std::function<void(AnimatorInstance&)> Change;
+};
+
+void PrintTo(const WakeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class IdleMachines : public ::testing::TestWithParam<WakeCase> {};
+
+TEST_P(IdleMachines, LookAgainAfterAChange) {
+    AnimatorInstance animator(Load(WAITING_MACHINE));
+    animator.SetInt("I", 4);     // off its default, which would leave at once
+    animator.SetTrigger("Hold"); // T alone is not enough: one trigger waits for the other
+    for (int i = 0; i < 5; ++i) {
+        animator.Update(0.016f);
+    }
+    // Set to what they hold already: nothing to take yet.
+    animator.SetFloat("F", 0.5f);
+    animator.SetInt("I", 4);
+    animator.SetBool("B", true);
+    animator.Update(0.016f);
+    ASSERT_TRUE(animator.IsInState("Rest"));
+
+    GetParam().Change(animator);
+    animator.Update(0.016f);
+    EXPECT_TRUE(animator.IsInState("Moved"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindOfChange, IdleMachines,
+    ::testing::Values(WakeCase{"Float", [](AnimatorInstance& a) { a.SetFloat("F", 2.0f); }},
+                      WakeCase{"Int", [](AnimatorInstance& a) { a.SetInt("I", 1); }},
+                      WakeCase{"Bool", [](AnimatorInstance& a) { a.SetBool("B", false); }},
+                      WakeCase{"Trigger", [](AnimatorInstance& a) { a.SetTrigger("T"); }},
+                      WakeCase{"PlayAnotherState", [](AnimatorInstance& a) { a.Play("Other"); }},
+                      WakeCase{"Reset", [](AnimatorInstance& a) { a.Reset(); }}),
+    [](const ::testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.Name); });
+
+TEST(IdleMachines, TimeStillCountsBesideParameterTransitions) {
+    // A's first way out never holds; its second needs only time to pass.
+    AnimatorInstance animator(Load(OneSecondLoop(R"(
+        {"from": "A", "to": "C", "conditions": [{"parameter": "Go", "op": "true"}]},
+        {"from": "A", "to": "B", "exitTime": 2})")));
+    for (int i = 0; i < 19; ++i) {
+        animator.Update(0.1f);
+    }
+    EXPECT_TRUE(animator.IsInState("A"));
+    animator.Update(0.15f);
+    EXPECT_TRUE(animator.IsInState("B"));
+}
+
+TEST(AnimatorParameters, ManyParametersAreFoundByName) {
+    // More parameters than are looked up one by one: the index finds them.
+    std::string parameters;
+    for (int i = 0; i < 40; ++i) {
+        parameters += std::string(i ? "," : "") + R"({"name": "P)" + std::to_string(i) +
+                      R"(", "type": "float", "default": )" + std::to_string(i) + "}";
+    }
+    AnimatorInstance animator(
+        Load(R"({"parameters": [)" + parameters + R"(], "states": [{"name": "A"}]})"));
+    EXPECT_FLOAT_EQ(animator.GetFloat("P0"), 0.0f);
+    EXPECT_FLOAT_EQ(animator.GetFloat("P39"), 39.0f);
+    animator.SetFloat("P17", -1.0f);
+    EXPECT_FLOAT_EQ(animator.GetFloat("P17"), -1.0f);
+    EXPECT_FLOAT_EQ(animator.GetFloat("P16"), 16.0f);
+    EXPECT_FALSE(animator.HasParameter("P40"));
+    EXPECT_FALSE(animator.HasParameter("P"));
+}
+
 // ---- Poses -------------------------------------------------------------------------------------
 
 std::string Slide(bool bLoop, float speed = 1.0f) {
