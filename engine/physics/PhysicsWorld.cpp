@@ -744,19 +744,25 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
         _sweep.clear();
         for (Collider2D* collider : _colliders) {
             if (collider->_fixture) {
-                _sweep.push_back({0, 0, 0, 0, collider});
+                SweepBox& box = _sweep.emplace_back();
+                box.Collider = collider;
+                // A fixture keeps its body; a new fixture starts a new list.
+                box.Body = collider->_fixture->GetBody();
+                box.Id = collider->InstanceId();
             }
         }
         _sweepGeneration = _fixtureGeneration;
+        _lastFound.clear();
+        _lastSorted.clear();
     }
     bool hasTrigger = false;
     for (SweepBox& box : _sweep) {
         Collider2D* collider = box.Collider;
         SweepEntry& entry = collider->_sweep;
-        const b2Body* body = collider->_fixture->GetBody();
+        const b2Body* body = box.Body;
         const b2Transform& pose = body->GetTransform();
-        if (entry.Fixture != collider->_fixture || entry.PoseX != pose.p.x ||
-            entry.PoseY != pose.p.y || entry.PoseSin != pose.q.s || entry.PoseCos != pose.q.c) {
+        if (entry.PoseX != pose.p.x || entry.PoseY != pose.p.y || entry.PoseSin != pose.q.s ||
+            entry.PoseCos != pose.q.c || entry.Fixture != collider->_fixture) {
             b2AABB aabb;
             DescribeShape(*collider->_fixture, entry.Shape, aabb);
             entry.MinX = aabb.lowerBound.x - SWEEP_MARGIN;
@@ -773,7 +779,9 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
         box.MaxX = entry.MaxX;
         box.MinY = entry.MinY;
         box.MaxY = entry.MaxY;
-        box.Body = body;
+        // Layers, the matrix and body types change without a new fixture.
+        box.Layer = static_cast<std::uint8_t>(collider->_builtLayer);
+        box.Mask = _layerMask[box.Layer];
         box.IsTrigger = collider->_isTrigger;
         box.IsStatic = body->GetType() == b2_staticBody;
         hasTrigger = hasTrigger || box.IsTrigger;
@@ -782,6 +790,9 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
         return;
     }
     for (size_t i = 1; i < _sweep.size(); ++i) {
+        if (!(_sweep[i - 1].MinX > _sweep[i].MinX)) {
+            continue;
+        }
         const SweepBox moving = _sweep[i];
         size_t j = i;
         for (; j > 0 && _sweep[j - 1].MinX > moving.MinX; --j) {
@@ -793,50 +804,60 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
         const SweepBox& first = _sweep[i];
         for (size_t j = i + 1; j < _sweep.size() && _sweep[j].MinX <= first.MaxX; ++j) {
             const SweepBox& second = _sweep[j];
+            // The layer matrix is symmetric, so either side may ask it.
             if (second.MinY > first.MaxY || first.MinY > second.MaxY ||
                 (!first.IsTrigger && !second.IsTrigger) || first.Body == second.Body ||
-                (first.IsStatic && second.IsStatic)) {
+                (first.IsStatic && second.IsStatic) || !((first.Mask >> second.Layer) & 1u)) {
                 continue;
             }
             Collider2D* a = first.Collider;
             Collider2D* b = second.Collider;
-            // The trigger asks; of two triggers, the older one.
-            const bool isAAsking =
-                first.IsTrigger && (!second.IsTrigger || a->InstanceId() < b->InstanceId());
-            Collider2D* trigger = isAAsking ? a : b;
-            Collider2D* other = isAAsking ? b : a;
-            if (!LayersCollide(trigger->_builtLayer, other->_builtLayer)) {
-                continue;
-            }
+            const bool isAFirst = first.Id < second.Id;
             const EPlain plain = PlainAnswer(a->_sweep.Shape, b->_sweep.Shape);
-            if (plain == EPlain::Apart ||
-                (plain == EPlain::Unsure &&
-                 !b2TestOverlap(trigger->_fixture->GetShape(), 0, other->_fixture->GetShape(), 0,
-                                trigger->_fixture->GetBody()->GetTransform(),
-                                other->_fixture->GetBody()->GetTransform()))) {
+            if (plain == EPlain::Unsure) {
+                // The trigger asks; of two triggers, the older one.
+                const bool isAAsking = first.IsTrigger && (!second.IsTrigger || isAFirst);
+                const b2Fixture* trigger = (isAAsking ? a : b)->_fixture;
+                const b2Fixture* other = (isAAsking ? b : a)->_fixture;
+                if (!b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0,
+                                   trigger->GetBody()->GetTransform(),
+                                   other->GetBody()->GetTransform())) {
+                    continue;
+                }
+            } else if (plain == EPlain::Apart) {
                 continue;
             }
-            FoundPair pair;
-            const bool isTriggerFirst = trigger->InstanceId() < other->InstanceId();
-            pair.ColliderA = isTriggerFirst ? trigger : other;
-            pair.ColliderB = isTriggerFirst ? other : trigger;
-            pair.A = pair.ColliderA->InstanceId();
-            pair.B = pair.ColliderB->InstanceId();
-            out.push_back(pair);
+            FoundPair& pair = out.emplace_back();
+            pair.A = isAFirst ? first.Id : second.Id;
+            pair.B = isAFirst ? second.Id : first.Id;
+            pair.ColliderA = isAFirst ? a : b;
+            pair.ColliderB = isAFirst ? b : a;
         }
     }
+    // The sweep's order rarely changes from one step to the next, and with it the order the
+    // overlaps are found in: the same list in the same order sorts as it did last step.
+    const auto sameIds = [](const FoundPair& x, const FoundPair& y) {
+        return x.A == y.A && x.B == y.B;
+    };
+    if (out.size() == _lastFound.size() &&
+        std::equal(out.begin(), out.end(), _lastFound.begin(), sameIds)) {
+        out.assign(_lastSorted.begin(), _lastSorted.end());
+        return;
+    }
+    _lastFound.assign(out.begin(), out.end());
     std::sort(out.begin(), out.end());
+    _lastSorted.assign(out.begin(), out.end());
 }
 
 void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
     _mergedPairs.clear();
     _mergedPairs.reserve(current.size());
-    const auto pairEvent = [this](EventKind kind, const Pair& pair) {
-        Event e;
+    const auto pairEvent = [this](EventKind kind, const Pair& pair, size_t index) {
+        Event& e = _events.emplace_back();
         e.Kind = kind;
         e.IdA = pair.A;
         e.IdB = pair.B;
-        _events.push_back(std::move(e));
+        e.Pair = index;
     };
     // The body each side moves with, as now (it only changes when the pair ends anyway).
     const auto refreshBodies = [](Pair& pair) {
@@ -851,6 +872,20 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
             }
         }
     };
+    // Most steps find the same overlaps as the last: they all stay, where they are.
+    const auto sameIds = [](const FoundPair& found, const Pair& pair) {
+        return found.A == pair.A && found.B == pair.B;
+    };
+    if (current.size() == _pairs.size() &&
+        std::equal(current.begin(), current.end(), _pairs.begin(), sameIds)) {
+        for (size_t k = 0; k < _pairs.size(); ++k) {
+            Pair& kept = _pairs[k];
+            refreshBodies(kept);
+            pairEvent(kept.IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter,
+                      kept, k);
+        }
+        return;
+    }
     size_t i = 0;
     size_t j = 0;
     while (i < _pairs.size() || j < current.size()) {
@@ -879,13 +914,13 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
             begun.HandleB.Reset(begun.ColliderB);
             begun.BodyA = BodyObjectOf(*begun.ColliderA);
             begun.BodyB = BodyObjectOf(*begun.ColliderB);
-            pairEvent(EventKind::TriggerEnter, begun);
+            pairEvent(EventKind::TriggerEnter, begun, _mergedPairs.size() - 1);
             ++j;
         } else {
             Pair& kept = _mergedPairs.emplace_back(std::move(_pairs[i]));
             refreshBodies(kept);
             pairEvent(kept.IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter,
-                      kept);
+                      kept, _mergedPairs.size() - 1);
             ++i;
             ++j;
         }
@@ -947,8 +982,12 @@ void PhysicsWorld::Dispatch() {
     std::vector<Event>& events = _dispatchedEvents;
     events.clear();
     events.swap(_pendingExits);
-    events.insert(events.end(), std::make_move_iterator(_events.begin()),
-                  std::make_move_iterator(_events.end()));
+    if (events.empty()) {
+        events.swap(_events);
+    } else {
+        events.insert(events.end(), std::make_move_iterator(_events.begin()),
+                      std::make_move_iterator(_events.end()));
+    }
     _events.clear();
     if (Component::IsSceneUnloading()) {
         events.clear();
@@ -971,7 +1010,12 @@ void PhysicsWorld::Dispatch() {
 void PhysicsWorld::DeliverPairEvent(const Event& e) {
     // Pairs stay where they are during the dispatch (ended ones are only marked), so this
     // one can be delivered through its own handles.
-    Pair* pair = FindPair(e.IdA, e.IdB);
+    // Nothing comes into or leaves the list while contacts are delivered, so the place the
+    // pair had when its event was made is still its place; the ids make sure of it.
+    Pair* pair = e.Pair < _pairs.size() && _pairs[e.Pair].A == e.IdA && _pairs[e.Pair].B == e.IdB &&
+                         !_pairs[e.Pair].IsEnded
+                     ? &_pairs[e.Pair]
+                     : FindPair(e.IdA, e.IdB);
     if (!pair) {
         return; // a collider was switched off earlier in this dispatch
     }
@@ -1033,6 +1077,11 @@ void PhysicsWorld::Deliver(const Event& e) {
 void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject,
                              Collider2D& other, const Handle<Collider2D>& otherAlive,
                              EventKind kind, const Collision2D* collision) {
+    const Component::ECallbacks callback =
+        kind == EventKind::TriggerEnter  ? Component::CALLS_TRIGGER_ENTER
+        : kind == EventKind::TriggerStay ? Component::CALLS_TRIGGER_STAY
+        : kind == EventKind::TriggerExit ? Component::CALLS_TRIGGER_EXIT
+                                         : Component::CALLS_COLLISION_ENTER;
     GameObject* targets[2] = {&receiver.GetGameObject(), bodyObject.Get()};
     for (GameObject* target : targets) {
         if (!CanReceive(target)) {
@@ -1041,30 +1090,26 @@ void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bod
         const auto& components = target->Components();
         const size_t count = components.size();
         for (size_t i = 0; i < count && i < components.size(); ++i) {
+            Component& c = *components[i];
+            // Components that do not handle the event are passed over whatever happened.
+            if (!c.Calls(callback)) {
+                continue;
+            }
             if (!CanReceive(target) || !otherAlive) {
                 break;
             }
-            Component& c = *components[i];
             switch (kind) {
             case EventKind::TriggerEnter:
-                if (c.Calls(Component::CALLS_TRIGGER_ENTER)) {
-                    c.OnTriggerEnter2D(other);
-                }
+                c.OnTriggerEnter2D(other);
                 break;
             case EventKind::TriggerStay:
-                if (c.Calls(Component::CALLS_TRIGGER_STAY)) {
-                    c.OnTriggerStay2D(other);
-                }
+                c.OnTriggerStay2D(other);
                 break;
             case EventKind::TriggerExit:
-                if (c.Calls(Component::CALLS_TRIGGER_EXIT)) {
-                    c.OnTriggerExit2D(other);
-                }
+                c.OnTriggerExit2D(other);
                 break;
             case EventKind::CollisionEnter:
-                if (c.Calls(Component::CALLS_COLLISION_ENTER)) {
-                    c.OnCollisionEnter2D(*collision);
-                }
+                c.OnCollisionEnter2D(*collision);
                 break;
             }
         }

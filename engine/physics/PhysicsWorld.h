@@ -124,6 +124,7 @@ private:
         Handle<GameObject> BodyA; // the body's object, when not the collider's own
         Handle<GameObject> BodyB;
         size_t Collision = 0; // index into _collisions for CollisionEnter
+        size_t Pair = 0;      // where the pair of an enter or stay was put in _pairs
     };
     struct CollisionRecord {
         Collider2D* A = nullptr;
@@ -201,10 +202,17 @@ private:
         float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
         Collider2D* Collider = nullptr;
         const b2Body* Body = nullptr;
+        std::uint64_t Id = 0;   // the collider's
+        std::uint32_t Mask = 0; // the layers its layer collides with
+        std::uint8_t Layer = 0;
         bool IsTrigger = false;
         bool IsStatic = false;
     };
     std::vector<SweepBox> _sweep;
+    // Last step's overlaps as the sweep found them, and sorted: the same list again sorts the
+    // same way. Dropped whenever the sweep's list is made again.
+    std::vector<FoundPair> _lastFound;
+    std::vector<FoundPair> _lastSorted;
     std::uint64_t _fixtureGeneration = 0; // grows whenever a fixture is made or destroyed
     std::uint64_t _sweepGeneration = ~std::uint64_t{0};
     bool _isDispatching = false;
