@@ -14,12 +14,16 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
 namespace {
 
 PhysicsWorld* g_current = nullptr;
+// Shared by all worlds, so a collider that moved from another one never carries a mark that
+// could be taken for this world's.
+std::atomic<std::uint64_t> g_sweepStamps{0};
 
 Collider2D* ColliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
@@ -735,25 +739,44 @@ PhysicsWorld::EPlain PhysicsWorld::PlainAnswer(const SweepShape& a, const SweepS
     return EPlain::Unsure;
 }
 
+void PhysicsWorld::RebuildSweep() {
+    // Fixtures come and go every few steps (candies, bites, sacks): the colliders still there
+    // keep their places, so the list stays nearly sorted. A box only names a collider that is
+    // still registered under the same id; its memory may be another's by now.
+    const std::uint64_t stamp = ++g_sweepStamps;
+    size_t kept = 0;
+    for (const SweepBox& box : _sweep) {
+        auto at = std::lower_bound(
+            _colliders.begin(), _colliders.end(), box.Id,
+            [](const Collider2D* c, std::uint64_t id) { return c->InstanceId() < id; });
+        if (at == _colliders.end() || *at != box.Collider || !(*at)->_fixture) {
+            continue;
+        }
+        SweepBox& place = _sweep[kept++];
+        place = box;
+        place.Body = box.Collider->_fixture->GetBody(); // its fixture may be a new one
+        box.Collider->_sweepStamp = stamp;
+    }
+    _sweep.resize(kept);
+    for (Collider2D* collider : _colliders) {
+        if (collider->_fixture && collider->_sweepStamp != stamp) {
+            SweepBox& box = _sweep.emplace_back();
+            box.Collider = collider;
+            box.Body = collider->_fixture->GetBody(); // a fixture keeps its body
+            box.Id = collider->InstanceId();
+            collider->_sweepStamp = stamp;
+        }
+    }
+    _sweepGeneration = _fixtureGeneration;
+}
+
 void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
     out.clear();
     // Every collider's box, swept along x: the street is long and flat, so only neighbours
     // along it are tested, and only pairs with a trigger. The colliders stay in last step's
     // order until fixtures come or go, so sorting them again is a short insertion sort.
     if (_sweepGeneration != _fixtureGeneration) {
-        _sweep.clear();
-        for (Collider2D* collider : _colliders) {
-            if (collider->_fixture) {
-                SweepBox& box = _sweep.emplace_back();
-                box.Collider = collider;
-                // A fixture keeps its body; a new fixture starts a new list.
-                box.Body = collider->_fixture->GetBody();
-                box.Id = collider->InstanceId();
-            }
-        }
-        _sweepGeneration = _fixtureGeneration;
-        _lastFound.clear();
-        _lastSorted.clear();
+        RebuildSweep();
     }
     bool hasTrigger = false;
     for (SweepBox& box : _sweep) {

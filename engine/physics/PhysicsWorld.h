@@ -210,11 +210,12 @@ private:
     };
     std::vector<SweepBox> _sweep;
     // Last step's overlaps as the sweep found them, and sorted: the same list again sorts the
-    // same way. Dropped whenever the sweep's list is made again.
+    // same way (ids name live colliders, so the pointers that go with them are still theirs).
     std::vector<FoundPair> _lastFound;
     std::vector<FoundPair> _lastSorted;
     std::uint64_t _fixtureGeneration = 0; // grows whenever a fixture is made or destroyed
     std::uint64_t _sweepGeneration = ~std::uint64_t{0};
+    void RebuildSweep();
     bool _isDispatching = false;
 };
 
