@@ -664,20 +664,18 @@ constexpr float SWEEP_MARGIN = 0.01f;
 constexpr float PLAIN_MARGIN = 0.001f;
 } // namespace
 
-// The shape in world space when it is an upright box or a circle: its core (the box without
-// its rounding skin, or the centre) and the skin or radius Box2D adds around the core.
-void PhysicsWorld::DescribeShape(const b2Fixture& fixture, SweepShape& out, b2AABB& box) {
-    const b2Transform& xf = fixture.GetBody()->GetTransform();
+// The shape in its body's frame when it is a box with sides along the frame's axes (its core:
+// the box without its rounding skin) or a circle (its centre), with the skin or radius.
+void PhysicsWorld::DescribeLocalShape(const b2Fixture& fixture, SweepShape& out) {
     const b2Shape* shape = fixture.GetShape();
     out.Kind = SweepShape::EKind::Other;
     if (shape->GetType() == b2Shape::e_circle) {
         const auto* circle = static_cast<const b2CircleShape*>(shape);
-        const b2Vec2 c = b2Mul(xf, circle->m_p);
         out.Kind = SweepShape::EKind::Circle;
-        out.MinX = out.MaxX = c.x;
-        out.MinY = out.MaxY = c.y;
+        out.MinX = out.MaxX = circle->m_p.x;
+        out.MinY = out.MaxY = circle->m_p.y;
         out.Radius = circle->m_radius;
-    } else if (shape->GetType() == b2Shape::e_polygon && xf.q.s == 0.0f && xf.q.c == 1.0f) {
+    } else if (shape->GetType() == b2Shape::e_polygon) {
         const auto* polygon = static_cast<const b2PolygonShape*>(shape);
         if (polygon->m_count == 4) {
             float minX = polygon->m_vertices[0].x;
@@ -698,16 +696,39 @@ void PhysicsWorld::DescribeShape(const b2Fixture& fixture, SweepShape& out, b2AA
             }
             if (isUpright && minX < maxX && minY < maxY) {
                 out.Kind = SweepShape::EKind::Box;
-                out.MinX = minX + xf.p.x;
-                out.MaxX = maxX + xf.p.x;
-                out.MinY = minY + xf.p.y;
-                out.MaxY = maxY + xf.p.y;
+                out.MinX = minX;
+                out.MaxX = maxX;
+                out.MinY = minY;
+                out.MaxY = maxY;
                 out.Radius = polygon->m_radius;
             }
         }
     }
+}
+
+// The shape in world space when it is an upright box or a circle: its core (the box without
+// its rounding skin, or the centre) and the skin or radius Box2D adds around the core. A box
+// is upright only while its body is not turned.
+void PhysicsWorld::DescribeShape(const b2Fixture& fixture, const SweepShape& local, SweepShape& out,
+                                 b2AABB& box) {
+    const b2Transform& xf = fixture.GetBody()->GetTransform();
+    out.Kind = SweepShape::EKind::Other;
+    if (local.Kind == SweepShape::EKind::Circle) {
+        const b2Vec2 c = b2Mul(xf, b2Vec2(local.MinX, local.MinY));
+        out.Kind = SweepShape::EKind::Circle;
+        out.MinX = out.MaxX = c.x;
+        out.MinY = out.MaxY = c.y;
+        out.Radius = local.Radius;
+    } else if (local.Kind == SweepShape::EKind::Box && xf.q.s == 0.0f && xf.q.c == 1.0f) {
+        out.Kind = SweepShape::EKind::Box;
+        out.MinX = local.MinX + xf.p.x;
+        out.MaxX = local.MaxX + xf.p.x;
+        out.MinY = local.MinY + xf.p.y;
+        out.MaxY = local.MaxY + xf.p.y;
+        out.Radius = local.Radius;
+    }
     if (out.Kind == SweepShape::EKind::Other) {
-        shape->ComputeAABB(&box, xf, 0);
+        fixture.GetShape()->ComputeAABB(&box, xf, 0);
     } else {
         box.lowerBound = {out.MinX - out.Radius, out.MinY - out.Radius};
         box.upperBound = {out.MaxX + out.Radius, out.MaxY + out.Radius};
@@ -786,8 +807,11 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
         const b2Transform& pose = body->GetTransform();
         if (entry.PoseX != pose.p.x || entry.PoseY != pose.p.y || entry.PoseSin != pose.q.s ||
             entry.PoseCos != pose.q.c || entry.Fixture != collider->_fixture) {
+            if (entry.Fixture != collider->_fixture) {
+                DescribeLocalShape(*collider->_fixture, entry.Local); // fixed with its fixture
+            }
             b2AABB aabb;
-            DescribeShape(*collider->_fixture, entry.Shape, aabb);
+            DescribeShape(*collider->_fixture, entry.Local, entry.Shape, aabb);
             entry.MinX = aabb.lowerBound.x - SWEEP_MARGIN;
             entry.MaxX = aabb.upperBound.x + SWEEP_MARGIN;
             entry.MinY = aabb.lowerBound.y - SWEEP_MARGIN;

@@ -194,7 +194,9 @@ private:
     std::vector<Pair> _mergedPairs;       // scratch of DiffTriggerPairs
     std::vector<Event> _dispatchedEvents; // scratch of Dispatch
     enum class EPlain { Overlap, Apart, Unsure };
-    static void DescribeShape(const b2Fixture& fixture, SweepShape& out, b2AABB& box);
+    static void DescribeLocalShape(const b2Fixture& fixture, SweepShape& out);
+    static void DescribeShape(const b2Fixture& fixture, const SweepShape& local, SweepShape& out,
+                              b2AABB& box);
     static EPlain PlainAnswer(const SweepShape& a, const SweepShape& b);
     // The sweep's list: colliders with fixtures, by the left of their box, laid out together
     // so the sweep reads neighbours without visiting the colliders.

@@ -193,5 +193,31 @@ TEST_F(TriggerSweepTest, AColliderThatChangesShapeInPlaceIsSweptWithItsNewShape)
     EXPECT_EQ(CheckAgainstEveryPair(World), 1);
 }
 
+// What a shape is in its body's frame is kept with its fixture; the pose is applied anew.
+TEST_F(TriggerSweepTest, AShapeKeptWithItsFixtureFollowsItsBodyTurningAndItsOwnChanges) {
+    GameObject& zone = Object("zone", {0.0f, 0.0f});
+    BoxCollider2D& box = Box(zone, {4.0f, 0.4f}, true);
+    Rigidbody2D& turner = Body(zone, Rigidbody2D::BodyType::Kinematic);
+    GameObject& post = Object("post", {0.0f, 1.5f});
+    CircleCollider2D& circle = post.AddComponent<CircleCollider2D>();
+    circle.SetRadius(0.2f);
+    Steps(2);
+    EXPECT_FALSE(box.IsTouching(circle));
+    turner.SetRotation(90.0f); // the long side now points at the post
+    Steps(2);
+    EXPECT_TRUE(box.IsTouching(circle));
+    turner.SetRotation(0.0f);
+    Steps(2);
+    EXPECT_FALSE(box.IsTouching(circle));
+    circle.SetRadius(1.5f); // a new fixture: its centre and radius are read again
+    Steps(2);
+    EXPECT_TRUE(box.IsTouching(circle));
+    circle.SetRadius(0.2f);
+    circle.SetOffset({0.0f, -1.2f});
+    Steps(2);
+    EXPECT_TRUE(box.IsTouching(circle));
+    EXPECT_EQ(CheckAgainstEveryPair(World), 1);
+}
+
 } // namespace
 } // namespace engine::test
