@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/AreaEffector2D.h"
@@ -48,20 +49,6 @@ Handle<GameObject> BodyObjectOf(const Collider2D& collider) {
 
 bool CanReceive(const GameObject* object) {
     return object && !object->IsDestroying() && object->ActiveInHierarchy();
-}
-
-// On its way out: the collider itself, its object or an ancestor is being destroyed (or it is
-// being switched off). Such a collider touches nothing until it is removed.
-bool IsLeaving(const Collider2D& collider) {
-    if (!collider.IsActiveAndEnabled()) {
-        return true;
-    }
-    for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
-        if (t->GetGameObject().IsDestroying()) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The same map up to rounding, ignoring where it puts the origin.
@@ -215,6 +202,27 @@ void PhysicsWorld::UpdateContinuous() {
     // Off by default: with kinematic walkers pushing dynamic bodies, time-of-impact
     // solving costs more than the rest of the step.
     _world->SetContinuousPhysics(_isContinuousRequested || _bulletCount > 0);
+}
+
+// On its way out: the collider itself, its object or an ancestor is being destroyed (or it is
+// being switched off). Such a collider touches nothing until it is removed. An object handed
+// to Destroy or given another parent changes its scene's structure version, so a chain found
+// clear stays clear while that version does.
+bool PhysicsWorld::IsLeaving(Collider2D& collider) {
+    if (!collider.IsActiveAndEnabled()) {
+        return true;
+    }
+    const std::uint64_t version = collider.GetGameObject().GetScene().StructureVersion();
+    if (collider._clearChainVersion == version) {
+        return false;
+    }
+    for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
+        if (t->GetGameObject().IsDestroying()) {
+            return true;
+        }
+    }
+    collider._clearChainVersion = version;
+    return false;
 }
 
 // ---- registration -------------------------------------------------------------

@@ -149,6 +149,7 @@ private:
     void AddEffector(AreaEffector2D& effector);
     void RemoveEffector(AreaEffector2D& effector);
     bool IsOverlapping(const Collider2D& a, const Collider2D& b) const;
+    static bool IsLeaving(Collider2D& collider);
 
     // Collider fixtures.
     void Attach(Collider2D& collider);
