@@ -452,6 +452,13 @@ void PhysicsWorld::Detach(Collider2D& collider) {
         collider._fixture->GetBody()->DestroyFixture(collider._fixture);
         collider._fixture = nullptr;
         ++_fixtureGeneration;
+        // Its box leaves the sweep's list when the list is next made (the collider may be
+        // gone by then, so the box is marked now).
+        for (SweepBox& box : _sweep) {
+            if (box.Collider == &collider) {
+                box.Collider = nullptr;
+            }
+        }
     }
     if (collider._ownStaticBody) {
         _world->DestroyBody(collider._ownStaticBody);
@@ -770,21 +777,17 @@ PhysicsWorld::EPlain PhysicsWorld::PlainAnswer(const SweepShape& a, const SweepS
 
 void PhysicsWorld::RebuildSweep() {
     // Fixtures come and go every few steps (candies, bites, sacks): the colliders still there
-    // keep their places, so the list stays nearly sorted. A box only names a collider that is
-    // still registered under the same id; its memory may be another's by now.
+    // keep their places, so the list stays nearly sorted. Every fixture that goes is destroyed
+    // by Detach, which takes its box out, so the boxes left still have the fixture (and the
+    // body) they were made with.
     const std::uint64_t stamp = ++g_sweepStamps;
     size_t kept = 0;
     for (const SweepBox& box : _sweep) {
-        auto at = std::lower_bound(
-            _colliders.begin(), _colliders.end(), box.Id,
-            [](const Collider2D* c, std::uint64_t id) { return c->InstanceId() < id; });
-        if (at == _colliders.end() || *at != box.Collider || !(*at)->_fixture) {
+        if (!box.Collider) {
             continue;
         }
-        SweepBox& place = _sweep[kept++];
-        place = box;
-        place.Body = box.Collider->_fixture->GetBody(); // its fixture may be a new one
         box.Collider->_sweepStamp = stamp;
+        _sweep[kept++] = box;
     }
     _sweep.resize(kept);
     for (Collider2D* collider : _colliders) {
