@@ -90,7 +90,10 @@ private:
     Vector2 _builtScale;
     Affine2D _builtShapeFrame; // the map from local space to the body's frame
     int _builtLayer = 0;
-    SweepEntry _sweep; // the trigger sweep's view of it, as of its body's last pose
+    SweepEntry _sweep;             // the trigger sweep's view of it, as of its body's last pose
+    std::uint64_t _sweepStamp = 0; // the world's mark while it remakes the sweep's list
+    // The scene's structure version when no object up its chain was being destroyed (0: none).
+    std::uint64_t _clearChainVersion = 0;
 };
 
 } // namespace engine

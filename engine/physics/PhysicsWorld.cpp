@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/AreaEffector2D.h"
@@ -14,12 +15,16 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
 namespace {
 
 PhysicsWorld* g_current = nullptr;
+// Shared by all worlds, so a collider that moved from another one never carries a mark that
+// could be taken for this world's.
+std::atomic<std::uint64_t> g_sweepStamps{0};
 
 Collider2D* ColliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
@@ -44,20 +49,6 @@ Handle<GameObject> BodyObjectOf(const Collider2D& collider) {
 
 bool CanReceive(const GameObject* object) {
     return object && !object->IsDestroying() && object->ActiveInHierarchy();
-}
-
-// On its way out: the collider itself, its object or an ancestor is being destroyed (or it is
-// being switched off). Such a collider touches nothing until it is removed.
-bool IsLeaving(const Collider2D& collider) {
-    if (!collider.IsActiveAndEnabled()) {
-        return true;
-    }
-    for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
-        if (t->GetGameObject().IsDestroying()) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The same map up to rounding, ignoring where it puts the origin.
@@ -211,6 +202,27 @@ void PhysicsWorld::UpdateContinuous() {
     // Off by default: with kinematic walkers pushing dynamic bodies, time-of-impact
     // solving costs more than the rest of the step.
     _world->SetContinuousPhysics(_isContinuousRequested || _bulletCount > 0);
+}
+
+// On its way out: the collider itself, its object or an ancestor is being destroyed (or it is
+// being switched off). Such a collider touches nothing until it is removed. An object handed
+// to Destroy or given another parent changes its scene's structure version, so a chain found
+// clear stays clear while that version does.
+bool PhysicsWorld::IsLeaving(Collider2D& collider) {
+    if (!collider.IsActiveAndEnabled()) {
+        return true;
+    }
+    const std::uint64_t version = collider.GetGameObject().GetScene().StructureVersion();
+    if (collider._clearChainVersion == version) {
+        return false;
+    }
+    for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
+        if (t->GetGameObject().IsDestroying()) {
+            return true;
+        }
+    }
+    collider._clearChainVersion = version;
+    return false;
 }
 
 // ---- registration -------------------------------------------------------------
@@ -440,6 +452,13 @@ void PhysicsWorld::Detach(Collider2D& collider) {
         collider._fixture->GetBody()->DestroyFixture(collider._fixture);
         collider._fixture = nullptr;
         ++_fixtureGeneration;
+        // Its box leaves the sweep's list when the list is next made (the collider may be
+        // gone by then, so the box is marked now).
+        for (SweepBox& box : _sweep) {
+            if (box.Collider == &collider) {
+                box.Collider = nullptr;
+            }
+        }
     }
     if (collider._ownStaticBody) {
         _world->DestroyBody(collider._ownStaticBody);
@@ -660,20 +679,18 @@ constexpr float SWEEP_MARGIN = 0.01f;
 constexpr float PLAIN_MARGIN = 0.001f;
 } // namespace
 
-// The shape in world space when it is an upright box or a circle: its core (the box without
-// its rounding skin, or the centre) and the skin or radius Box2D adds around the core.
-void PhysicsWorld::DescribeShape(const b2Fixture& fixture, SweepShape& out, b2AABB& box) {
-    const b2Transform& xf = fixture.GetBody()->GetTransform();
+// The shape in its body's frame when it is a box with sides along the frame's axes (its core:
+// the box without its rounding skin) or a circle (its centre), with the skin or radius.
+void PhysicsWorld::DescribeLocalShape(const b2Fixture& fixture, SweepShape& out) {
     const b2Shape* shape = fixture.GetShape();
     out.Kind = SweepShape::EKind::Other;
     if (shape->GetType() == b2Shape::e_circle) {
         const auto* circle = static_cast<const b2CircleShape*>(shape);
-        const b2Vec2 c = b2Mul(xf, circle->m_p);
         out.Kind = SweepShape::EKind::Circle;
-        out.MinX = out.MaxX = c.x;
-        out.MinY = out.MaxY = c.y;
+        out.MinX = out.MaxX = circle->m_p.x;
+        out.MinY = out.MaxY = circle->m_p.y;
         out.Radius = circle->m_radius;
-    } else if (shape->GetType() == b2Shape::e_polygon && xf.q.s == 0.0f && xf.q.c == 1.0f) {
+    } else if (shape->GetType() == b2Shape::e_polygon) {
         const auto* polygon = static_cast<const b2PolygonShape*>(shape);
         if (polygon->m_count == 4) {
             float minX = polygon->m_vertices[0].x;
@@ -694,16 +711,39 @@ void PhysicsWorld::DescribeShape(const b2Fixture& fixture, SweepShape& out, b2AA
             }
             if (isUpright && minX < maxX && minY < maxY) {
                 out.Kind = SweepShape::EKind::Box;
-                out.MinX = minX + xf.p.x;
-                out.MaxX = maxX + xf.p.x;
-                out.MinY = minY + xf.p.y;
-                out.MaxY = maxY + xf.p.y;
+                out.MinX = minX;
+                out.MaxX = maxX;
+                out.MinY = minY;
+                out.MaxY = maxY;
                 out.Radius = polygon->m_radius;
             }
         }
     }
+}
+
+// The shape in world space when it is an upright box or a circle: its core (the box without
+// its rounding skin, or the centre) and the skin or radius Box2D adds around the core. A box
+// is upright only while its body is not turned.
+void PhysicsWorld::DescribeShape(const b2Fixture& fixture, const SweepShape& local, SweepShape& out,
+                                 b2AABB& box) {
+    const b2Transform& xf = fixture.GetBody()->GetTransform();
+    out.Kind = SweepShape::EKind::Other;
+    if (local.Kind == SweepShape::EKind::Circle) {
+        const b2Vec2 c = b2Mul(xf, b2Vec2(local.MinX, local.MinY));
+        out.Kind = SweepShape::EKind::Circle;
+        out.MinX = out.MaxX = c.x;
+        out.MinY = out.MaxY = c.y;
+        out.Radius = local.Radius;
+    } else if (local.Kind == SweepShape::EKind::Box && xf.q.s == 0.0f && xf.q.c == 1.0f) {
+        out.Kind = SweepShape::EKind::Box;
+        out.MinX = local.MinX + xf.p.x;
+        out.MaxX = local.MaxX + xf.p.x;
+        out.MinY = local.MinY + xf.p.y;
+        out.MaxY = local.MaxY + xf.p.y;
+        out.Radius = local.Radius;
+    }
     if (out.Kind == SweepShape::EKind::Other) {
-        shape->ComputeAABB(&box, xf, 0);
+        fixture.GetShape()->ComputeAABB(&box, xf, 0);
     } else {
         box.lowerBound = {out.MinX - out.Radius, out.MinY - out.Radius};
         box.upperBound = {out.MaxX + out.Radius, out.MaxY + out.Radius};
@@ -735,30 +775,54 @@ PhysicsWorld::EPlain PhysicsWorld::PlainAnswer(const SweepShape& a, const SweepS
     return EPlain::Unsure;
 }
 
+void PhysicsWorld::RebuildSweep() {
+    // Fixtures come and go every few steps (candies, bites, sacks): the colliders still there
+    // keep their places, so the list stays nearly sorted. Every fixture that goes is destroyed
+    // by Detach, which takes its box out, so the boxes left still have the fixture (and the
+    // body) they were made with.
+    const std::uint64_t stamp = ++g_sweepStamps;
+    size_t kept = 0;
+    for (const SweepBox& box : _sweep) {
+        if (!box.Collider) {
+            continue;
+        }
+        box.Collider->_sweepStamp = stamp;
+        _sweep[kept++] = box;
+    }
+    _sweep.resize(kept);
+    for (Collider2D* collider : _colliders) {
+        if (collider->_fixture && collider->_sweepStamp != stamp) {
+            SweepBox& box = _sweep.emplace_back();
+            box.Collider = collider;
+            box.Body = collider->_fixture->GetBody(); // a fixture keeps its body
+            box.Id = collider->InstanceId();
+            collider->_sweepStamp = stamp;
+        }
+    }
+    _sweepGeneration = _fixtureGeneration;
+}
+
 void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
     out.clear();
     // Every collider's box, swept along x: the street is long and flat, so only neighbours
     // along it are tested, and only pairs with a trigger. The colliders stay in last step's
     // order until fixtures come or go, so sorting them again is a short insertion sort.
     if (_sweepGeneration != _fixtureGeneration) {
-        _sweep.clear();
-        for (Collider2D* collider : _colliders) {
-            if (collider->_fixture) {
-                _sweep.push_back({0, 0, 0, 0, collider});
-            }
-        }
-        _sweepGeneration = _fixtureGeneration;
+        RebuildSweep();
     }
     bool hasTrigger = false;
     for (SweepBox& box : _sweep) {
         Collider2D* collider = box.Collider;
         SweepEntry& entry = collider->_sweep;
-        const b2Body* body = collider->_fixture->GetBody();
+        const b2Body* body = box.Body;
         const b2Transform& pose = body->GetTransform();
-        if (entry.Fixture != collider->_fixture || entry.PoseX != pose.p.x ||
-            entry.PoseY != pose.p.y || entry.PoseSin != pose.q.s || entry.PoseCos != pose.q.c) {
+        if (entry.PoseX != pose.p.x || entry.PoseY != pose.p.y || entry.PoseSin != pose.q.s ||
+            entry.PoseCos != pose.q.c || entry.Fixture != collider->_fixture) {
+            if (entry.Fixture != collider->_fixture) {
+                DescribeLocalShape(*collider->_fixture, entry.Local); // fixed with its fixture
+            }
             b2AABB aabb;
-            DescribeShape(*collider->_fixture, entry.Shape, aabb);
+            DescribeShape(*collider->_fixture, entry.Local, entry.Shape, aabb);
             entry.MinX = aabb.lowerBound.x - SWEEP_MARGIN;
             entry.MaxX = aabb.upperBound.x + SWEEP_MARGIN;
             entry.MinY = aabb.lowerBound.y - SWEEP_MARGIN;
@@ -773,7 +837,9 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
         box.MaxX = entry.MaxX;
         box.MinY = entry.MinY;
         box.MaxY = entry.MaxY;
-        box.Body = body;
+        // Layers, the matrix and body types change without a new fixture.
+        box.Layer = static_cast<std::uint8_t>(collider->_builtLayer);
+        box.Mask = _layerMask[box.Layer];
         box.IsTrigger = collider->_isTrigger;
         box.IsStatic = body->GetType() == b2_staticBody;
         hasTrigger = hasTrigger || box.IsTrigger;
@@ -782,6 +848,9 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
         return;
     }
     for (size_t i = 1; i < _sweep.size(); ++i) {
+        if (!(_sweep[i - 1].MinX > _sweep[i].MinX)) {
+            continue;
+        }
         const SweepBox moving = _sweep[i];
         size_t j = i;
         for (; j > 0 && _sweep[j - 1].MinX > moving.MinX; --j) {
@@ -793,50 +862,60 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
         const SweepBox& first = _sweep[i];
         for (size_t j = i + 1; j < _sweep.size() && _sweep[j].MinX <= first.MaxX; ++j) {
             const SweepBox& second = _sweep[j];
+            // The layer matrix is symmetric, so either side may ask it.
             if (second.MinY > first.MaxY || first.MinY > second.MaxY ||
                 (!first.IsTrigger && !second.IsTrigger) || first.Body == second.Body ||
-                (first.IsStatic && second.IsStatic)) {
+                (first.IsStatic && second.IsStatic) || !((first.Mask >> second.Layer) & 1u)) {
                 continue;
             }
             Collider2D* a = first.Collider;
             Collider2D* b = second.Collider;
-            // The trigger asks; of two triggers, the older one.
-            const bool isAAsking =
-                first.IsTrigger && (!second.IsTrigger || a->InstanceId() < b->InstanceId());
-            Collider2D* trigger = isAAsking ? a : b;
-            Collider2D* other = isAAsking ? b : a;
-            if (!LayersCollide(trigger->_builtLayer, other->_builtLayer)) {
-                continue;
-            }
+            const bool isAFirst = first.Id < second.Id;
             const EPlain plain = PlainAnswer(a->_sweep.Shape, b->_sweep.Shape);
-            if (plain == EPlain::Apart ||
-                (plain == EPlain::Unsure &&
-                 !b2TestOverlap(trigger->_fixture->GetShape(), 0, other->_fixture->GetShape(), 0,
-                                trigger->_fixture->GetBody()->GetTransform(),
-                                other->_fixture->GetBody()->GetTransform()))) {
+            if (plain == EPlain::Unsure) {
+                // The trigger asks; of two triggers, the older one.
+                const bool isAAsking = first.IsTrigger && (!second.IsTrigger || isAFirst);
+                const b2Fixture* trigger = (isAAsking ? a : b)->_fixture;
+                const b2Fixture* other = (isAAsking ? b : a)->_fixture;
+                if (!b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0,
+                                   trigger->GetBody()->GetTransform(),
+                                   other->GetBody()->GetTransform())) {
+                    continue;
+                }
+            } else if (plain == EPlain::Apart) {
                 continue;
             }
-            FoundPair pair;
-            const bool isTriggerFirst = trigger->InstanceId() < other->InstanceId();
-            pair.ColliderA = isTriggerFirst ? trigger : other;
-            pair.ColliderB = isTriggerFirst ? other : trigger;
-            pair.A = pair.ColliderA->InstanceId();
-            pair.B = pair.ColliderB->InstanceId();
-            out.push_back(pair);
+            FoundPair& pair = out.emplace_back();
+            pair.A = isAFirst ? first.Id : second.Id;
+            pair.B = isAFirst ? second.Id : first.Id;
+            pair.ColliderA = isAFirst ? a : b;
+            pair.ColliderB = isAFirst ? b : a;
         }
     }
+    // The sweep's order rarely changes from one step to the next, and with it the order the
+    // overlaps are found in: the same list in the same order sorts as it did last step.
+    const auto sameIds = [](const FoundPair& x, const FoundPair& y) {
+        return x.A == y.A && x.B == y.B;
+    };
+    if (out.size() == _lastFound.size() &&
+        std::equal(out.begin(), out.end(), _lastFound.begin(), sameIds)) {
+        out.assign(_lastSorted.begin(), _lastSorted.end());
+        return;
+    }
+    _lastFound.assign(out.begin(), out.end());
     std::sort(out.begin(), out.end());
+    _lastSorted.assign(out.begin(), out.end());
 }
 
 void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
     _mergedPairs.clear();
     _mergedPairs.reserve(current.size());
-    const auto pairEvent = [this](EventKind kind, const Pair& pair) {
-        Event e;
+    const auto pairEvent = [this](EventKind kind, const Pair& pair, size_t index) {
+        Event& e = _events.emplace_back();
         e.Kind = kind;
         e.IdA = pair.A;
         e.IdB = pair.B;
-        _events.push_back(std::move(e));
+        e.Pair = index;
     };
     // The body each side moves with, as now (it only changes when the pair ends anyway).
     const auto refreshBodies = [](Pair& pair) {
@@ -851,6 +930,20 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
             }
         }
     };
+    // Most steps find the same overlaps as the last: they all stay, where they are.
+    const auto sameIds = [](const FoundPair& found, const Pair& pair) {
+        return found.A == pair.A && found.B == pair.B;
+    };
+    if (current.size() == _pairs.size() &&
+        std::equal(current.begin(), current.end(), _pairs.begin(), sameIds)) {
+        for (size_t k = 0; k < _pairs.size(); ++k) {
+            Pair& kept = _pairs[k];
+            refreshBodies(kept);
+            pairEvent(kept.IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter,
+                      kept, k);
+        }
+        return;
+    }
     size_t i = 0;
     size_t j = 0;
     while (i < _pairs.size() || j < current.size()) {
@@ -879,13 +972,13 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
             begun.HandleB.Reset(begun.ColliderB);
             begun.BodyA = BodyObjectOf(*begun.ColliderA);
             begun.BodyB = BodyObjectOf(*begun.ColliderB);
-            pairEvent(EventKind::TriggerEnter, begun);
+            pairEvent(EventKind::TriggerEnter, begun, _mergedPairs.size() - 1);
             ++j;
         } else {
             Pair& kept = _mergedPairs.emplace_back(std::move(_pairs[i]));
             refreshBodies(kept);
             pairEvent(kept.IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter,
-                      kept);
+                      kept, _mergedPairs.size() - 1);
             ++i;
             ++j;
         }
@@ -947,8 +1040,12 @@ void PhysicsWorld::Dispatch() {
     std::vector<Event>& events = _dispatchedEvents;
     events.clear();
     events.swap(_pendingExits);
-    events.insert(events.end(), std::make_move_iterator(_events.begin()),
-                  std::make_move_iterator(_events.end()));
+    if (events.empty()) {
+        events.swap(_events);
+    } else {
+        events.insert(events.end(), std::make_move_iterator(_events.begin()),
+                      std::make_move_iterator(_events.end()));
+    }
     _events.clear();
     if (Component::IsSceneUnloading()) {
         events.clear();
@@ -971,7 +1068,12 @@ void PhysicsWorld::Dispatch() {
 void PhysicsWorld::DeliverPairEvent(const Event& e) {
     // Pairs stay where they are during the dispatch (ended ones are only marked), so this
     // one can be delivered through its own handles.
-    Pair* pair = FindPair(e.IdA, e.IdB);
+    // Nothing comes into or leaves the list while contacts are delivered, so the place the
+    // pair had when its event was made is still its place; the ids make sure of it.
+    Pair* pair = e.Pair < _pairs.size() && _pairs[e.Pair].A == e.IdA && _pairs[e.Pair].B == e.IdB &&
+                         !_pairs[e.Pair].IsEnded
+                     ? &_pairs[e.Pair]
+                     : FindPair(e.IdA, e.IdB);
     if (!pair) {
         return; // a collider was switched off earlier in this dispatch
     }
@@ -1033,6 +1135,11 @@ void PhysicsWorld::Deliver(const Event& e) {
 void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject,
                              Collider2D& other, const Handle<Collider2D>& otherAlive,
                              EventKind kind, const Collision2D* collision) {
+    const Component::ECallbacks callback =
+        kind == EventKind::TriggerEnter  ? Component::CALLS_TRIGGER_ENTER
+        : kind == EventKind::TriggerStay ? Component::CALLS_TRIGGER_STAY
+        : kind == EventKind::TriggerExit ? Component::CALLS_TRIGGER_EXIT
+                                         : Component::CALLS_COLLISION_ENTER;
     GameObject* targets[2] = {&receiver.GetGameObject(), bodyObject.Get()};
     for (GameObject* target : targets) {
         if (!CanReceive(target)) {
@@ -1041,30 +1148,26 @@ void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bod
         const auto& components = target->Components();
         const size_t count = components.size();
         for (size_t i = 0; i < count && i < components.size(); ++i) {
+            Component& c = *components[i];
+            // Components that do not handle the event are passed over whatever happened.
+            if (!c.Calls(callback)) {
+                continue;
+            }
             if (!CanReceive(target) || !otherAlive) {
                 break;
             }
-            Component& c = *components[i];
             switch (kind) {
             case EventKind::TriggerEnter:
-                if (c.Calls(Component::CALLS_TRIGGER_ENTER)) {
-                    c.OnTriggerEnter2D(other);
-                }
+                c.OnTriggerEnter2D(other);
                 break;
             case EventKind::TriggerStay:
-                if (c.Calls(Component::CALLS_TRIGGER_STAY)) {
-                    c.OnTriggerStay2D(other);
-                }
+                c.OnTriggerStay2D(other);
                 break;
             case EventKind::TriggerExit:
-                if (c.Calls(Component::CALLS_TRIGGER_EXIT)) {
-                    c.OnTriggerExit2D(other);
-                }
+                c.OnTriggerExit2D(other);
                 break;
             case EventKind::CollisionEnter:
-                if (c.Calls(Component::CALLS_COLLISION_ENTER)) {
-                    c.OnCollisionEnter2D(*collision);
-                }
+                c.OnCollisionEnter2D(*collision);
                 break;
             }
         }

@@ -124,6 +124,7 @@ private:
         Handle<GameObject> BodyA; // the body's object, when not the collider's own
         Handle<GameObject> BodyB;
         size_t Collision = 0; // index into _collisions for CollisionEnter
+        size_t Pair = 0;      // where the pair of an enter or stay was put in _pairs
     };
     struct CollisionRecord {
         Collider2D* A = nullptr;
@@ -148,6 +149,7 @@ private:
     void AddEffector(AreaEffector2D& effector);
     void RemoveEffector(AreaEffector2D& effector);
     bool IsOverlapping(const Collider2D& a, const Collider2D& b) const;
+    static bool IsLeaving(Collider2D& collider);
 
     // Collider fixtures.
     void Attach(Collider2D& collider);
@@ -193,7 +195,9 @@ private:
     std::vector<Pair> _mergedPairs;       // scratch of DiffTriggerPairs
     std::vector<Event> _dispatchedEvents; // scratch of Dispatch
     enum class EPlain { Overlap, Apart, Unsure };
-    static void DescribeShape(const b2Fixture& fixture, SweepShape& out, b2AABB& box);
+    static void DescribeLocalShape(const b2Fixture& fixture, SweepShape& out);
+    static void DescribeShape(const b2Fixture& fixture, const SweepShape& local, SweepShape& out,
+                              b2AABB& box);
     static EPlain PlainAnswer(const SweepShape& a, const SweepShape& b);
     // The sweep's list: colliders with fixtures, by the left of their box, laid out together
     // so the sweep reads neighbours without visiting the colliders.
@@ -201,12 +205,20 @@ private:
         float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
         Collider2D* Collider = nullptr;
         const b2Body* Body = nullptr;
+        std::uint64_t Id = 0;   // the collider's
+        std::uint32_t Mask = 0; // the layers its layer collides with
+        std::uint8_t Layer = 0;
         bool IsTrigger = false;
         bool IsStatic = false;
     };
     std::vector<SweepBox> _sweep;
+    // Last step's overlaps as the sweep found them, and sorted: the same list again sorts the
+    // same way (ids name live colliders, so the pointers that go with them are still theirs).
+    std::vector<FoundPair> _lastFound;
+    std::vector<FoundPair> _lastSorted;
     std::uint64_t _fixtureGeneration = 0; // grows whenever a fixture is made or destroyed
     std::uint64_t _sweepGeneration = ~std::uint64_t{0};
+    void RebuildSweep();
     bool _isDispatching = false;
 };
 

@@ -2,7 +2,7 @@
 // What the physics world's trigger sweep knows of a collider's shape in one step: an upright
 // box or a circle in world space (its core, and the skin or radius Box2D adds around it), or
 // neither; and its box, for the sweep along x. Kept by each collider and reused while its
-// body has not moved.
+// body has not moved; what the shape is in its body's frame is kept while its fixture lasts.
 
 #include <cstdint>
 
@@ -18,6 +18,7 @@ struct SweepShape {
 };
 
 struct SweepEntry {
+    SweepShape Local; // the shape in its body's frame, as long as the fixture is the same
     SweepShape Shape;
     float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0; // the shape's box, widened a little
     // What it was worked out for: the fixture and its body's pose.

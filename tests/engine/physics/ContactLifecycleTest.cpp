@@ -78,6 +78,23 @@ TEST_F(ContactLifecycleTest, DestroyedObjectLeavesWithOneExitBeforeItIsGone) {
     EXPECT_EQ(World.BodyCount(), 1u);
 }
 
+// Whether a collider's chain holds an object being destroyed is kept while the scene's
+// structure stays the same; a new parent that is on its way out must still end its overlaps.
+TEST_F(ContactLifecycleTest, AColliderMovedUnderAnObjectBeingDestroyedLeavesAtTheNextStep) {
+    SetUpOverlap();
+    GameObject& doomed = Object("Doomed", {5.0f, 0.0f});
+    GameObject& holder = Object("Holder", {0.5f, 0.0f}, &doomed.GetTransform());
+    Destroy(doomed);
+    World.Step(static_cast<float>(STEP)); // still the same frame: nothing is gone yet
+    EXPECT_EQ(Count("Exit Zone<-Candy"), 0);
+    EXPECT_TRUE(zoneBox->IsTouching(*candyBox));
+    candy->GetTransform().SetParent(&holder.GetTransform());
+    World.Step(static_cast<float>(STEP));
+    EXPECT_EQ(Count("Exit Zone<-Candy"), 1);
+    EXPECT_EQ(Count("Stay Zone<-Candy"), 1); // only from the step before it moved
+    EXPECT_FALSE(zoneBox->IsTouching(*candyBox));
+}
+
 // Destroys its object in its first fixed step; removal waits for the end of the frame.
 struct DiesInItsFirstFixedStep : Component {
     bool bLeavesACrumb = false; // creates a child with a collider as it dies

@@ -7,7 +7,9 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <random>
 
 namespace engine::test {
@@ -101,6 +103,82 @@ TEST_F(TriggerSweepTest, OverlapsAreThoseOfATestOfEveryPair) {
     EXPECT_GT(overlaps, 500) << "a street busy enough to compare";
 }
 
+// The sweep keeps its list, and the order it found overlaps in, from step to step; colliders
+// that come, go, switch off and on or change bodies between steps must neither linger in it
+// nor be missed, even when a new one takes a destroyed one's memory.
+TEST_F(TriggerSweepTest, OverlapsStayThoseOfATestOfEveryPairWhileCollidersComeAndGo) {
+    std::mt19937 random(5);
+    auto between = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    int made = 0;
+    std::vector<GameObject*> live;
+    const auto make = [&] {
+        GameObject& o = Object("o" + std::to_string(made++), {between(-12, 12), between(-1, 1)});
+        const int kind = static_cast<int>(random() % 3);
+        if (kind > 0) {
+            Body(o, kind == 1 ? Rigidbody2D::BodyType::Kinematic : Rigidbody2D::BodyType::Dynamic);
+        }
+        Box(o, {between(0.3f, 3.0f), between(0.3f, 2.0f)}, random() % 2 == 0);
+        Listen(o);
+        live.push_back(&o);
+    };
+    for (int i = 0; i < 30; ++i) {
+        make();
+    }
+    Steps(1);
+    std::map<std::string, int> open; // enters less exits, by "receiver<-other"
+    int overlaps = 0;
+    for (int step = 0; step < 200; ++step) {
+        GameObject& picked = *live[random() % live.size()];
+        switch (random() % 6) {
+        case 0: // gone, and another made (often where the old one lived)
+            GetScene().Destroy(picked);
+            live.erase(std::find(live.begin(), live.end(), &picked));
+            make();
+            break;
+        case 1: {
+            Collider2D& collider = *picked.GetComponent<Collider2D>();
+            collider.SetEnabled(!collider.IsEnabled());
+            break;
+        }
+        case 2: // its body switched off or on: the collider changes bodies
+            if (Rigidbody2D* body = picked.GetComponent<Rigidbody2D>()) {
+                body->SetEnabled(!body->IsEnabled());
+            }
+            break;
+        case 3: {
+            Collider2D& collider = *picked.GetComponent<Collider2D>();
+            collider.SetIsTrigger(!collider.IsTrigger());
+            break;
+        }
+        default: // only moved, so the list keeps its colliders and order changes
+            MoveTo(picked, {between(-12, 12), between(-1, 1)});
+            break;
+        }
+        Steps(1);
+        overlaps += CheckAgainstEveryPair(World);
+        // Every overlap heard beginning has not been heard ending, and the other way round.
+        for (const std::string& line : TakeLines()) {
+            const size_t space = line.find(' ');
+            const std::string kind = line.substr(0, space);
+            open[line.substr(space + 1)] += kind == "Enter" ? 1 : kind == "Exit" ? -1 : 0;
+        }
+        for (GameObject* a : live) {
+            for (GameObject* b : live) {
+                const Collider2D& ca = *a->GetComponent<Collider2D>();
+                const Collider2D& cb = *b->GetComponent<Collider2D>();
+                if (a == b || (!ca.IsTrigger() && !cb.IsTrigger())) {
+                    continue;
+                }
+                const std::string pair = a->Name + "<-" + b->Name;
+                EXPECT_EQ(open[pair], ca.IsTouching(cb) ? 1 : 0) << pair << " at step " << step;
+            }
+        }
+    }
+    EXPECT_GT(overlaps, 300) << "a street busy enough to compare";
+}
+
 TEST_F(TriggerSweepTest, AColliderThatChangesShapeInPlaceIsSweptWithItsNewShape) {
     GameObject& zone = Object("zone", {0.0f, 0.0f});
     BoxCollider2D& box = Box(zone, {1.0f, 1.0f}, true);
@@ -112,6 +190,32 @@ TEST_F(TriggerSweepTest, AColliderThatChangesShapeInPlaceIsSweptWithItsNewShape)
     box.SetSize({8.0f, 1.0f}); // nothing moved, only the shape grew
     Steps(2);
     EXPECT_TRUE(box.IsTouching(*post.GetComponent<BoxCollider2D>()));
+    EXPECT_EQ(CheckAgainstEveryPair(World), 1);
+}
+
+// What a shape is in its body's frame is kept with its fixture; the pose is applied anew.
+TEST_F(TriggerSweepTest, AShapeKeptWithItsFixtureFollowsItsBodyTurningAndItsOwnChanges) {
+    GameObject& zone = Object("zone", {0.0f, 0.0f});
+    BoxCollider2D& box = Box(zone, {4.0f, 0.4f}, true);
+    Rigidbody2D& turner = Body(zone, Rigidbody2D::BodyType::Kinematic);
+    GameObject& post = Object("post", {0.0f, 1.5f});
+    CircleCollider2D& circle = post.AddComponent<CircleCollider2D>();
+    circle.SetRadius(0.2f);
+    Steps(2);
+    EXPECT_FALSE(box.IsTouching(circle));
+    turner.SetRotation(90.0f); // the long side now points at the post
+    Steps(2);
+    EXPECT_TRUE(box.IsTouching(circle));
+    turner.SetRotation(0.0f);
+    Steps(2);
+    EXPECT_FALSE(box.IsTouching(circle));
+    circle.SetRadius(1.5f); // a new fixture: its centre and radius are read again
+    Steps(2);
+    EXPECT_TRUE(box.IsTouching(circle));
+    circle.SetRadius(0.2f);
+    circle.SetOffset({0.0f, -1.2f});
+    Steps(2);
+    EXPECT_TRUE(box.IsTouching(circle));
     EXPECT_EQ(CheckAgainstEveryPair(World), 1);
 }
 
