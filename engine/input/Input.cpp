@@ -26,6 +26,7 @@ void Input::BeginFrame() {
     clear(_padButtons);
     _pointerPresses = 0;
     _pointerReleases = 0;
+    _buttonPresses = 0;
     _wheel = 0.0f;
     _typedText.clear();
     _hasCompositionChanged = false;
@@ -159,6 +160,7 @@ void Input::Press(InputButton button) {
     // Several gamepads may hold one button; it goes down with the first and up with the last.
     if (ButtonState* state = Slot(button); state && state->Held++ == 0) {
         ++state->Presses;
+        ++_buttonPresses;
     }
 }
 
