@@ -21,12 +21,17 @@ void Input::BeginFrame() {
             state.Releases = 0;
         }
     };
-    clear(_keys);
-    clear(_mouse);
-    clear(_padButtons);
+    // Every press and release of a button goes through Press or Release, which count them:
+    // in the many frames without any, the tables are clear already.
+    if (_buttonPresses > 0 || _buttonReleases > 0) {
+        clear(_keys);
+        clear(_mouse);
+        clear(_padButtons);
+    }
     _pointerPresses = 0;
     _pointerReleases = 0;
     _buttonPresses = 0;
+    _buttonReleases = 0;
     _wheel = 0.0f;
     _typedText.clear();
     _hasCompositionChanged = false;
@@ -167,6 +172,7 @@ void Input::Press(InputButton button) {
 void Input::Release(InputButton button) {
     if (ButtonState* state = Slot(button); state && state->Held > 0 && --state->Held == 0) {
         ++state->Releases;
+        ++_buttonReleases;
     }
 }
 

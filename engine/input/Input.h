@@ -157,6 +157,7 @@ private:
     std::function<Vector2(Vector2)> _pointerMapping;
     int _pointerPresses = 0;
     int _buttonPresses = 0;
+    int _buttonReleases = 0;
     int _pointerReleases = 0;
     Vector2 _windowSize;
     float _wheel = 0.0f;
