@@ -1,6 +1,7 @@
 #include "engine/audio/AudioRenderer.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/RepeatedAdd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,13 +241,11 @@ bool AudioRenderer::AdvanceVoice(Voice& voice, std::size_t frames) const {
         std::size_t run = SafeRun(position, step, length);
         run = std::min(run, frames - f);
         // Whole steps from a whole position add up exactly, so they are taken at once; any
-        // other rate takes them one by one, as the mixer does, for the same rounding.
+        // other rate rounds as the mixer's step-by-step sum does (RepeatedAdd.h).
         if (std::trunc(step) == step && std::trunc(position) == position) {
             position += static_cast<double>(run) * step;
         } else {
-            for (std::size_t k = 0; k < run; ++k) {
-                position += step;
-            }
+            position = RepeatedlyAdded(position, step, run);
         }
         f += run;
         if (run > 0 || f >= frames) {

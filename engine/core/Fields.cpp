@@ -2,7 +2,7 @@
 
 #include <cxxabi.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <map>
 #include <typeindex>
 
@@ -41,10 +41,14 @@ bool IsAssetPath(std::string_view path) {
         path.find('\0') != std::string_view::npos) {
         return false;
     }
-    for (const auto& part : std::filesystem::path(path)) {
-        if (part == "..") {
+    // A ".." between slashes (or at either end) would climb out; every asset reference of
+    // every instantiated object comes through here, so the parts are not made into paths.
+    for (size_t start = 0; start <= path.size();) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        if (path.substr(start, slash - start) == "..") {
             return false;
         }
+        start = slash + 1;
     }
     return true;
 }

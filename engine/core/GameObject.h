@@ -91,6 +91,7 @@ private:
     bool _activeInHierarchy = true;
     bool _isDestroying = false;
     bool _isBuilding = false; // set while a template is being instantiated
+    bool _isRemoved = false;  // its destruction steps ran: the scene drops it in this flush
     std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <unordered_set>
 
 namespace engine {
 
@@ -278,23 +277,24 @@ void Scene::FlushDestruction() {
             }
         }
         OnStructureChanged();
-        const std::unordered_set<GameObject*> doomedSet(doomed.begin(), doomed.end());
+        for (GameObject* o : doomed) {
+            o->_isRemoved = true;
+        }
         for (GameObject* o : doomed) {
             o->GetTransform().DetachFromParent();
             for (Transform* child : o->GetTransform().Children()) {
                 child->_parent = nullptr;
                 child->OnParentChanged();
-                if (!doomedSet.contains(&child->GetGameObject())) {
+                if (!child->GetGameObject()._isRemoved) {
                     Destroy(child->GetGameObject()); // made in a destruction step: goes too
                 }
             }
             o->GetTransform()._children.clear();
         }
-        _objects.erase(std::remove_if(_objects.begin(), _objects.end(),
-                                      [&doomedSet](const std::unique_ptr<GameObject>& p) {
-                                          return doomedSet.count(p.get()) != 0;
-                                      }),
-                       _objects.end());
+        _objects.erase(
+            std::remove_if(_objects.begin(), _objects.end(),
+                           [](const std::unique_ptr<GameObject>& p) { return p->_isRemoved; }),
+            _objects.end());
     }
 }
 

@@ -248,7 +248,8 @@ struct ObjectBuilder {
 
 namespace {
 
-bool CollectTemplates(const json& map, const std::string& file, SceneDescription& out,
+// Takes the templates out of `map` (it is not used after).
+bool CollectTemplates(json& map, const std::string& file, SceneDescription& out,
                       std::string& error) {
     if (!map.is_object()) {
         error = file + ": 'templates' must be an object of name -> object";
@@ -258,7 +259,7 @@ bool CollectTemplates(const json& map, const std::string& file, SceneDescription
         auto t = std::make_shared<Template>();
         t->Name = it.key();
         t->SourceFile = file;
-        t->Description = std::make_shared<const json>(it.value());
+        t->Description = std::make_shared<const json>(std::move(it.value()));
         out.Templates.push_back(std::move(t));
     }
     return true;
@@ -315,13 +316,13 @@ bool IsTemplateFilePath(const std::string& path) {
 
 std::optional<SceneDescription> ReadCheckedText(const std::string& text, const std::string& file,
                                                 std::string& error) {
-    const JsonParseResult parsed = ParseJson(text);
+    JsonParseResult parsed = ParseJson(text);
     if (!parsed.IsOk() || !parsed.Value.is_object()) {
         error =
             file + ": not a valid JSON object" + (parsed.IsOk() ? "" : " (" + parsed.Error + ")");
         return std::nullopt;
     }
-    const json& root = parsed.Value;
+    json& root = parsed.Value; // its parts are moved into the description
     static const std::set<std::string> SCENE_KEYS = {"templateFiles", "templates", "objects"};
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (!SCENE_KEYS.count(it.key())) {
@@ -349,7 +350,7 @@ std::optional<SceneDescription> ReadCheckedText(const std::string& text, const s
             if (!ReadWholeFile(path, content, error)) {
                 return std::nullopt;
             }
-            const JsonParseResult templates = ParseJson(content);
+            JsonParseResult templates = ParseJson(content);
             if (!templates.IsOk() || !templates.Value.is_object() ||
                 !templates.Value.contains("templates")) {
                 error = path + ": expected a JSON object with \"templates\"" +
@@ -370,7 +371,7 @@ std::optional<SceneDescription> ReadCheckedText(const std::string& text, const s
             error = file + ": 'objects' must be an array";
             return std::nullopt;
         }
-        description.Objects = root["objects"];
+        description.Objects = std::move(root["objects"]);
     }
     if (!Check(description, error)) {
         return std::nullopt;

@@ -21,11 +21,17 @@ void Input::BeginFrame() {
             state.Releases = 0;
         }
     };
-    clear(_keys);
-    clear(_mouse);
-    clear(_padButtons);
+    // Every press and release of a button goes through Press or Release, which count them:
+    // in the many frames without any, the tables are clear already.
+    if (_buttonPresses > 0 || _buttonReleases > 0) {
+        clear(_keys);
+        clear(_mouse);
+        clear(_padButtons);
+    }
     _pointerPresses = 0;
     _pointerReleases = 0;
+    _buttonPresses = 0;
+    _buttonReleases = 0;
     _wheel = 0.0f;
     _typedText.clear();
     _hasCompositionChanged = false;
@@ -159,12 +165,14 @@ void Input::Press(InputButton button) {
     // Several gamepads may hold one button; it goes down with the first and up with the last.
     if (ButtonState* state = Slot(button); state && state->Held++ == 0) {
         ++state->Presses;
+        ++_buttonPresses;
     }
 }
 
 void Input::Release(InputButton button) {
     if (ButtonState* state = Slot(button); state && state->Held > 0 && --state->Held == 0) {
         ++state->Releases;
+        ++_buttonReleases;
     }
 }
 

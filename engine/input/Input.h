@@ -70,6 +70,9 @@ public:
     bool GetKey(std::string_view keyName) const;
     bool GetKeyDown(std::string_view keyName) const;
     bool GetKeyUp(std::string_view keyName) const;
+    // Some key, mouse or gamepad button went down this frame: when none did, every
+    // GetKeyDown reads false, so a caller asking about many keys can skip them.
+    bool AnyButtonWentDown() const { return _buttonPresses > 0; }
 
     // The primary pointer: the mouse, or the latest touch. Window pixels, or the space the
     // pointer mapping maps them to (canvas pixels in the game).
@@ -153,6 +156,8 @@ private:
     std::vector<Touch> _touches;
     std::function<Vector2(Vector2)> _pointerMapping;
     int _pointerPresses = 0;
+    int _buttonPresses = 0;
+    int _buttonReleases = 0;
     int _pointerReleases = 0;
     Vector2 _windowSize;
     float _wheel = 0.0f;

@@ -417,6 +417,9 @@ Vector2 UiSystem::NavigationDirection(const Input& input) {
     if (isNewStick && stickDirection != Vector2{}) {
         return stickDirection;
     }
+    if (!input.AnyButtonWentDown()) {
+        return {};
+    }
     if (AnyKeyDown(input, {"Up", "GamepadDPadUp"})) {
         return {0.0f, 1.0f};
     }
@@ -436,9 +439,12 @@ void UiSystem::RouteKeys(const Input& input) {
     if (RouteEditing(input)) {
         return;
     }
-    if (input.GetKeyDown("Tab")) {
+    // Below, only keys that went down this frame do anything (the stick aside): most frames
+    // have none, and then asking for each by name is wasted.
+    const bool isAnyDown = input.AnyButtonWentDown();
+    if (isAnyDown && input.GetKeyDown("Tab")) {
         MoveFocusInOrder(input.GetKey("LeftShift") || input.GetKey("RightShift") ? -1 : 1);
-    } else if (input.GetKeyDown("GamepadBack")) {
+    } else if (isAnyDown && input.GetKeyDown("GamepadBack")) {
         MoveFocusInOrder(1); // the gamepad's Tab, for games whose d-pad does not start focus
     }
     if (const Vector2 direction = NavigationDirection(input);
@@ -449,7 +455,7 @@ void UiSystem::RouteKeys(const Input& input) {
         }
     }
     Selectable* focused = _focus.Get();
-    if (!focused) {
+    if (!focused || !isAnyDown) {
         return;
     }
     if (AnyKeyDown(input, {"Return", "KeypadEnter", "Space", "GamepadA"}) &&
@@ -462,8 +468,9 @@ void UiSystem::RouteKeys(const Input& input) {
 }
 
 void UiSystem::RouteScrolling(const Input& input, Vector2 pointer) {
-    const float pages =
-        (input.GetKeyDown("PageDown") ? 1.0f : 0.0f) - (input.GetKeyDown("PageUp") ? 1.0f : 0.0f);
+    const float pages = !input.AnyButtonWentDown() ? 0.0f
+                                                   : (input.GetKeyDown("PageDown") ? 1.0f : 0.0f) -
+                                                         (input.GetKeyDown("PageUp") ? 1.0f : 0.0f);
     const float wheel = input.WheelDelta();
     if (pages == 0.0f && wheel == 0.0f) {
         return;

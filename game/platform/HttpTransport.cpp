@@ -1,6 +1,7 @@
 #include "game/platform/HttpTransport.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cctype>
 #include <charconv>
@@ -9,9 +10,63 @@
 namespace game::platform {
 namespace {
 
-void InitializeCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the two dozen libraries it needs (TLS, Kerberos, LDAP, ...) are loaded only
+// once a transport is made: most runs play against the embedded services and would
+// otherwise pay several milliseconds of dynamic linking at every start for nothing.
+struct CurlLibrary {
+    decltype(&curl_global_init) GlobalInit = nullptr;
+    decltype(&curl_easy_init) EasyInit = nullptr;
+    decltype(&curl_easy_reset) EasyReset = nullptr;
+    decltype(&curl_easy_setopt) EasySetopt = nullptr;
+    decltype(&curl_easy_perform) EasyPerform = nullptr;
+    decltype(&curl_easy_getinfo) EasyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) EasyStrerror = nullptr;
+    decltype(&curl_easy_cleanup) EasyCleanup = nullptr;
+    decltype(&curl_slist_append) SlistAppend = nullptr;
+    decltype(&curl_slist_free_all) SlistFreeAll = nullptr;
+    std::string Problem; // why it could not be loaded; empty once it is
+
+    bool IsLoaded() const { return Problem.empty(); }
+};
+
+template <class F>
+bool Resolve(void* library, const char* name, F& out, std::string& problem) {
+    out = reinterpret_cast<F>(dlsym(library, name));
+    if (!out && problem.empty()) {
+        problem = std::string("libcurl has no ") + name;
+    }
+    return out != nullptr;
+}
+
+// Loaded and initialized once for the program run; never unloaded, as handles and
+// connections may outlive any one transport.
+const CurlLibrary& Curl() {
+    static const CurlLibrary library = [] {
+        CurlLibrary c;
+        // The soname the build linked against before; its ABI has been stable since 2006.
+        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* reason = dlerror();
+            c.Problem = std::string("the network library cannot be loaded") +
+                        (reason ? std::string(" (") + reason + ")" : std::string());
+            return c;
+        }
+        Resolve(handle, "curl_global_init", c.GlobalInit, c.Problem);
+        Resolve(handle, "curl_easy_init", c.EasyInit, c.Problem);
+        Resolve(handle, "curl_easy_reset", c.EasyReset, c.Problem);
+        Resolve(handle, "curl_easy_setopt", c.EasySetopt, c.Problem);
+        Resolve(handle, "curl_easy_perform", c.EasyPerform, c.Problem);
+        Resolve(handle, "curl_easy_getinfo", c.EasyGetinfo, c.Problem);
+        Resolve(handle, "curl_easy_strerror", c.EasyStrerror, c.Problem);
+        Resolve(handle, "curl_easy_cleanup", c.EasyCleanup, c.Problem);
+        Resolve(handle, "curl_slist_append", c.SlistAppend, c.Problem);
+        Resolve(handle, "curl_slist_free_all", c.SlistFreeAll, c.Problem);
+        if (c.IsLoaded()) {
+            c.GlobalInit(CURL_GLOBAL_DEFAULT);
+        }
+        return c;
+    }();
+    return library;
 }
 
 struct Collected {
@@ -50,14 +105,14 @@ struct HttpTransport::Handle {
     CURL* Curl = nullptr;
     ~Handle() {
         if (Curl) {
-            curl_easy_cleanup(Curl);
+            game::platform::Curl().EasyCleanup(Curl);
         }
     }
 };
 
 HttpTransport::HttpTransport(HttpSettings settings)
     : _settings(std::move(settings)), _handle(std::make_unique<Handle>()) {
-    InitializeCurlOnce();
+    Curl();
     while (!_settings.Endpoint.empty() && _settings.Endpoint.back() == '/') {
         _settings.Endpoint.pop_back();
     }
@@ -72,62 +127,67 @@ HttpReply HttpTransport::Send(std::string_view method, const std::string& pathAn
         reply.Problem = "not sent: the game is quitting";
         return reply;
     }
+    const CurlLibrary& lib = Curl();
+    if (!lib.IsLoaded()) {
+        reply.Problem = lib.Problem;
+        return reply;
+    }
     if (!_handle->Curl) {
-        _handle->Curl = curl_easy_init(); // kept: its connection stays alive between requests
+        _handle->Curl = lib.EasyInit(); // kept: its connection stays alive between requests
         if (!_handle->Curl) {
             reply.Problem = "the network library cannot start";
             return reply;
         }
     }
     CURL* curl = _handle->Curl;
-    curl_easy_reset(curl); // options only; the connection cache stays
+    lib.EasyReset(curl); // options only; the connection cache stays
     const std::string url = _settings.Endpoint + pathAndQuery;
     Collected collected{&reply.Body, _settings.MaxReplyBytes};
     char errorText[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https,http");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.EasySetopt(curl, CURLOPT_URL, url.c_str());
+    lib.EasySetopt(curl, CURLOPT_PROTOCOLS_STR, "https,http");
+    lib.EasySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib.EasySetopt(curl, CURLOPT_NOSIGNAL, 1L);
     // Always verified: the certificate chain and that it names this host.
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    lib.EasySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib.EasySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib.EasySetopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     if (!_settings.CaFile.empty()) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, _settings.CaFile.c_str());
+        lib.EasySetopt(curl, CURLOPT_CAINFO, _settings.CaFile.c_str());
     }
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(_settings.ConnectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.Timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "CandyAmbush");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &collected);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &_bAborted);
+    lib.EasySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(_settings.ConnectTimeout.count()));
+    lib.EasySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.Timeout.count()));
+    lib.EasySetopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    lib.EasySetopt(curl, CURLOPT_TCP_NODELAY, 1L);
+    lib.EasySetopt(curl, CURLOPT_USERAGENT, "CandyAmbush");
+    lib.EasySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    lib.EasySetopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    lib.EasySetopt(curl, CURLOPT_WRITEDATA, &collected);
+    lib.EasySetopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    lib.EasySetopt(curl, CURLOPT_HEADERDATA, &collected);
+    lib.EasySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.EasySetopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    lib.EasySetopt(curl, CURLOPT_XFERINFODATA, &_bAborted);
 
     curl_slist* list = nullptr;
     for (const std::string& header : headers) {
-        list = curl_slist_append(list, header.c_str());
+        list = lib.SlistAppend(list, header.c_str());
     }
     if (method == "POST") {
-        list = curl_slist_append(list, "Content-Type: application/json");
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        list = lib.SlistAppend(list, "Content-Type: application/json");
+        lib.EasySetopt(curl, CURLOPT_POST, 1L);
+        lib.EasySetopt(curl, CURLOPT_POSTFIELDS, body.data());
+        lib.EasySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     } else if (method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, std::string(method).c_str());
+        lib.EasySetopt(curl, CURLOPT_CUSTOMREQUEST, std::string(method).c_str());
     }
-    list = curl_slist_append(list, "Expect:"); // no 100-continue round trip
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    list = lib.SlistAppend(list, "Expect:"); // no 100-continue round trip
+    lib.EasySetopt(curl, CURLOPT_HTTPHEADER, list);
 
-    const CURLcode result = curl_easy_perform(curl);
-    curl_slist_free_all(list);
+    const CURLcode result = lib.EasyPerform(curl);
+    lib.SlistFreeAll(list);
     if (result != CURLE_OK) {
         reply.Body.clear();
         if (collected.bTooLarge) {
@@ -136,17 +196,17 @@ HttpReply HttpTransport::Send(std::string_view method, const std::string& pathAn
         } else if (result == CURLE_ABORTED_BY_CALLBACK) {
             reply.Problem = "stopped: the game is quitting";
         } else {
-            reply.Problem = std::string(curl_easy_strerror(result)) +
+            reply.Problem = std::string(lib.EasyStrerror(result)) +
                             (errorText[0] ? std::string(" (") + errorText + ")" : std::string());
         }
         return reply;
     }
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.EasyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     reply.Status = static_cast<int>(status);
     reply.RetryAfterSeconds = collected.RetryAfter;
     long newConnections = 0;
-    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &newConnections);
+    lib.EasyGetinfo(curl, CURLINFO_NUM_CONNECTS, &newConnections);
     reply.bReusedConnection = newConnections == 0;
     return reply;
 }

@@ -128,6 +128,12 @@ TEST(JsonInput, NamesFromFilesStayInsideTheAssetFolders) {
         {"", false, false},
         {"Stage Two", true, false},
         {"..", false, false},
+        {"art/..", false, false},
+        {"art//../x.png", false, false},
+        {"art/../", false, false},
+        {"art/..x/...png", true, false},
+        {"art/x../a..b", true, false},
+        {"art//x.png/", true, false},
         {std::string(600, 'a'), false, false},
     };
     for (const auto& c : cases) {

@@ -91,6 +91,7 @@ TEST_F(InputTest, WentDownAndUpHoldForExactlyOneFramePerPress) {
                 const std::string where = std::string(pressable.KeyName) + ", " + c.Name +
                                           ", frame " + std::to_string(f + 1);
                 EXPECT_EQ(input.GetKeyDown(pressable.KeyName), want.IsDown) << where;
+                EXPECT_EQ(input.AnyButtonWentDown(), want.IsDown) << where;
                 EXPECT_EQ(input.GetKey(pressable.KeyName), want.IsHeld) << where;
                 EXPECT_EQ(input.GetKeyUp(pressable.KeyName), want.IsUp) << where;
                 EXPECT_EQ(input.GetButtonDown("Surprise"), want.IsDown) << where;
