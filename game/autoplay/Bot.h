@@ -28,6 +28,7 @@ class Scene;
 namespace game {
 
 struct SeenObject;
+struct SeenStage;
 
 // One look at the screen.
 struct BotView {
@@ -110,8 +111,9 @@ struct BotView {
     BotView Mirrored() const;
 
 private:
-    // The parts of the screen the street's twists add (BotTwists.cpp).
-    void LookAtTwists(engine::Scene& scene);
+    // The parts of the screen the street's twists add (BotTwists.cpp); merchants are the
+    // stage's objects of the merchants among Characters, in the same order.
+    void LookAtTwists(const SeenStage& stage, const std::vector<const SeenObject*>& merchants);
 };
 
 struct BotCommand {
@@ -155,7 +157,7 @@ private:
     // A character that was startled (or shrugged off a try) stays wary without showing
     // it, until its "?" says it lost sight of the player: the bot remembers, as a player
     // would, and counts those as aware.
-    BotView Remember(const BotView& view);
+    void Remember(BotView& view);
     BotCommand DecideOn(const BotView& view, double now);
     bool IsVisible(const BotView& view, float x) const;
     const BotView::Character* Threat(const BotView& view) const;

@@ -5,6 +5,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/text/TextLabel.h"
 #include "engine/ui/UIText.h"
 #include "game/candy/Candy.h"
 #include "game/candy/GlimsaCandy.h"
@@ -13,14 +14,102 @@
 #include "game/player/PlayerController.h"
 #include "game/round/C.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <typeinfo>
+#include <vector>
 
 namespace game {
 namespace {
 
 constexpr const char* CANDY_COUNTER = "Candy Count";
 constexpr std::string_view STAR_FRAME = "#star";
+
+// The kinds of component the eye looks for, as bits.
+constexpr std::uint8_t KIND_PLAYER = 1 << 0;
+constexpr std::uint8_t KIND_CAMERA = 1 << 1;
+constexpr std::uint8_t KIND_CHARACTER = 1 << 2;
+constexpr std::uint8_t KIND_WEB = 1 << 3;
+constexpr std::uint8_t KIND_CANDY = 1 << 4;
+constexpr std::uint8_t KIND_GIFT = 1 << 5;
+constexpr std::uint8_t KIND_SPRITE = 1 << 6;
+constexpr std::uint8_t KIND_TEXT = 1 << 7;
+
+using engine::Component;
+
+std::uint8_t KindsOfClass(Component& component) {
+    std::uint8_t kinds = 0;
+    kinds |= component.As<PlayerController>() ? KIND_PLAYER : 0;
+    kinds |= component.As<engine::Camera>() ? KIND_CAMERA : 0;
+    kinds |= component.As<NPC>() ? KIND_CHARACTER : 0;
+    kinds |= component.As<Web>() ? KIND_WEB : 0;
+    kinds |= component.As<Candy>() ? KIND_CANDY : 0;
+    kinds |= component.As<GlimsaCandy>() ? KIND_GIFT : 0;
+    kinds |= component.As<engine::SpriteRenderer>() ? KIND_SPRITE : 0;
+    kinds |= component.As<engine::UIText>() ? KIND_TEXT : 0;
+    return kinds;
+}
+
+// Which of the kinds a component is depends on its class alone, so it is worked out once per
+// class and kept by the class's type_info (the same class may have more than one, from
+// different libraries: each is kept and each gives the same answer).
+std::uint8_t KindsOf(Component& component) {
+    struct Entry {
+        const std::type_info* Class = nullptr;
+        std::uint8_t Kinds = 0;
+    };
+    constexpr std::size_t SLOTS = 256; // a power of two, well above the game's component classes
+    thread_local std::array<Entry, SLOTS> classes{};
+    const std::type_info* type = &typeid(component);
+    std::size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) & (SLOTS - 1);
+    for (std::size_t probes = 0; probes < SLOTS; ++probes, at = (at + 1) & (SLOTS - 1)) {
+        Entry& entry = classes[at];
+        if (entry.Class == type) {
+            return entry.Kinds;
+        }
+        if (entry.Class == nullptr) {
+            entry = {type, KindsOfClass(component)};
+            return entry.Kinds;
+        }
+    }
+    return KindsOfClass(component); // the table is full: work it out every time
+}
+
+// The walk over the stage touches every object and its components, which lie all over the
+// heap: what the next objects will need is asked for a few objects ahead, so the waits
+// overlap instead of coming one after another.
+void PrefetchAhead(const std::vector<std::unique_ptr<engine::GameObject>>& objects, std::size_t i) {
+    constexpr std::size_t OBJECT_AHEAD = 12;
+    constexpr std::size_t COMPONENTS_AHEAD = 8;
+    constexpr std::size_t COMPONENT_AHEAD = 4;
+    if (i + OBJECT_AHEAD < objects.size()) {
+        const engine::GameObject* ahead = objects[i + OBJECT_AHEAD].get();
+        __builtin_prefetch(&ahead->Components());
+        __builtin_prefetch(&ahead->Tag);
+        __builtin_prefetch(&ahead->Name);
+    }
+    if (i + COMPONENTS_AHEAD < objects.size()) {
+        const auto& components = objects[i + COMPONENTS_AHEAD]->Components();
+        if (!components.empty()) {
+            __builtin_prefetch(components.data());
+        }
+    }
+    if (i + COMPONENT_AHEAD < objects.size()) {
+        for (const auto& component : objects[i + COMPONENT_AHEAD]->Components()) {
+            __builtin_prefetch(component.get());
+        }
+    }
+}
+
+template <class T>
+void TakeFirst(const T*& first, Component& component, std::uint8_t kinds, std::uint8_t kind) {
+    if (!first && (kinds & kind) != 0) {
+        first = component.As<T>();
+    }
+}
 
 bool HasDamageChild(const engine::GameObject& object) {
     for (const engine::Transform* child : object.GetTransform().Children()) {
@@ -102,7 +191,12 @@ void FindParts(SeenObject& s) {
     s.HasDamagePart = HasDamageChild(object);
     s.HasCannon = object.FindChild("Cannon") != nullptr;
     s.Look = LookOf(object);
+    s.LooksLikePursuer = s.Look == "feyrick";
+    s.LooksLikeRiser = s.Look == "cadmire";
     s.Mouths = MouthsOf(object);
+    s.PriceBubble = object.FindChild("Price Bubble");
+    const engine::GameObject* price = s.PriceBubble ? s.PriceBubble->FindChild("Price") : nullptr;
+    s.PriceLabel = price ? price->GetComponent<engine::TextLabel>() : nullptr;
 }
 
 } // namespace
@@ -117,17 +211,30 @@ const SeenStage& SeenObjects(const engine::Scene& scene) {
     }
     seen.Street.clear();
     seen.Twists.clear();
-    for (const auto& object : scene.Objects()) {
+    seen.StreetCameras.clear();
+    const auto& objects = scene.Objects();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        PrefetchAhead(objects, i);
+        const auto& object = objects[i];
         SeenObject s;
         s.Object = object.get();
-        s.Player = object->GetComponent<PlayerController>();
-        s.Camera = object->GetComponent<engine::Camera>();
-        s.Character = object->GetComponent<NPC>();
-        s.FlyingWeb = object->GetComponent<Web>();
-        s.LooseCandy = object->GetComponent<Candy>();
-        s.Gift = object->GetComponent<GlimsaCandy>();
-        s.Sprite = object->GetComponent<engine::SpriteRenderer>();
-        s.Text = object->GetComponent<engine::UIText>();
+        // The first component of each kind, as GetComponent would find it, in one walk over
+        // the components: most are none of these kinds, which their class tells at once.
+        for (const auto& component : object->Components()) {
+            const std::uint8_t kinds = KindsOf(*component);
+            if (kinds == 0) {
+                continue;
+            }
+            Component& c = *component;
+            TakeFirst(s.Player, c, kinds, KIND_PLAYER);
+            TakeFirst(s.Camera, c, kinds, KIND_CAMERA);
+            TakeFirst(s.Character, c, kinds, KIND_CHARACTER);
+            TakeFirst(s.FlyingWeb, c, kinds, KIND_WEB);
+            TakeFirst(s.LooseCandy, c, kinds, KIND_CANDY);
+            TakeFirst(s.Gift, c, kinds, KIND_GIFT);
+            TakeFirst(s.Sprite, c, kinds, KIND_SPRITE);
+            TakeFirst(s.Text, c, kinds, KIND_TEXT);
+        }
         s.IsTree = object->CompareTag(C::TAG_TREE);
         s.IsCandyCounter = object->Name == CANDY_COUNTER;
         // Pictures are given when an object is made; a star comes from the star template.
@@ -139,6 +246,9 @@ const SeenStage& SeenObjects(const engine::Scene& scene) {
             seen.Twists.push_back(s);
         }
         if (s.Player || s.Camera || s.Character || s.FlyingWeb || s.LooseCandy || s.IsTree) {
+            if (s.Camera && !s.Player) {
+                seen.StreetCameras.push_back(seen.Street.size());
+            }
             seen.Street.push_back(std::move(s));
         }
     }
