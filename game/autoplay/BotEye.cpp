@@ -17,7 +17,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
@@ -76,32 +75,6 @@ std::uint8_t KindsOf(Component& component) {
         }
     }
     return KindsOfClass(component); // the table is full: work it out every time
-}
-
-// The walk over the stage touches every object and its components, which lie all over the
-// heap: what the next objects will need is asked for a few objects ahead, so the waits
-// overlap instead of coming one after another.
-void PrefetchAhead(const std::vector<std::unique_ptr<engine::GameObject>>& objects, std::size_t i) {
-    constexpr std::size_t OBJECT_AHEAD = 12;
-    constexpr std::size_t COMPONENTS_AHEAD = 8;
-    constexpr std::size_t COMPONENT_AHEAD = 4;
-    if (i + OBJECT_AHEAD < objects.size()) {
-        const engine::GameObject* ahead = objects[i + OBJECT_AHEAD].get();
-        __builtin_prefetch(&ahead->Components());
-        __builtin_prefetch(&ahead->Tag);
-        __builtin_prefetch(&ahead->Name);
-    }
-    if (i + COMPONENTS_AHEAD < objects.size()) {
-        const auto& components = objects[i + COMPONENTS_AHEAD]->Components();
-        if (!components.empty()) {
-            __builtin_prefetch(components.data());
-        }
-    }
-    if (i + COMPONENT_AHEAD < objects.size()) {
-        for (const auto& component : objects[i + COMPONENT_AHEAD]->Components()) {
-            __builtin_prefetch(component.get());
-        }
-    }
 }
 
 template <class T>
@@ -212,10 +185,7 @@ const SeenStage& SeenObjects(const engine::Scene& scene) {
     seen.Street.clear();
     seen.Twists.clear();
     seen.StreetCameras.clear();
-    const auto& objects = scene.Objects();
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        PrefetchAhead(objects, i);
-        const auto& object = objects[i];
+    for (const auto& object : scene.Objects()) {
         SeenObject s;
         s.Object = object.get();
         // The first component of each kind, as GetComponent would find it, in one walk over
