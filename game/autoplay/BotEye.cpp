@@ -77,6 +77,17 @@ std::uint8_t KindsOf(Component& component) {
     return KindsOfClass(component); // the table is full: work it out every time
 }
 
+struct FirstOfEachKind {
+    const PlayerController* Player = nullptr;
+    const engine::Camera* Camera = nullptr;
+    const NPC* Character = nullptr;
+    const Web* FlyingWeb = nullptr;
+    const Candy* LooseCandy = nullptr;
+    const GlimsaCandy* Gift = nullptr;
+    const engine::SpriteRenderer* Sprite = nullptr;
+    const engine::UIText* Text = nullptr;
+};
+
 template <class T>
 void TakeFirst(const T*& first, Component& component, std::uint8_t kinds, std::uint8_t kind) {
     if (!first && (kinds & kind) != 0) {
@@ -186,29 +197,45 @@ const SeenStage& SeenObjects(const engine::Scene& scene) {
     seen.Twists.clear();
     seen.StreetCameras.clear();
     for (const auto& object : scene.Objects()) {
-        SeenObject s;
-        s.Object = object.get();
         // The first component of each kind, as GetComponent would find it, in one walk over
         // the components: most are none of these kinds, which their class tells at once.
+        FirstOfEachKind first;
         for (const auto& component : object->Components()) {
             const std::uint8_t kinds = KindsOf(*component);
             if (kinds == 0) {
                 continue;
             }
             Component& c = *component;
-            TakeFirst(s.Player, c, kinds, KIND_PLAYER);
-            TakeFirst(s.Camera, c, kinds, KIND_CAMERA);
-            TakeFirst(s.Character, c, kinds, KIND_CHARACTER);
-            TakeFirst(s.FlyingWeb, c, kinds, KIND_WEB);
-            TakeFirst(s.LooseCandy, c, kinds, KIND_CANDY);
-            TakeFirst(s.Gift, c, kinds, KIND_GIFT);
-            TakeFirst(s.Sprite, c, kinds, KIND_SPRITE);
-            TakeFirst(s.Text, c, kinds, KIND_TEXT);
+            TakeFirst(first.Player, c, kinds, KIND_PLAYER);
+            TakeFirst(first.Camera, c, kinds, KIND_CAMERA);
+            TakeFirst(first.Character, c, kinds, KIND_CHARACTER);
+            TakeFirst(first.FlyingWeb, c, kinds, KIND_WEB);
+            TakeFirst(first.LooseCandy, c, kinds, KIND_CANDY);
+            TakeFirst(first.Gift, c, kinds, KIND_GIFT);
+            TakeFirst(first.Sprite, c, kinds, KIND_SPRITE);
+            TakeFirst(first.Text, c, kinds, KIND_TEXT);
         }
-        s.IsTree = object->CompareTag(C::TAG_TREE);
-        s.IsCandyCounter = object->Name == CANDY_COUNTER;
+        const bool isTree = object->CompareTag(C::TAG_TREE);
+        const bool isCandyCounter = object->Name == CANDY_COUNTER;
         // Pictures are given when an object is made; a star comes from the star template.
-        s.MayBeStar = s.Sprite && s.Sprite->Sprite.Path.ends_with(STAR_FRAME);
+        const bool mayBeStar = first.Sprite && first.Sprite->Sprite.Path.ends_with(STAR_FRAME);
+        if (!mayBeStar && !isCandyCounter && !isTree && !first.Player && !first.Camera &&
+            !first.Character && !first.FlyingWeb && !first.LooseCandy) {
+            continue; // neither list shows it
+        }
+        SeenObject s;
+        s.Object = object.get();
+        s.Player = first.Player;
+        s.Camera = first.Camera;
+        s.Character = first.Character;
+        s.FlyingWeb = first.FlyingWeb;
+        s.LooseCandy = first.LooseCandy;
+        s.Gift = first.Gift;
+        s.Sprite = first.Sprite;
+        s.Text = first.Text;
+        s.IsTree = isTree;
+        s.IsCandyCounter = isCandyCounter;
+        s.MayBeStar = mayBeStar;
         if (s.Character) {
             FindParts(s);
         }
