@@ -105,23 +105,29 @@ bool HasDamageChild(const engine::GameObject& object) {
     return false;
 }
 
-// A part of a figure by name, breadth first: a child, or deeper.
-const engine::GameObject* FindPart(const engine::GameObject& root, std::string_view name) {
-    std::vector<const engine::GameObject*> level{&root};
-    while (!level.empty()) {
-        std::vector<const engine::GameObject*> next;
-        for (const engine::GameObject* at : level) {
-            for (const engine::Transform* t : at->GetTransform().Children()) {
-                const engine::GameObject& c = t->GetGameObject();
-                if (c.Name == name) {
-                    return &c;
-                }
-                next.push_back(&c);
+// The parts of a figure by name, breadth first: each the first child of that name, or the
+// first deeper down, level by level. The queue is kept from one figure to the next.
+struct Parts {
+    const engine::GameObject* Sprite = nullptr;
+    const engine::GameObject* Emote = nullptr;
+};
+Parts FindParts(const engine::GameObject& root) {
+    thread_local std::vector<const engine::GameObject*> queue;
+    queue.clear();
+    queue.push_back(&root);
+    Parts parts;
+    for (std::size_t next = 0; next < queue.size() && !(parts.Sprite && parts.Emote); ++next) {
+        for (const engine::Transform* t : queue[next]->GetTransform().Children()) {
+            const engine::GameObject& c = t->GetGameObject();
+            if (!parts.Sprite && c.Name == "Sprite") {
+                parts.Sprite = &c;
+            } else if (!parts.Emote && c.Name == "Emote") {
+                parts.Emote = &c;
             }
+            queue.push_back(&c);
         }
-        level = std::move(next);
     }
-    return nullptr;
+    return parts;
 }
 
 // The name of the sheet the character's picture comes from ("feyrick" for
@@ -164,12 +170,13 @@ std::vector<const engine::Collider2D*> MouthsOf(const engine::GameObject& charac
     return mouths;
 }
 
-void FindParts(SeenObject& s) {
+void FindAllParts(SeenObject& s) {
     const engine::GameObject& object = *s.Object;
-    s.SpritePart = FindPart(object, "Sprite");
+    const Parts parts = FindParts(object);
+    s.SpritePart = parts.Sprite;
     s.SpritePartRenderer =
         s.SpritePart ? s.SpritePart->GetComponent<engine::SpriteRenderer>() : nullptr;
-    s.EmotePart = FindPart(object, "Emote");
+    s.EmotePart = parts.Emote;
     s.EmotePartRenderer =
         s.EmotePart ? s.EmotePart->GetComponent<engine::SpriteRenderer>() : nullptr;
     s.HasDamagePart = HasDamageChild(object);
@@ -237,7 +244,7 @@ const SeenStage& SeenObjects(const engine::Scene& scene) {
         s.IsCandyCounter = isCandyCounter;
         s.MayBeStar = mayBeStar;
         if (s.Character) {
-            FindParts(s);
+            FindAllParts(s);
         }
         if (s.MayBeStar || s.Camera || s.IsCandyCounter) {
             seen.Twists.push_back(s);
