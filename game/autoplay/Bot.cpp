@@ -277,19 +277,32 @@ BotCommand Bot::Wander(const BotView& view) {
 void Bot::Remember(BotView& view) {
     for (BotView::Character& c : view.Characters) {
         using E = BotView::EEmote;
+        const auto at = std::lower_bound(_wary.begin(), _wary.end(), c.Id);
+        const bool bWasWary = at != _wary.end() && *at == c.Id;
+        bool bIsWary = bWasWary;
         if (c.IsSurprised || c.Emote == E::Surprised || c.Emote == E::Silent) {
-            _wary.insert(c.Id);
+            if (!bWasWary) {
+                _wary.insert(at, c.Id);
+            }
+            bIsWary = true;
         } else if (c.Emote == E::Question) {
-            _wary.erase(c.Id);
+            if (bWasWary) {
+                _wary.erase(at);
+            }
+            bIsWary = false;
         }
-        c.IsAware = c.IsAware || _wary.contains(c.Id);
+        c.IsAware = c.IsAware || bIsWary;
     }
 }
 
 BotCommand Bot::Decide(const BotView& view, double now) {
+    return Decide(BotView(view), now);
+}
+
+BotCommand Bot::Decide(BotView&& view, double now) {
     // A mirrored picture is read back into the street it shows; the stick then pushes the
     // player the way the street goes, which on the screen is the other way.
-    BotView street = view.IsMirrored ? view.Mirrored() : view;
+    BotView street = view.IsMirrored ? view.Mirrored() : std::move(view);
     RememberTwists(street, now);
     Remember(street);
     return DecideOn(street, now);

@@ -16,7 +16,6 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +151,7 @@ public:
 
     // What to do this frame; now is the game time in seconds.
     BotCommand Decide(const BotView& view, double now);
+    BotCommand Decide(BotView&& view, double now); // the same, using up the view
 
 private:
     // A character that was startled (or shrugged off a try) stays wary without showing
@@ -194,7 +194,8 @@ private:
     double _nextInteractAt = 0.0;
     bool _hasWanderGoal = false;
     float _wanderGoal = 0.0f;
-    std::set<std::uint64_t> _wary;
+    // The wary characters' ids, sorted: looked up for every character on screen each frame.
+    std::vector<std::uint64_t> _wary;
     struct SeenStar {
         float X = 0.0f;
         float Y = 0.0f;
