@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,6 +67,11 @@ BotView::EEmote ShownEmote(const SeenObject& character) {
     return E::None;
 }
 
+bool IsShowingSurprise(const SeenObject& character) {
+    return ShownFrame(character.SpritePart, character.SpritePartRenderer, character.SpriteShown)
+        .starts_with("surprised");
+}
+
 bool IsDrawnMirrored(const SeenObject& character, DirectionX fallback) {
     if (character.SpritePartRenderer) {
         return character.SpritePartRenderer->FlipX;
@@ -77,11 +83,19 @@ bool IsDrawnMirrored(const SeenObject& character, DirectionX fallback) {
 
 BotView BotView::Look(engine::Scene& scene) {
     using EEmote = BotView::EEmote;
+    const SeenStage& stage = SeenObjects(scene);
     BotView view;
-    std::vector<Character> characters;
-    std::vector<float> candies;
-    std::vector<float> trees;
-    for (const SeenObject& seen : SeenObjects(scene).Street) {
+    // The camera says what is on screen, so it is read first: what lies beyond the view is
+    // passed over as it is met.
+    for (const std::size_t at : stage.StreetCameras) {
+        const engine::GameObject* camera = stage.Street[at].Object;
+        if (camera->ActiveInHierarchy() && !camera->IsDestroying()) {
+            view.CameraX = camera->GetTransform().Position().x;
+        }
+    }
+    auto onScreen = [&view](float x) { return std::abs(x - view.CameraX) <= Bot::VIEW_HALF_WIDTH; };
+    std::vector<const SeenObject*> merchants;
+    for (const SeenObject& seen : stage.Street) {
         const engine::GameObject* object = seen.Object;
         if (!object->ActiveInHierarchy() || object->IsDestroying()) {
             continue;
@@ -94,40 +108,44 @@ BotView BotView::Look(engine::Scene& scene) {
             view.IsPlayerHiding = player->IsHiding();
             view.PlayerY = object->GetTransform().Position().y;
         } else if (seen.Camera) {
-            view.CameraX = x;
+            // read above
         } else if (const NPC* npc = seen.Character) {
-            Character c;
+            // Off screen only its mouths count, which may reach into the view.
+            if (!onScreen(x)) {
+                if (!seen.Mouths.empty()) {
+                    view.SeeMouths(seen, IsShowingSurprise(seen));
+                }
+                continue;
+            }
+            Character& c = view.Characters.emplace_back();
             c.X = x;
             c.IsFacingRight = IsDrawnMirrored(seen, npc->FaceDirection);
             c.IsAttacker = seen.HasDamagePart;
             c.Id = object->InstanceId();
-            c.IsSurprised = ShownFrame(seen.SpritePart, seen.SpritePartRenderer, seen.SpriteShown)
-                                .starts_with("surprised");
+            c.IsSurprised = IsShowingSurprise(seen);
             c.Emote = ShownEmote(seen);
             c.IsAware = c.Emote == EEmote::Exclamation;
             c.Look = seen.Look;
-            c.IsPursuer = c.Look == "feyrick";
-            c.IsRiser = c.Look == "cadmire";
+            c.IsPursuer = seen.LooksLikePursuer;
+            c.IsRiser = seen.LooksLikeRiser;
             c.IsMerchant = seen.HasCannon;
+            if (c.IsMerchant) {
+                merchants.push_back(&seen);
+            }
             view.SeeMouths(seen, c.IsSurprised);
-            characters.push_back(std::move(c));
         } else if (view.SeeCandyMover(seen, x)) {
             // a candy on a mouse, a gift or a web: noted by the candy movers' part
         } else if (seen.LooseCandy) {
-            candies.push_back(x);
+            if (onScreen(x)) {
+                view.Candies.push_back(x);
+            }
         } else if (seen.IsTree) {
-            trees.push_back(x);
+            if (onScreen(x)) {
+                view.Trees.push_back(x);
+            }
         }
     }
-    auto onScreen = [&view](float x) { return std::abs(x - view.CameraX) <= Bot::VIEW_HALF_WIDTH; };
-    for (const Character& c : characters) {
-        if (onScreen(c.X)) {
-            view.Characters.push_back(c);
-        }
-    }
-    std::copy_if(candies.begin(), candies.end(), std::back_inserter(view.Candies), onScreen);
-    std::copy_if(trees.begin(), trees.end(), std::back_inserter(view.Trees), onScreen);
-    view.LookAtTwists(scene);
+    view.LookAtTwists(stage, merchants);
     view.KeepCandyMoversOnScreen();
     return view;
 }
@@ -256,26 +274,38 @@ BotCommand Bot::Wander(const BotView& view) {
     return {Sign(_wanderGoal - view.PlayerX) * speed, false, false};
 }
 
-BotView Bot::Remember(const BotView& view) {
-    BotView seen = view;
-    for (BotView::Character& c : seen.Characters) {
+void Bot::Remember(BotView& view) {
+    for (BotView::Character& c : view.Characters) {
         using E = BotView::EEmote;
+        const auto at = std::lower_bound(_wary.begin(), _wary.end(), c.Id);
+        const bool bWasWary = at != _wary.end() && *at == c.Id;
+        bool bIsWary = bWasWary;
         if (c.IsSurprised || c.Emote == E::Surprised || c.Emote == E::Silent) {
-            _wary.insert(c.Id);
+            if (!bWasWary) {
+                _wary.insert(at, c.Id);
+            }
+            bIsWary = true;
         } else if (c.Emote == E::Question) {
-            _wary.erase(c.Id);
+            if (bWasWary) {
+                _wary.erase(at);
+            }
+            bIsWary = false;
         }
-        c.IsAware = c.IsAware || _wary.contains(c.Id);
+        c.IsAware = c.IsAware || bIsWary;
     }
-    return seen;
 }
 
 BotCommand Bot::Decide(const BotView& view, double now) {
+    return Decide(BotView(view), now);
+}
+
+BotCommand Bot::Decide(BotView&& view, double now) {
     // A mirrored picture is read back into the street it shows; the stick then pushes the
     // player the way the street goes, which on the screen is the other way.
-    const BotView street = view.IsMirrored ? view.Mirrored() : view;
+    BotView street = view.IsMirrored ? view.Mirrored() : std::move(view);
     RememberTwists(street, now);
-    return DecideOn(Remember(street), now);
+    Remember(street);
+    return DecideOn(street, now);
 }
 
 BotCommand Bot::DecideOn(const BotView& view, double now) {

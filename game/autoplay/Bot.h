@@ -16,7 +16,6 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,7 @@ class Scene;
 namespace game {
 
 struct SeenObject;
+struct SeenStage;
 
 // One look at the screen.
 struct BotView {
@@ -110,8 +110,9 @@ struct BotView {
     BotView Mirrored() const;
 
 private:
-    // The parts of the screen the street's twists add (BotTwists.cpp).
-    void LookAtTwists(engine::Scene& scene);
+    // The parts of the screen the street's twists add (BotTwists.cpp); merchants are the
+    // stage's objects of the merchants among Characters, in the same order.
+    void LookAtTwists(const SeenStage& stage, const std::vector<const SeenObject*>& merchants);
 };
 
 struct BotCommand {
@@ -150,12 +151,13 @@ public:
 
     // What to do this frame; now is the game time in seconds.
     BotCommand Decide(const BotView& view, double now);
+    BotCommand Decide(BotView&& view, double now); // the same, using up the view
 
 private:
     // A character that was startled (or shrugged off a try) stays wary without showing
     // it, until its "?" says it lost sight of the player: the bot remembers, as a player
     // would, and counts those as aware.
-    BotView Remember(const BotView& view);
+    void Remember(BotView& view);
     BotCommand DecideOn(const BotView& view, double now);
     bool IsVisible(const BotView& view, float x) const;
     const BotView::Character* Threat(const BotView& view) const;
@@ -192,7 +194,8 @@ private:
     double _nextInteractAt = 0.0;
     bool _hasWanderGoal = false;
     float _wanderGoal = 0.0f;
-    std::set<std::uint64_t> _wary;
+    // The wary characters' ids, sorted: looked up for every character on screen each frame.
+    std::vector<std::uint64_t> _wary;
     struct SeenStar {
         float X = 0.0f;
         float Y = 0.0f;

@@ -4,6 +4,7 @@
 // webs, stars, the candy counter) each object is, found once instead of every frame. Whether
 // an object is switched on, where it stands and what it shows are still read every frame.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ class Collider2D;
 class GameObject;
 class Scene;
 class SpriteRenderer;
+class TextLabel;
 class UIText;
 } // namespace engine
 
@@ -59,7 +61,12 @@ struct SeenObject {
     bool HasDamagePart = false; // carries something that hurts
     bool HasCannon = false;
     std::string Look; // the name of its picture's sheet: which character it looks like
+    bool LooksLikePursuer = false;
+    bool LooksLikeRiser = false;
     std::vector<const engine::Collider2D*> Mouths;
+    // The cannon merchant's price bubble and the label on it that reads the price.
+    const engine::GameObject* PriceBubble = nullptr;
+    const engine::TextLabel* PriceLabel = nullptr;
 };
 
 struct SeenStage {
@@ -68,6 +75,8 @@ struct SeenStage {
     // sprite, the candy counter, the camera); each in the scene's order.
     std::vector<SeenObject> Street;
     std::vector<SeenObject> Twists;
+    // Where in Street the cameras are that the look reads as cameras (not the player's).
+    std::vector<std::size_t> StreetCameras;
 };
 
 // The objects of the scene, in the scene's order. Valid until the scene's structure

@@ -47,8 +47,8 @@ bool IsDrawnStar(const engine::SpriteRenderer* sprite) {
 
 } // namespace
 
-void BotView::LookAtTwists(engine::Scene& scene) {
-    const SeenStage& stage = SeenObjects(scene);
+void BotView::LookAtTwists(const SeenStage& stage,
+                           const std::vector<const SeenObject*>& merchants) {
     for (const SeenObject& seen : stage.Twists) {
         const engine::GameObject* object = seen.Object;
         if (!object->ActiveInHierarchy() || object->IsDestroying()) {
@@ -67,24 +67,19 @@ void BotView::LookAtTwists(engine::Scene& scene) {
             IsMirrored = camera->GetProjectionMatrix()(0, 0) < 0.0f;
         }
     }
+    auto merchant = merchants.begin();
     for (const Character& c : Characters) {
         if (!c.IsMerchant) {
             continue;
         }
+        const SeenObject& seen = **merchant++;
         Merchant.IsSeen = true;
         Merchant.X = c.X;
-        for (const SeenObject& seen : stage.Street) {
-            const engine::GameObject* object = seen.Object;
-            if (object->InstanceId() != c.Id) {
-                continue;
-            }
-            const engine::GameObject* bubble = object->FindChild("Price Bubble");
-            Merchant.IsOffering = bubble && bubble->ActiveInHierarchy();
-            const engine::GameObject* price = bubble ? bubble->FindChild("Price") : nullptr;
-            const auto* label = price ? price->GetComponent<engine::TextLabel>() : nullptr;
-            Merchant.Price =
-                label ? NumberShown(label->Text(), Bot::DEFAULT_PRICE) : Bot::DEFAULT_PRICE;
-        }
+        const engine::GameObject* bubble = seen.PriceBubble;
+        Merchant.IsOffering = bubble && bubble->ActiveInHierarchy();
+        const engine::TextLabel* label = seen.PriceLabel;
+        Merchant.Price =
+            label ? NumberShown(label->Text(), Bot::DEFAULT_PRICE) : Bot::DEFAULT_PRICE;
     }
     if (IsMirrored) {
         *this = Mirrored();

@@ -167,4 +167,23 @@ TEST_F(BotCandyMoversViewTest, SeesCandiesOnMiceGiftsWebsAndMouths) {
     EXPECT_TRUE(view.Mouths[0].IsEating);
 }
 
+// An eater standing just beyond the view is not seen, but its open mouth reaching into the
+// view is.
+TEST_F(BotCandyMoversViewTest, AMouthReachingIntoTheViewCountsWhileItsEaterIsBeyondIt) {
+    LoadStreet(
+        Character("Eater", 13, "NPC", R"("_shouldMove": false)") + "," +
+        R"({"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]})");
+    engine::GameObject& mouth = GetScene().CreateObject("Mouth", &Object("Eater").GetTransform());
+    auto& box = mouth.AddComponent<engine::BoxCollider2D>();
+    box.SetSize({2.0f, 1.0f});
+    box.SetIsTrigger(true);
+    Step(1);
+
+    const BotView view = BotView::Look(GetScene());
+    EXPECT_TRUE(view.Characters.empty()) << "the eater at 13 is beyond the view's 12.5";
+    ASSERT_EQ(view.Mouths.size(), 1u);
+    EXPECT_NEAR(view.Mouths[0].Left, 12.0f, 0.05f);
+    EXPECT_TRUE(view.Mouths[0].IsEating);
+}
+
 } // namespace

@@ -231,4 +231,40 @@ TEST_F(BotViewTest, SeesWhatIsDrawnNearTheCamera) {
     EXPECT_EQ(view.Trees, std::vector<float>{3.0f});
 }
 
+// A figure's picture is its nearest part named "Sprite": a child, or one under a sizer that
+// grows the body. Which way it is drawn facing is read off that part, also after the figure
+// loses one.
+TEST_F(BotViewTest, ReadsAFiguresNearestPicturePart) {
+    const auto figure = [](const char* name, float x, const char* children) {
+        return std::string(R"({"name": ")") + name + R"(", "position": [)" + std::to_string(x) +
+               R"(, 0, 0], "components": [{"type": "Rigidbody2D", "GravityScale": 0},
+               {"type": "NPC", "_shouldMove": false}], "children": [)" +
+               children + "]}";
+    };
+    LoadStreet(
+        figure("Grown", 2, R"({"name": "Sizer", "children": [{"name": "Sprite", "components": [
+                                {"type": "SpriteRenderer", "FlipX": true}]}]})") +
+        "," +
+        figure("Twice", 4, R"({"name": "Sizer", "children": [{"name": "Sprite", "components": [
+                                {"type": "SpriteRenderer", "FlipX": false}]}]},
+                              {"name": "Sprite", "components": [
+                                {"type": "SpriteRenderer", "FlipX": true}]})") +
+        "," + R"({"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]})");
+    Step(1);
+    const auto facing = [this](float x) {
+        for (const BotView::Character& c : BotView::Look(GetScene()).Characters) {
+            if (c.X == x) {
+                return std::optional<bool>(c.IsFacingRight);
+            }
+        }
+        return std::optional<bool>();
+    };
+    EXPECT_EQ(facing(2.0f), true) << "the picture under the sizer";
+    EXPECT_EQ(facing(4.0f), true) << "the child, not the one under the sizer";
+
+    engine::Destroy(*Object("Twice").FindChild("Sprite"));
+    Step(1);
+    EXPECT_EQ(facing(4.0f), false) << "now the one under the sizer";
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The bot and the street's twists: falling stars, the pursuer, the cannon merchant and
 // the mirrored picture, decided from what a player would see, and read from a street.
 
+#include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/text/TextLabel.h"
@@ -235,6 +236,56 @@ TEST_F(BotTwistsViewTest, ReadsStarsTheCounterTheOfferAndTheMirror) {
     EXPECT_FLOAT_EQ(view.Stars[0].X, -1.0f) << "as drawn: mirrored about the camera at 2";
     EXPECT_FLOAT_EQ(view.Merchant.X, 7.0f);
     EXPECT_FLOAT_EQ(view.Mirrored().Merchant.X, -3.0f);
+}
+
+// What the eye keeps of the stage between changes of its structure must not hide what changes
+// in play: a price relabelled, a price bubble replaced, a picture given to an object later.
+TEST_F(BotTwistsViewTest, SeesThePriceAndStarsAsTheyChangeInPlay) {
+    LoadStreet(R"({"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "Late Star", "position": [1, 3, 0]},
+        {"name": "Brekko", "position": [-3, 0, 0], "components": [
+           {"type": "Rigidbody2D", "GravityScale": 0}, {"type": "NPC", "_shouldMove": false}],
+         "children": [{"name": "Sprite", "components": [{"type": "SpriteRenderer"}]},
+                      {"name": "Cannon"},
+                      {"name": "Price Bubble", "children": [
+                        {"name": "Price", "components": [{"type": "TextLabel", "Text": "15"}]}]}]})");
+    Step(1);
+    EXPECT_EQ(BotView::Look(GetScene()).Merchant.Price, 15);
+    EXPECT_TRUE(BotView::Look(GetScene()).Stars.empty());
+
+    Object("Brekko")
+        .FindChild("Price Bubble/Price")
+        ->GetComponent<engine::TextLabel>()
+        ->SetText("20");
+    EXPECT_EQ(BotView::Look(GetScene()).Merchant.Price, 20);
+
+    engine::Destroy(*Object("Brekko").FindChild("Price Bubble"));
+    Step(1);
+    BotView view = BotView::Look(GetScene());
+    EXPECT_FALSE(view.Merchant.IsOffering) << "the bubble is gone";
+    EXPECT_EQ(view.Merchant.Price, Bot::DEFAULT_PRICE);
+    engine::GameObject& bubble =
+        GetScene().CreateObject("Price Bubble", &Object("Brekko").GetTransform());
+    GetScene()
+        .CreateObject("Price", &bubble.GetTransform())
+        .AddComponent<engine::TextLabel>()
+        .SetText("9");
+    view = BotView::Look(GetScene());
+    EXPECT_TRUE(view.Merchant.IsOffering) << "a new bubble";
+    EXPECT_EQ(view.Merchant.Price, 9);
+
+    // Only an object's first picture is what it shows.
+    engine::GameObject& late = Object("Late Star");
+    late.AddComponent<engine::SpriteRenderer>().Sprite.Path = "art/candy/sheet.json#candy";
+    late.AddComponent<engine::SpriteRenderer>().Sprite.Path = "art/twists/sheet.json#star";
+    Step(1);
+    EXPECT_TRUE(BotView::Look(GetScene()).Stars.empty());
+    late.GetComponent<engine::SpriteRenderer>()->Sprite.Path = "art/twists/sheet.json#star";
+    GetScene().CreateObject("Marker"); // the structure changes
+    Step(1);
+    view = BotView::Look(GetScene());
+    ASSERT_EQ(view.Stars.size(), 1u);
+    EXPECT_FLOAT_EQ(view.Stars[0].X, 1.0f);
 }
 
 } // namespace
