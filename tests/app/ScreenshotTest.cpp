@@ -1,6 +1,7 @@
 // Runs the program itself to take screenshots, with no display and under Xvfb.
 
 #include "engine/render/ImageFile.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,10 @@
 
 namespace {
 
+// A folder of this run's own, so that suites run side by side never share a picture.
 std::string Shot(const std::string& name) {
-    return (std::filesystem::path(::testing::TempDir()) / name).string();
+    static const testing_support::TempFolder folder("candy-screenshots");
+    return (folder / name).string();
 }
 
 int RunCommand(const std::string& command) {

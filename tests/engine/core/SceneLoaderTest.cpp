@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "support/TempFolder.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -204,7 +205,8 @@ TEST_F(SceneLoaderTest, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
 }
 
 TEST_F(SceneLoaderTest, LoadingByNameHappensAtTheEndOfTheFrameAndRecreatesEveryObject) {
-    const std::string folder = ::testing::TempDir() + "/candy_scene_test";
+    const testing_support::TempFolder scratch("candy-scene");
+    const std::string folder = scratch.Path().string();
     std::filesystem::create_directories(folder + "/scenes");
     {
         std::ofstream out(folder + "/scenes/Stage.scene.json");
