@@ -3,6 +3,7 @@
 #include "engine/core/JsonInput.h"
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -22,7 +23,7 @@ const json* JsonFieldReader::Take(std::string_view name) {
     if (it == _values.end()) {
         return nullptr;
     }
-    _used.emplace(name);
+    _used.push_back(&*it);
     return &*it;
 }
 
@@ -280,12 +281,15 @@ void JsonFieldReader::OnRecord(std::string_view name, RecordSlot& record) {
     reader.ReportUnknownKeys({});
 }
 
-void JsonFieldReader::ReportUnknownKeys(const std::set<std::string>& reserved) {
+void JsonFieldReader::ReportUnknownKeys(std::initializer_list<std::string_view> reserved) {
     if (!_values.is_object()) {
         return;
     }
     for (auto it = _values.begin(); it != _values.end(); ++it) {
-        if (!reserved.count(it.key()) && !_used.count(it.key())) {
+        const bool isReserved =
+            std::find(reserved.begin(), reserved.end(), it.key()) != reserved.end();
+        const bool isUsed = std::find(_used.begin(), _used.end(), &it.value()) != _used.end();
+        if (!isReserved && !isUsed) {
             _errors.push_back(_location + ": unknown field '" + it.key() + "'");
         }
     }
