@@ -15,7 +15,20 @@ JsonFieldReader::JsonFieldReader(const json& values, const ReferenceContext& con
                                  std::string location, std::vector<std::string>& errors)
     : _values(values), _context(context), _location(std::move(location)), _errors(errors) {}
 
+JsonFieldReader::JsonFieldReader(const json& element, std::string_view elementName,
+                                 const ReferenceContext& context, std::string location,
+                                 std::vector<std::string>& errors)
+    : _values(element), _context(context), _location(std::move(location)), _errors(errors),
+      _element(&element), _elementName(elementName) {}
+
 const json* JsonFieldReader::Take(std::string_view name) {
+    if (_element) {
+        if (name != _elementName) {
+            return nullptr;
+        }
+        _used.push_back(_element);
+        return _element;
+    }
     if (!_values.is_object()) {
         return nullptr;
     }
@@ -259,9 +272,7 @@ void JsonFieldReader::OnList(std::string_view name, ListSlot& list) {
     list.Resize(j->size());
     for (size_t i = 0; i < j->size(); ++i) {
         const std::string element = std::string(name) + "[" + std::to_string(i) + "]";
-        json wrapper = json::object();
-        wrapper[element] = (*j)[i];
-        JsonFieldReader reader(wrapper, _context, _location, _errors);
+        JsonFieldReader reader((*j)[i], element, _context, _location, _errors);
         list.VisitElement(i, reader, element);
     }
 }
@@ -282,6 +293,13 @@ void JsonFieldReader::OnRecord(std::string_view name, RecordSlot& record) {
 }
 
 void JsonFieldReader::ReportUnknownKeys(std::initializer_list<std::string_view> reserved) {
+    if (_element) {
+        if (_used.empty() &&
+            std::find(reserved.begin(), reserved.end(), _elementName) == reserved.end()) {
+            _errors.push_back(_location + ": unknown field '" + std::string(_elementName) + "'");
+        }
+        return;
+    }
     if (!_values.is_object()) {
         return;
     }

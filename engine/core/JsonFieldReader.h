@@ -46,6 +46,11 @@ protected:
     void OnRecord(std::string_view name, RecordSlot& record) override;
 
 private:
+    // Reads one element of a list as if it were the only field, named element.
+    JsonFieldReader(const nlohmann::json& element, std::string_view elementName,
+                    const ReferenceContext& context, std::string location,
+                    std::vector<std::string>& errors);
+
     const nlohmann::json* Take(std::string_view name);
     void Fail(std::string_view name, const std::string& problem);
 
@@ -53,6 +58,9 @@ private:
     const ReferenceContext& _context;
     std::string _location;
     std::vector<std::string>& _errors;
+    // Set for a list element's reader: its one value (in place, not copied) and its name.
+    const nlohmann::json* _element = nullptr;
+    std::string_view _elementName;
     // The values fields claimed, by address: a key is unknown when its value is not here.
     // A component has a handful of fields, so a short list beats a set of copied names.
     std::vector<const nlohmann::json*> _used;
