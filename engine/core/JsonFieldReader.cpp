@@ -3,6 +3,7 @@
 #include "engine/core/JsonInput.h"
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -14,7 +15,20 @@ JsonFieldReader::JsonFieldReader(const json& values, const ReferenceContext& con
                                  std::string location, std::vector<std::string>& errors)
     : _values(values), _context(context), _location(std::move(location)), _errors(errors) {}
 
+JsonFieldReader::JsonFieldReader(const json& element, std::string_view elementName,
+                                 const ReferenceContext& context, std::string location,
+                                 std::vector<std::string>& errors)
+    : _values(element), _context(context), _location(std::move(location)), _errors(errors),
+      _element(&element), _elementName(elementName) {}
+
 const json* JsonFieldReader::Take(std::string_view name) {
+    if (_element) {
+        if (name != _elementName) {
+            return nullptr;
+        }
+        _used.push_back(_element);
+        return _element;
+    }
     if (!_values.is_object()) {
         return nullptr;
     }
@@ -22,7 +36,7 @@ const json* JsonFieldReader::Take(std::string_view name) {
     if (it == _values.end()) {
         return nullptr;
     }
-    _used.emplace(name);
+    _used.push_back(&*it);
     return &*it;
 }
 
@@ -258,9 +272,7 @@ void JsonFieldReader::OnList(std::string_view name, ListSlot& list) {
     list.Resize(j->size());
     for (size_t i = 0; i < j->size(); ++i) {
         const std::string element = std::string(name) + "[" + std::to_string(i) + "]";
-        json wrapper = json::object();
-        wrapper[element] = (*j)[i];
-        JsonFieldReader reader(wrapper, _context, _location, _errors);
+        JsonFieldReader reader((*j)[i], element, _context, _location, _errors);
         list.VisitElement(i, reader, element);
     }
 }
@@ -280,12 +292,22 @@ void JsonFieldReader::OnRecord(std::string_view name, RecordSlot& record) {
     reader.ReportUnknownKeys({});
 }
 
-void JsonFieldReader::ReportUnknownKeys(const std::set<std::string>& reserved) {
+void JsonFieldReader::ReportUnknownKeys(std::initializer_list<std::string_view> reserved) {
+    if (_element) {
+        if (_used.empty() &&
+            std::find(reserved.begin(), reserved.end(), _elementName) == reserved.end()) {
+            _errors.push_back(_location + ": unknown field '" + std::string(_elementName) + "'");
+        }
+        return;
+    }
     if (!_values.is_object()) {
         return;
     }
     for (auto it = _values.begin(); it != _values.end(); ++it) {
-        if (!reserved.count(it.key()) && !_used.count(it.key())) {
+        const bool isReserved =
+            std::find(reserved.begin(), reserved.end(), it.key()) != reserved.end();
+        const bool isUsed = std::find(_used.begin(), _used.end(), &it.value()) != _used.end();
+        if (!isReserved && !isUsed) {
             _errors.push_back(_location + ": unknown field '" + it.key() + "'");
         }
     }

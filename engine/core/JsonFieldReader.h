@@ -5,8 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <set>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -27,7 +28,7 @@ public:
                     std::string location, std::vector<std::string>& errors);
 
     // Reports every key that no field claimed (reserved keys aside).
-    void ReportUnknownKeys(const std::set<std::string>& reserved);
+    void ReportUnknownKeys(std::initializer_list<std::string_view> reserved);
 
 protected:
     void OnBool(std::string_view name, bool& v) override;
@@ -45,6 +46,11 @@ protected:
     void OnRecord(std::string_view name, RecordSlot& record) override;
 
 private:
+    // Reads one element of a list as if it were the only field, named element.
+    JsonFieldReader(const nlohmann::json& element, std::string_view elementName,
+                    const ReferenceContext& context, std::string location,
+                    std::vector<std::string>& errors);
+
     const nlohmann::json* Take(std::string_view name);
     void Fail(std::string_view name, const std::string& problem);
 
@@ -52,7 +58,12 @@ private:
     const ReferenceContext& _context;
     std::string _location;
     std::vector<std::string>& _errors;
-    std::set<std::string, std::less<>> _used;
+    // Set for a list element's reader: its one value (in place, not copied) and its name.
+    const nlohmann::json* _element = nullptr;
+    std::string_view _elementName;
+    // The values fields claimed, by address: a key is unknown when its value is not here.
+    // A component has a handful of fields, so a short list beats a set of copied names.
+    std::vector<const nlohmann::json*> _used;
 };
 
 GameObject* ResolveReferencePath(const ReferenceContext& context, std::string_view path);

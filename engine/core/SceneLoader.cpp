@@ -7,7 +7,9 @@
 #include "engine/core/JsonInput.h"
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <set>
 
 namespace engine {
@@ -37,6 +39,13 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
     text = std::move(read.Text);
     return true;
 }
+
+// One lookup where contains() and operator[] would make two; templates are built this way
+// many times a round.
+const json* Member(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
 } // namespace
 
 // Builds object hierarchies from their descriptions in three passes: create every
@@ -60,9 +69,9 @@ struct ObjectBuilder {
     std::string Location(const std::string& path) const { return File + ": object '" + path + "'"; }
 
     GameObject* Create(const json& desc, Transform* parent, const std::string& parentPath) {
-        static const std::set<std::string> OBJECT_KEYS = {"name",   "tag",        "layer",
-                                                          "active", "position",   "rotation",
-                                                          "scale",  "components", "children"};
+        static constexpr std::string_view OBJECT_KEYS[] = {"name",   "tag",        "layer",
+                                                           "active", "position",   "rotation",
+                                                           "scale",  "components", "children"};
         if (!desc.is_object()) {
             Errors.push_back(File + ": an object under '" + parentPath + "' is not a JSON object");
             return nullptr;
@@ -72,10 +81,11 @@ struct ObjectBuilder {
                                      ? named->get<std::string>()
                                      : std::string("GameObject");
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        const std::string where = Location(path);
+        // Messages name the object; they are put together only when there is one to give.
         for (auto it = desc.begin(); it != desc.end(); ++it) {
-            if (!OBJECT_KEYS.count(it.key())) {
-                Errors.push_back(where + ": unknown key '" + it.key() + "'");
+            if (std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), it.key()) ==
+                std::end(OBJECT_KEYS)) {
+                Errors.push_back(Location(path) + ": unknown key '" + it.key() + "'");
             }
         }
 
@@ -86,22 +96,22 @@ struct ObjectBuilder {
             object.GetTransform().SetParent(parent, false);
         }
         Entries.push_back({&object, &desc, path});
-        ApplyObjectKeys(object, desc, where);
+        ApplyObjectKeys(object, desc, path);
 
-        if (desc.contains("components")) {
-            const json& components = desc["components"];
+        if (const json* found = Member(desc, "components")) {
+            const json& components = *found;
             if (!components.is_array()) {
-                Errors.push_back(where + ": 'components' must be an array");
+                Errors.push_back(Location(path) + ": 'components' must be an array");
             } else {
                 for (const json& c : components) {
-                    CreateComponent(object, c, where);
+                    CreateComponent(object, c, path);
                 }
             }
         }
-        if (desc.contains("children")) {
-            const json& children = desc["children"];
+        if (const json* found = Member(desc, "children")) {
+            const json& children = *found;
             if (!children.is_array()) {
-                Errors.push_back(where + ": 'children' must be an array");
+                Errors.push_back(Location(path) + ": 'children' must be an array");
             } else {
                 for (const json& child : children) {
                     Create(child, &object.GetTransform(), path);
@@ -111,44 +121,45 @@ struct ObjectBuilder {
         return &object;
     }
 
-    void ApplyObjectKeys(GameObject& object, const json& desc, const std::string& where) {
+    void ApplyObjectKeys(GameObject& object, const json& desc, const std::string& path) {
         auto readVector = [&](const char* key, Vector3& out) {
-            if (!desc.contains(key)) {
+            const json* found = Member(desc, key);
+            if (!found) {
                 return;
             }
-            const json& v = desc[key];
+            const json& v = *found;
             Vector3 read = out;
             if (!v.is_array() || v.size() < 2 || v.size() > 3 || !JsonToFloat(v[0], read.x) ||
                 !JsonToFloat(v[1], read.y) || (v.size() == 3 && !JsonToFloat(v[2], read.z))) {
-                Errors.push_back(where + ": '" + key + "' must be [x, y] or [x, y, z]");
+                Errors.push_back(Location(path) + ": '" + key + "' must be [x, y] or [x, y, z]");
                 return;
             }
             out = read;
         };
-        if (desc.contains("name") && !desc["name"].is_string()) {
-            Errors.push_back(where + ": 'name' must be text");
+        if (const json* name = Member(desc, "name"); name && !name->is_string()) {
+            Errors.push_back(Location(path) + ": 'name' must be text");
         }
-        if (desc.contains("tag")) {
-            if (desc["tag"].is_string()) {
-                object.Tag = desc["tag"].get<std::string>();
+        if (const json* tag = Member(desc, "tag")) {
+            if (tag->is_string()) {
+                object.Tag = tag->get<std::string>();
             } else {
-                Errors.push_back(where + ": 'tag' must be text");
+                Errors.push_back(Location(path) + ": 'tag' must be text");
             }
         }
-        if (desc.contains("layer")) {
+        if (const json* found = Member(desc, "layer")) {
             int layer = -1;
-            if (JsonToInt(desc["layer"], layer) && layer >= 0 && layer < 32) {
+            if (JsonToInt(*found, layer) && layer >= 0 && layer < 32) {
                 object.Layer = layer;
             } else {
-                Errors.push_back(where + ": 'layer' must be a whole number from 0 to 31");
+                Errors.push_back(Location(path) + ": 'layer' must be a whole number from 0 to 31");
             }
         }
-        if (desc.contains("active")) {
-            if (desc["active"].is_boolean()) {
-                object._activeSelf = desc["active"].get<bool>();
+        if (const json* active = Member(desc, "active")) {
+            if (active->is_boolean()) {
+                object._activeSelf = active->get<bool>();
                 object.RefreshActiveInHierarchy();
             } else {
-                Errors.push_back(where + ": 'active' must be true or false");
+                Errors.push_back(Location(path) + ": 'active' must be true or false");
             }
         }
         Vector3 position = Vector3::Zero();
@@ -157,32 +168,33 @@ struct ObjectBuilder {
         readVector("scale", scale);
         object.GetTransform().SetLocalPosition(position);
         object.GetTransform().SetLocalScale(scale);
-        if (desc.contains("rotation")) {
+        if (const json* rotation = Member(desc, "rotation")) {
             float degrees = 0.0f;
-            if (JsonToFloat(desc["rotation"], degrees)) {
+            if (JsonToFloat(*rotation, degrees)) {
                 object.GetTransform().SetLocalRotation(degrees);
             } else {
-                Errors.push_back(where + ": 'rotation' must be a number of degrees");
+                Errors.push_back(Location(path) + ": 'rotation' must be a number of degrees");
             }
         }
     }
 
-    void CreateComponent(GameObject& object, const json& desc, const std::string& where) {
-        if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string()) {
-            Errors.push_back(where + ": a component needs a \"type\"");
+    void CreateComponent(GameObject& object, const json& desc, const std::string& path) {
+        const json* typed = desc.is_object() ? Member(desc, "type") : nullptr;
+        if (!typed || !typed->is_string()) {
+            Errors.push_back(Location(path) + ": a component needs a \"type\"");
             return;
         }
-        const std::string type = desc["type"].get<std::string>();
+        const std::string& type = typed->get_ref<const std::string&>();
         std::unique_ptr<Component> component = ComponentRegistry::Global().Create(type);
         if (!component) {
-            Errors.push_back(where + ": unknown component '" + type + "'");
+            Errors.push_back(Location(path) + ": unknown component '" + type + "'");
             return;
         }
-        if (desc.contains("enabled")) {
-            if (desc["enabled"].is_boolean()) {
-                component->_enabled = desc["enabled"].get<bool>();
+        if (const json* enabled = Member(desc, "enabled")) {
+            if (enabled->is_boolean()) {
+                component->_enabled = enabled->get<bool>();
             } else {
-                Errors.push_back(where + ": component '" + type +
+                Errors.push_back(Location(path) + ": component '" + type +
                                  "': 'enabled' must be true or false");
             }
         }
@@ -191,28 +203,27 @@ struct ObjectBuilder {
 
     void ApplyFields() {
         for (const Entry& e : Entries) {
-            if (!e.Description->contains("components") ||
-                !(*e.Description)["components"].is_array()) {
+            const json* found = Member(*e.Description, "components");
+            if (!found || !found->is_array()) {
                 continue;
             }
-            const json& descriptions = (*e.Description)["components"];
+            const json& descriptions = *found;
             size_t componentIndex = 0;
             for (const json& desc : descriptions) {
-                if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string() ||
-                    !ComponentRegistry::Global().Has(desc["type"].get<std::string>())) {
+                const json* typed = desc.is_object() ? Member(desc, "type") : nullptr;
+                if (!typed || !typed->is_string() ||
+                    !ComponentRegistry::Global().Has(typed->get_ref<const std::string&>())) {
                     continue; // reported when it was created
                 }
+                const std::string& type = typed->get_ref<const std::string&>();
                 Component& component = *e.Object->Components()[componentIndex++];
                 ReferenceContext context{&TargetScene, InstanceRoot, e.Object};
                 JsonFieldReader reader(desc, context,
-                                       Location(e.Path) + ": component '" +
-                                           desc["type"].get<std::string>() + "'",
-                                       Errors);
+                                       Location(e.Path) + ": component '" + type + "'", Errors);
                 component.VisitFields(reader);
                 reader.ReportUnknownKeys({"type", "enabled"});
                 if (std::string problem = component.CheckSettings(); !problem.empty()) {
-                    Errors.push_back(Location(e.Path) + ": component '" +
-                                     desc["type"].get<std::string>() + "': " + problem);
+                    Errors.push_back(Location(e.Path) + ": component '" + type + "': " + problem);
                 }
             }
         }

@@ -80,11 +80,26 @@ RenderResult<Sprite> ParseFrame(const Json& frame, const TexturePtr& texture, fl
     return Result::Ok(s);
 }
 
+RenderResult<std::string> ImageNameOf(const JsonParseResult& parsed) {
+    const Json& root = parsed.Value;
+    if (!parsed.IsOk() || !root.is_object()) {
+        return RenderResult<std::string>::Fail("sprite sheet description is not a JSON object");
+    }
+    if (!root.contains("image") || !root["image"].is_string()) {
+        return RenderResult<std::string>::Ok("");
+    }
+    return RenderResult<std::string>::Ok(root["image"].get<std::string>());
+}
+
 } // namespace
 
 RenderResult<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, TexturePtr texture) {
+    return FromParsed(ParseJson(text), std::move(texture));
+}
+
+RenderResult<SpriteAtlas> SpriteAtlas::FromParsed(const JsonParseResult& parsed,
+                                                  TexturePtr texture) {
     using Result = RenderResult<SpriteAtlas>;
-    const JsonParseResult parsed = ParseJson(text);
     const Json& root = parsed.Value;
     if (!parsed.IsOk() || !root.is_object()) {
         return Result::Fail("sprite sheet description is not a JSON object" +
@@ -116,15 +131,7 @@ RenderResult<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, TexturePtr t
 }
 
 RenderResult<std::string> SpriteAtlas::ImageName(std::string_view text) {
-    const JsonParseResult parsed = ParseJson(text);
-    const Json& root = parsed.Value;
-    if (!parsed.IsOk() || !root.is_object()) {
-        return RenderResult<std::string>::Fail("sprite sheet description is not a JSON object");
-    }
-    if (!root.contains("image") || !root["image"].is_string()) {
-        return RenderResult<std::string>::Ok("");
-    }
-    return RenderResult<std::string>::Ok(root["image"].get<std::string>());
+    return ImageNameOf(ParseJson(text));
 }
 
 RenderResult<SpriteAtlas> SpriteAtlas::Load(TextureCache& cache, const std::string& jsonAssetPath) {
@@ -136,8 +143,9 @@ RenderResult<SpriteAtlas> SpriteAtlas::Load(TextureCache& cache, const std::stri
                                 ? "cannot open sprite sheet description '" + jsonPath.string() + "'"
                                 : read.Error);
     }
-    const std::string json = std::move(read.Text);
-    auto image = ImageName(json);
+    // Parsed once for both the image's name and the frames: sheets are read as a scene loads.
+    const JsonParseResult parsed = ParseJson(read.Text);
+    auto image = ImageNameOf(parsed);
     if (!image) {
         return Result::Fail(jsonAssetPath + ": " + image.Error());
     }
@@ -150,7 +158,7 @@ RenderResult<SpriteAtlas> SpriteAtlas::Load(TextureCache& cache, const std::stri
     if (!texture) {
         return Result::Fail(jsonAssetPath + ": " + texture.Error());
     }
-    auto atlas = Parse(json, texture.Value());
+    auto atlas = FromParsed(parsed, texture.Value());
     if (!atlas) {
         return Result::Fail(jsonAssetPath + ": " + atlas.Error());
     }

@@ -20,6 +20,7 @@
 namespace engine {
 
 class TextureCache;
+struct JsonParseResult;
 
 class SpriteAtlas {
 public:
@@ -41,6 +42,8 @@ public:
     const TexturePtr& Tex() const { return _texture; }
 
 private:
+    static RenderResult<SpriteAtlas> FromParsed(const JsonParseResult& parsed, TexturePtr texture);
+
     TexturePtr _texture;
     std::map<std::string, Sprite, std::less<>> _frames;
 };

@@ -165,3 +165,21 @@ TEST_F(TextureCacheTest, AtlasWithMissingPictureOrFileFails) {
     EXPECT_FALSE(SpriteAtlas::Load(cache, "sheets/lost.json").IsOk());
     EXPECT_FALSE(SpriteAtlas::Load(cache, "sheets/none.json").IsOk());
 }
+
+TEST_F(TextureCacheTest, AtlasLoadReportsWhatIsWrongWithItsDescription) {
+    // The description is read once for both its picture's name and its frames.
+    WriteFile("sheets/broken.json", "{\"image\": ");
+    WriteFile("sheets/wide.json", R"({"image": "good.png",
+        "frames": [{"name": "a", "rect": [0, 0, 8, 8]}, {"name": "b", "rect": [60, 0, 8, 8]}]})");
+    TextureCache cache(Device, Root);
+    auto broken = SpriteAtlas::Load(cache, "sheets/broken.json");
+    ASSERT_FALSE(broken.IsOk());
+    EXPECT_NE(broken.Error().find("sheets/broken.json: sprite sheet description is not a JSON"),
+              std::string::npos)
+        << broken.Error();
+    auto wide = SpriteAtlas::Load(cache, "sheets/wide.json");
+    ASSERT_FALSE(wide.IsOk());
+    EXPECT_NE(wide.Error().find("sheets/wide.json: frame 'b': rect lies outside the sheet"),
+              std::string::npos)
+        << wide.Error();
+}
