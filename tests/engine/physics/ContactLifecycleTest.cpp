@@ -308,6 +308,40 @@ TEST_F(ContactLifecycleTest, ChildColliderBelongsToTheAncestorsBodyAndBothObject
                 1e-3f);
 }
 
+TEST_F(ContactLifecycleTest, AChildColliderMovedToAnotherBodyInAnOverlapTellsItsNewBody) {
+    GameObject& first = Object("First", {0.0f, 0.0f});
+    Body(first, BodyType::Kinematic);
+    Listen(first);
+    GameObject& second = Object("Second", {0.0f, 0.0f});
+    Body(second, BodyType::Kinematic);
+    Listen(second);
+    GameObject& hitBox = Object("HitBox", {0.0f, 0.0f}, &first.GetTransform());
+    Box(hitBox, {1.0f, 1.0f});
+    GameObject& zone = Object("Zone", {0.0f, 0.0f});
+    Box(zone, {4.0f, 4.0f}, true);
+    Listen(zone);
+    // Another pair stays untouched meanwhile, so the step is not one where everything changes.
+    GameObject& bystander = Object("Bystander", {20.0f, 0.0f});
+    Body(bystander, BodyType::Kinematic);
+    Listen(bystander);
+    GameObject& post = Object("Post", {20.0f, 0.0f});
+    Box(post, {1.0f, 1.0f}, true);
+    Box(bystander, {1.0f, 1.0f});
+    Steps(2);
+    EXPECT_EQ(Count("Stay First<-Zone"), 1);
+    EXPECT_EQ(Count("Stay Bystander<-Post"), 1);
+    TakeLines();
+
+    // The overlap goes on, heard by the body it now moves with.
+    hitBox.GetTransform().SetParent(&second.GetTransform());
+    Steps(2);
+    EXPECT_EQ(Count("Stay Second<-Zone"), 2);
+    EXPECT_EQ(Count("Stay First<-Zone"), 0);
+    EXPECT_EQ(Count("Enter Second<-Zone"), 0);
+    EXPECT_EQ(Count("Stay Zone<-HitBox"), 2);
+    EXPECT_EQ(Count("Stay Bystander<-Post"), 2);
+}
+
 TEST_F(ContactLifecycleTest, CollidersFindANewBodyWhenBodiesComeAndGo) {
     GameObject& o = Object("Thing", {1.0f, 2.0f});
     BoxCollider2D& box = Box(o, {1.0f, 1.0f});
