@@ -98,15 +98,21 @@ void GameObject::AwakeAndEnable(Component& c) {
     }
 }
 
-void GameObject::OnHierarchyChanged() {
-    _scene->OnStructureChanged();
+void GameObject::OnHierarchyChanged(Transform* oldParent) {
+    _scene->OnStructureChanged(*this);
+    if (oldParent) {
+        _scene->OnStructureChanged(oldParent->GetGameObject());
+    }
+    if (const Transform* parent = _transform.Parent()) {
+        _scene->OnStructureChanged(parent->GetGameObject());
+    }
 }
 
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->_gameObject = this;
     Component& ref = *component;
     ref._classSlot = component_cast::ClassSlot(typeid(ref));
-    _scene->OnStructureChanged();
+    _scene->OnStructureChanged(*this);
     _components.push_back(std::move(component));
     if (!_isBuilding) {
         AwakeAndEnable(ref);

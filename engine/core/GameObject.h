@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,10 @@ public:
     T* GetComponentInChildren() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
+    // The order the object was put into its scene: never given twice in a scene, and
+    // Scene::Objects() are in this order.
+    std::uint64_t Serial() const { return _serial; }
+
     // A child (or a '/'-separated path of children) by name.
     GameObject* FindChild(std::string_view path) const;
 
@@ -77,8 +82,9 @@ private:
     friend struct ObjectBuilder;
 
     void OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy);
-    // A parent changed: what was worked out from the scene's hierarchy is out of date.
-    void OnHierarchyChanged();
+    // The parent changed (from oldParent): what was worked out from the scene's hierarchy
+    // is out of date.
+    void OnHierarchyChanged(Transform* oldParent);
     // Works the cached ActiveInHierarchy out again, here and below, after a switch or the
     // parent chain changed.
     void RefreshActiveInHierarchy();
@@ -86,6 +92,7 @@ private:
     void AwakeAndEnable(Component& component);
 
     Scene* _scene;
+    std::uint64_t _serial = 0;
     Transform _transform;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;

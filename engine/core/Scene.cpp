@@ -26,9 +26,38 @@ Scene::~Scene() {
     }
 }
 
+void Scene::OnStructureChanged(const GameObject& object, bool removed) {
+    _structureVersion = NextStructureVersion();
+    // Kept for readers that come back now and then; one that stays away this long looks at
+    // everything again anyway.
+    constexpr std::size_t MOST_KEPT = 8192;
+    if (_changes.size() >= MOST_KEPT) {
+        const auto kept = _changes.begin() + MOST_KEPT / 2;
+        _changesFrom = (kept - 1)->Version;
+        _changes.erase(_changes.begin(), kept);
+    }
+    _changes.push_back({_structureVersion, object._serial, &object, removed});
+}
+
+bool Scene::ChangesSince(std::uint64_t since, std::span<const StructureChange>& changes) const {
+    const auto after =
+        std::upper_bound(_changes.begin(), _changes.end(), since,
+                         [](std::uint64_t v, const StructureChange& c) { return v < c.Version; });
+    // Versions are shared by all scenes: only one this scene had, and still keeps the
+    // changes after, can be brought up to date.
+    const bool known =
+        since == _changesFrom || (after != _changes.begin() && (after - 1)->Version == since);
+    if (!known) {
+        return false;
+    }
+    changes = std::span<const StructureChange>(after, _changes.end());
+    return true;
+}
+
 GameObject& Scene::AdoptObject(std::unique_ptr<GameObject> object) {
-    OnStructureChanged();
+    object->_serial = ++_objectSerial;
     _objects.push_back(std::move(object));
+    OnStructureChanged(*_objects.back());
     return *_objects.back();
 }
 
@@ -66,7 +95,7 @@ GameObject& Scene::Instantiate(const TemplateRef& source, Vector3 position, floa
 }
 
 void Scene::MarkForDestruction(GameObject& object) {
-    OnStructureChanged();
+    OnStructureChanged(object);
     object._isDestroying = true;
     for (Transform* child : object.GetTransform().Children()) {
         MarkForDestruction(child->GetGameObject());
@@ -239,7 +268,7 @@ void Scene::FlushDestruction() {
             }
             EndComponent(*c, engine);
             auto& list = c->GetGameObject()._components;
-            OnStructureChanged();
+            OnStructureChanged(c->GetGameObject());
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [c](const auto& p) { return p.get() == c; }),
                        list.end());
@@ -276,15 +305,23 @@ void Scene::FlushDestruction() {
                 engine->Routines().StopAllOnObject(*o);
             }
         }
-        OnStructureChanged();
         for (GameObject* o : doomed) {
             o->_isRemoved = true;
+            OnStructureChanged(*o, true);
         }
         for (GameObject* o : doomed) {
+            if (const Transform* parent = o->GetTransform().Parent()) {
+                if (!parent->GetGameObject()._isRemoved) {
+                    OnStructureChanged(parent->GetGameObject()); // lost a child
+                }
+            }
             o->GetTransform().DetachFromParent();
             for (Transform* child : o->GetTransform().Children()) {
                 child->_parent = nullptr;
                 child->OnParentChanged();
+                if (!child->GetGameObject()._isRemoved) {
+                    OnStructureChanged(child->GetGameObject()); // lost its parent
+                }
                 if (!child->GetGameObject()._isRemoved) {
                     Destroy(child->GetGameObject()); // made in a destruction step: goes too
                 }

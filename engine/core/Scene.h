@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -76,6 +77,23 @@ public:
     // No two scenes, even one after the other, share a version.
     std::uint64_t StructureVersion() const { return _structureVersion; }
 
+    // What changed the structure, so a reader that worked something out from it can bring
+    // that up to date instead of looking at every object again. Each change names one
+    // object: one made, given or losing a component, beginning its destruction, given a new
+    // parent, gaining or losing a child (both parents are named when a child moves), or
+    // removed from the scene. An object is named by its Serial(); Object may be read only
+    // if the object is still in the scene (no later change removed it).
+    struct StructureChange {
+        std::uint64_t Version = 0; // the structure version this change made
+        std::uint64_t Serial = 0;
+        const GameObject* Object = nullptr;
+        bool Removed = false;
+    };
+    // The changes made after `since`, oldest first. False when `since` is not one of this
+    // scene's versions or the scene no longer keeps changes that old: the reader must then
+    // look at every object again.
+    bool ChangesSince(std::uint64_t since, std::span<const StructureChange>& changes) const;
+
     // Templates known to this scene, by name.
     void AddTemplate(std::shared_ptr<const Template> t);
     std::shared_ptr<const Template> FindTemplate(std::string_view name) const;
@@ -126,8 +144,13 @@ private:
         }
         return list.Found;
     }
-    // An object or component came or went, or an object began its destruction.
-    void OnStructureChanged() { _structureVersion = NextStructureVersion(); }
+    // Something changed the structure of this object (see StructureChange).
+    void OnStructureChanged(const GameObject& object, bool removed = false);
+    // Too much changed to say what: readers look at everything again.
+    void OnStructureChanged() {
+        _changesFrom = _structureVersion = NextStructureVersion();
+        _changes.clear();
+    }
     static std::uint64_t NextStructureVersion();
 
     template <class Step>
@@ -149,6 +172,11 @@ private:
     std::uint64_t _timedSequence = 0;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> _templates;
     std::uint64_t _structureVersion = NextStructureVersion();
+    std::uint64_t _objectSerial = 0;
+    // The changes after _changesFrom, oldest first; the oldest half is dropped when too many
+    // pile up with no reader asking.
+    std::vector<StructureChange> _changes;
+    std::uint64_t _changesFrom = _structureVersion;
     mutable std::vector<TypeList> _typeLists;
     // The components that have each per-step callback (ForEachRunnable).
     struct StepList {

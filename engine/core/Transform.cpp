@@ -166,6 +166,7 @@ void Transform::SetParent(Transform* parent, bool bWorldPositionStays) {
     // Version() sums the chain: leaving a parent takes its share away, so step past
     // everything this transform counted before, or the sum could come out the same.
     const unsigned before = Version();
+    Transform* const oldParent = _parent;
     DetachFromParent();
     _parent = parent;
     if (parent) {
@@ -177,7 +178,7 @@ void Transform::SetParent(Transform* parent, bool bWorldPositionStays) {
         SetRotation(worldRotation);
     }
     _version += before + 1;
-    _owner->OnHierarchyChanged();
+    _owner->OnHierarchyChanged(oldParent);
     _owner->OnHierarchyActiveMaybeChanged(wasActive);
 }
 

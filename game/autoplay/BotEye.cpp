@@ -14,11 +14,14 @@
 #include "game/player/PlayerController.h"
 #include "game/round/C.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -190,72 +193,236 @@ void FindAllParts(SeenObject& s) {
     s.PriceLabel = price ? price->GetComponent<engine::TextLabel>() : nullptr;
 }
 
-} // namespace
+// An object drawn by a sprite, and whether its picture was the star's when last looked at.
+// What picture an object shows may change in play, so at every change of the structure these
+// are looked at again for a star that came or went.
+struct Pictured {
+    std::uint64_t Serial = 0;
+    const engine::GameObject* Object = nullptr;
+    const engine::SpriteRenderer* Sprite = nullptr;
+    bool IsStar = false;
+};
 
-const SeenStage& SeenObjects(const engine::Scene& scene) {
-    // Scene structure versions are never shared, not even by one scene after another, so
-    // the version alone says whether the list is still this scene's as it stands.
-    thread_local std::uint64_t seenVersion = ~std::uint64_t{0};
-    thread_local SeenStage seen;
-    if (scene.StructureVersion() == seenVersion) {
-        return seen;
+bool IsStarPicture(const engine::SpriteRenderer& sprite) {
+    return sprite.Sprite.Path.ends_with(STAR_FRAME);
+}
+
+// What the eye makes of one object, or nothing when neither list shows it; an object drawn by
+// a sprite is added to `pictured` either way.
+bool Examine(const engine::GameObject& object, SeenObject& s, std::vector<Pictured>& pictured) {
+    // The first component of each kind, as GetComponent would find it, in one walk over
+    // the components: most are none of these kinds, which their class tells at once.
+    FirstOfEachKind first;
+    for (const auto& component : object.Components()) {
+        const std::uint8_t kinds = KindsOf(*component);
+        if (kinds == 0) {
+            continue;
+        }
+        Component& c = *component;
+        TakeFirst(first.Player, c, kinds, KIND_PLAYER);
+        TakeFirst(first.Camera, c, kinds, KIND_CAMERA);
+        TakeFirst(first.Character, c, kinds, KIND_CHARACTER);
+        TakeFirst(first.FlyingWeb, c, kinds, KIND_WEB);
+        TakeFirst(first.LooseCandy, c, kinds, KIND_CANDY);
+        TakeFirst(first.Gift, c, kinds, KIND_GIFT);
+        TakeFirst(first.Sprite, c, kinds, KIND_SPRITE);
+        TakeFirst(first.Text, c, kinds, KIND_TEXT);
     }
+    const bool isTree = object.CompareTag(C::TAG_TREE);
+    const bool isCandyCounter = object.Name == CANDY_COUNTER;
+    // Pictures are given when an object is made; a star comes from the star template.
+    const bool mayBeStar = first.Sprite && IsStarPicture(*first.Sprite);
+    if (first.Sprite) {
+        pictured.push_back({object.Serial(), &object, first.Sprite, mayBeStar});
+    }
+    if (!mayBeStar && !isCandyCounter && !isTree && !first.Player && !first.Camera &&
+        !first.Character && !first.FlyingWeb && !first.LooseCandy) {
+        return false;
+    }
+    s = SeenObject{};
+    s.Object = &object;
+    s.Serial = object.Serial();
+    s.Player = first.Player;
+    s.Camera = first.Camera;
+    s.Character = first.Character;
+    s.FlyingWeb = first.FlyingWeb;
+    s.LooseCandy = first.LooseCandy;
+    s.Gift = first.Gift;
+    s.Sprite = first.Sprite;
+    s.Text = first.Text;
+    s.IsTree = isTree;
+    s.IsCandyCounter = isCandyCounter;
+    s.MayBeStar = mayBeStar;
+    if (s.Character) {
+        FindAllParts(s);
+    }
+    return true;
+}
+
+bool OnTwists(const SeenObject& s) {
+    return s.MayBeStar || s.Camera || s.IsCandyCounter;
+}
+bool OnStreet(const SeenObject& s) {
+    return s.Player || s.Camera || s.Character || s.FlyingWeb || s.LooseCandy || s.IsTree;
+}
+
+void FindStreetCameras(SeenStage& seen) {
+    seen.StreetCameras.clear();
+    for (std::size_t i = 0; i < seen.Street.size(); ++i) {
+        if (seen.Street[i].Camera && !seen.Street[i].Player) {
+            seen.StreetCameras.push_back(i);
+        }
+    }
+}
+
+void LookAtEverything(const engine::Scene& scene, SeenStage& seen,
+                      std::vector<Pictured>& pictured) {
     seen.Street.clear();
     seen.Twists.clear();
-    seen.StreetCameras.clear();
+    pictured.clear();
+    SeenObject s;
     for (const auto& object : scene.Objects()) {
-        // The first component of each kind, as GetComponent would find it, in one walk over
-        // the components: most are none of these kinds, which their class tells at once.
-        FirstOfEachKind first;
-        for (const auto& component : object->Components()) {
-            const std::uint8_t kinds = KindsOf(*component);
-            if (kinds == 0) {
-                continue;
-            }
-            Component& c = *component;
-            TakeFirst(first.Player, c, kinds, KIND_PLAYER);
-            TakeFirst(first.Camera, c, kinds, KIND_CAMERA);
-            TakeFirst(first.Character, c, kinds, KIND_CHARACTER);
-            TakeFirst(first.FlyingWeb, c, kinds, KIND_WEB);
-            TakeFirst(first.LooseCandy, c, kinds, KIND_CANDY);
-            TakeFirst(first.Gift, c, kinds, KIND_GIFT);
-            TakeFirst(first.Sprite, c, kinds, KIND_SPRITE);
-            TakeFirst(first.Text, c, kinds, KIND_TEXT);
+        if (!Examine(*object, s, pictured)) {
+            continue;
         }
-        const bool isTree = object->CompareTag(C::TAG_TREE);
-        const bool isCandyCounter = object->Name == CANDY_COUNTER;
-        // Pictures are given when an object is made; a star comes from the star template.
-        const bool mayBeStar = first.Sprite && first.Sprite->Sprite.Path.ends_with(STAR_FRAME);
-        if (!mayBeStar && !isCandyCounter && !isTree && !first.Player && !first.Camera &&
-            !first.Character && !first.FlyingWeb && !first.LooseCandy) {
-            continue; // neither list shows it
-        }
-        SeenObject s;
-        s.Object = object.get();
-        s.Player = first.Player;
-        s.Camera = first.Camera;
-        s.Character = first.Character;
-        s.FlyingWeb = first.FlyingWeb;
-        s.LooseCandy = first.LooseCandy;
-        s.Gift = first.Gift;
-        s.Sprite = first.Sprite;
-        s.Text = first.Text;
-        s.IsTree = isTree;
-        s.IsCandyCounter = isCandyCounter;
-        s.MayBeStar = mayBeStar;
-        if (s.Character) {
-            FindAllParts(s);
-        }
-        if (s.MayBeStar || s.Camera || s.IsCandyCounter) {
+        if (OnTwists(s)) {
             seen.Twists.push_back(s);
         }
-        if (s.Player || s.Camera || s.Character || s.FlyingWeb || s.LooseCandy || s.IsTree) {
-            if (s.Camera && !s.Player) {
-                seen.StreetCameras.push_back(seen.Street.size());
-            }
+        if (OnStreet(s)) {
             seen.Street.push_back(std::move(s));
         }
     }
+    FindStreetCameras(seen);
+}
+
+// Each list keeps the objects not looked at again, and takes in those looked at again (in
+// the scene's order, as `fresh` is), by their place in the scene.
+void MergeInto(std::vector<SeenObject>& list, const std::vector<std::uint64_t>& redone,
+               std::vector<SeenObject>& fresh) {
+    std::erase_if(list, [&](const SeenObject& s) {
+        return std::binary_search(redone.begin(), redone.end(), s.Serial);
+    });
+    if (fresh.empty()) {
+        return;
+    }
+    thread_local std::vector<SeenObject> merged;
+    merged.clear();
+    merged.reserve(list.size() + fresh.size());
+    auto a = list.begin();
+    auto b = fresh.begin();
+    while (a != list.end() || b != fresh.end()) {
+        if (b == fresh.end() || (a != list.end() && a->Serial < b->Serial)) {
+            merged.push_back(std::move(*a++));
+        } else {
+            merged.push_back(std::move(*b++));
+        }
+    }
+    list.swap(merged);
+}
+
+// Brings the lists up to date with the changes: what was removed leaves them, and each object
+// that changed is looked at again, with its ancestors (a character's parts are worked out
+// from everything below it).
+void LookAtChanges(std::span<const engine::Scene::StructureChange> changes, SeenStage& seen,
+                   std::vector<Pictured>& pictured) {
+    thread_local std::vector<std::uint64_t> removed;
+    thread_local std::vector<std::pair<std::uint64_t, const engine::GameObject*>> changed;
+    removed.clear();
+    changed.clear();
+    for (const auto& change : changes) {
+        if (change.Removed) {
+            removed.push_back(change.Serial);
+        }
+    }
+    std::sort(removed.begin(), removed.end());
+    for (const auto& change : changes) {
+        if (change.Removed || std::binary_search(removed.begin(), removed.end(), change.Serial)) {
+            continue; // gone by now: not to be read
+        }
+        for (const engine::GameObject* o = change.Object; o;) {
+            changed.emplace_back(o->Serial(), o);
+            const engine::Transform* parent = o->GetTransform().Parent();
+            o = parent ? &parent->GetGameObject() : nullptr;
+        }
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    const auto isChanged = [](std::uint64_t serial) {
+        const auto at =
+            std::lower_bound(changed.begin(), changed.end(),
+                             std::pair<std::uint64_t, const engine::GameObject*>(serial, nullptr));
+        return at != changed.end() && at->first == serial;
+    };
+    // Pictures that turned into the star's or from it, on objects not changed otherwise (the
+    // others are looked at again anyway, and a removed one's sprite is not to be read).
+    const std::size_t changedBefore = changed.size();
+    for (const Pictured& p : pictured) {
+        if (!std::binary_search(removed.begin(), removed.end(), p.Serial) && !isChanged(p.Serial) &&
+            IsStarPicture(*p.Sprite) != p.IsStar) {
+            changed.emplace_back(p.Serial, p.Object);
+        }
+    }
+    if (changed.size() != changedBefore) {
+        std::sort(changed.begin(), changed.end());
+    }
+
+    thread_local std::vector<std::uint64_t> redone;
+    thread_local std::vector<SeenObject> street;
+    thread_local std::vector<SeenObject> twists;
+    redone.clear();
+    street.clear();
+    twists.clear();
+    redone.assign(removed.begin(), removed.end());
+    for (const auto& entry : changed) {
+        redone.push_back(entry.first);
+    }
+    std::sort(redone.begin(), redone.end());
+    std::erase_if(pictured, [](const Pictured& p) {
+        return std::binary_search(redone.begin(), redone.end(), p.Serial);
+    });
+    SeenObject s;
+    for (const auto& [serial, object] : changed) {
+        if (!Examine(*object, s, pictured)) {
+            continue;
+        }
+        if (OnTwists(s)) {
+            twists.push_back(s);
+        }
+        if (OnStreet(s)) {
+            street.push_back(std::move(s));
+        }
+    }
+    MergeInto(seen.Street, redone, street);
+    MergeInto(seen.Twists, redone, twists);
+    FindStreetCameras(seen);
+}
+
+} // namespace
+
+SeenStage SeenObjectsAfresh(const engine::Scene& scene) {
+    SeenStage seen;
+    std::vector<Pictured> pictured;
+    LookAtEverything(scene, seen, pictured);
+    return seen;
+}
+
+const SeenStage& SeenObjects(const engine::Scene& scene) {
+    thread_local const engine::Scene* seenScene = nullptr;
+    thread_local std::uint64_t seenVersion = ~std::uint64_t{0};
+    thread_local SeenStage seen;
+    thread_local std::vector<Pictured> pictured;
+    if (&scene == seenScene && scene.StructureVersion() == seenVersion) {
+        return seen;
+    }
+    // A scene answers only for versions it had, so another scene at the same address is
+    // looked at afresh.
+    std::span<const engine::Scene::StructureChange> changes;
+    if (&scene == seenScene && scene.ChangesSince(seenVersion, changes)) {
+        LookAtChanges(changes, seen, pictured);
+    } else {
+        LookAtEverything(scene, seen, pictured);
+    }
+    seenScene = &scene;
     seenVersion = scene.StructureVersion();
     return seen;
 }

@@ -5,6 +5,7 @@
 // an object is switched on, where it stands and what it shows are still read every frame.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@ class Web;
 
 struct SeenObject {
     const engine::GameObject* Object = nullptr;
+    std::uint64_t Serial = 0; // the object's place in the scene's order
     // The object's first component of each kind, or nullptr.
     const PlayerController* Player = nullptr;
     const engine::Camera* Camera = nullptr;
@@ -83,6 +85,10 @@ struct SeenStage {
 // changes (an object or component comes or goes, an object changes its parent or begins its
 // destruction). Names, tags and sprite sheets are set when an object is made and never
 // change in play, so what depends on them is found once too.
+// After a change the lists are brought up to date from the scene's record of what changed,
+// or made afresh when it reaches back too little.
 const SeenStage& SeenObjects(const engine::Scene& scene);
+// The lists made afresh, looking at every object: what SeenObjects must always agree with.
+SeenStage SeenObjectsAfresh(const engine::Scene& scene);
 
 } // namespace game

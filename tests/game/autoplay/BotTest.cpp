@@ -3,7 +3,9 @@
 #include "game/autoplay/Bot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/autoplay/BotEye.h"
 #include "game/npc/StreetFixture.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +267,87 @@ TEST_F(BotViewTest, ReadsAFiguresNearestPicturePart) {
     engine::Destroy(*Object("Twice").FindChild("Sprite"));
     Step(1);
     EXPECT_EQ(facing(4.0f), false) << "now the one under the sizer";
+}
+
+// The eye brings its lists up to date from what changed in the scene: through characters
+// made, losing and gaining parts (a part moved from one figure to another, one that hurts, a
+// mouth under a sizer), candies coming and going, they must always equal the lists made
+// afresh from every object.
+void ExpectSameStage(const game::SeenStage& kept, const game::SeenStage& afresh, int when) {
+    const auto same = [when](const std::vector<game::SeenObject>& a,
+                             const std::vector<game::SeenObject>& b) {
+        ASSERT_EQ(a.size(), b.size()) << when;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const game::SeenObject& x = a[i];
+            const game::SeenObject& y = b[i];
+            EXPECT_EQ(x.Object, y.Object) << when << " " << i;
+            EXPECT_EQ(x.Serial, y.Serial) << when;
+            EXPECT_EQ(x.Player, y.Player) << when;
+            EXPECT_EQ(x.Camera, y.Camera) << when;
+            EXPECT_EQ(x.Character, y.Character) << when;
+            EXPECT_EQ(x.FlyingWeb, y.FlyingWeb) << when;
+            EXPECT_EQ(x.LooseCandy, y.LooseCandy) << when;
+            EXPECT_EQ(x.Gift, y.Gift) << when;
+            EXPECT_EQ(x.Sprite, y.Sprite) << when;
+            EXPECT_EQ(x.Text, y.Text) << when;
+            EXPECT_EQ(x.IsTree, y.IsTree) << when;
+            EXPECT_EQ(x.IsCandyCounter, y.IsCandyCounter) << when;
+            EXPECT_EQ(x.MayBeStar, y.MayBeStar) << when;
+            EXPECT_EQ(x.SpritePart, y.SpritePart) << when << " " << x.Object->Name;
+            EXPECT_EQ(x.SpritePartRenderer, y.SpritePartRenderer) << when;
+            EXPECT_EQ(x.EmotePart, y.EmotePart) << when;
+            EXPECT_EQ(x.EmotePartRenderer, y.EmotePartRenderer) << when;
+            EXPECT_EQ(x.HasDamagePart, y.HasDamagePart) << when << " " << x.Object->Name;
+            EXPECT_EQ(x.HasCannon, y.HasCannon) << when;
+            EXPECT_EQ(x.Look, y.Look) << when;
+            EXPECT_EQ(x.Mouths, y.Mouths) << when << " " << x.Object->Name;
+            EXPECT_EQ(x.PriceBubble, y.PriceBubble) << when;
+            EXPECT_EQ(x.PriceLabel, y.PriceLabel) << when;
+        }
+    };
+    same(kept.Street, afresh.Street);
+    same(kept.Twists, afresh.Twists);
+    EXPECT_EQ(kept.StreetCameras, afresh.StreetCameras) << when;
+}
+
+TEST_F(BotViewTest, TheEyesKeptListsAlwaysEqualListsMadeAfresh) {
+    LoadStreet(Character("Ann", 2, "NPC", R"("_shouldMove": false)") + "," +
+               Character("Bob", 5, "NPC", R"("_shouldMove": false)") + "," +
+               R"({"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+                  {"name": "Tree", "tag": "Tree", "position": [3, 0, 2]})");
+    Step(1);
+    engine::Scene& scene = GetScene();
+    int when = 0;
+    const auto check = [&] {
+        ++when;
+        const game::SeenStage& kept = game::SeenObjects(GetScene());
+        ExpectSameStage(kept, game::SeenObjectsAfresh(GetScene()), when);
+    };
+    check();
+    engine::GameObject& club = scene.CreateObject("Club", &Object("Ann").GetTransform());
+    club.Tag = "Damage";
+    check();
+    club.GetTransform().SetParent(&Object("Bob").GetTransform(), false);
+    check();
+    engine::GameObject& sizer = scene.CreateObject("Sizer", &Object("Ann").GetTransform());
+    engine::GameObject& mouth = scene.CreateObject("Mouth", &sizer.GetTransform());
+    check();
+    mouth.AddComponent<engine::BoxCollider2D>();
+    check();
+    engine::Destroy(*Object("Ann").FindChild("Sprite"));
+    Step(1);
+    check();
+    sizer.GetTransform().SetParent(nullptr, false);
+    check();
+    engine::Instantiate(Stage().GetRandomCandyTemplate(), {1, 0, 0});
+    engine::Instantiate(Stage().GetRandomCandyTemplate(), {4, 0, 0});
+    check();
+    engine::Destroy(Object("Bob"));
+    Step(1);
+    check();
+    LoadStreet(Character("Cid", 1, "NPC", R"("_shouldMove": false)"));
+    Step(1);
+    check();
 }
 
 } // namespace
