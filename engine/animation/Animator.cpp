@@ -148,6 +148,7 @@ AnimatedVisual* Animator::VisualOf(TrackTarget& target) {
     if (target.VisualVersion != version) {
         target.Visual = object.GetComponent<AnimatedVisual>();
         target.VisualVersion = version;
+        target.ShownFrameState = 0; // maybe another visual now
     }
     return target.Visual;
 }
@@ -192,9 +193,23 @@ void Animator::SetSpriteFrame(std::string_view path, std::string_view frameName)
         return;
     }
     AnimatedVisual* visual = VisualOf(*track);
-    if (!visual || !visual->SetAnimatedFrame(frameName)) {
+    if (!visual) {
         ReportMissingFrame(path, frameName);
+        return;
     }
+    if (track->ShownFrameState != 0 && track->ShownFrame == frameName.data() &&
+        track->ShownFrameLength == frameName.size() &&
+        visual->AnimatedFrameState() == track->ShownFrameState) {
+        return; // still showing it
+    }
+    if (!visual->SetAnimatedFrame(frameName)) {
+        track->ShownFrameState = 0;
+        ReportMissingFrame(path, frameName);
+        return;
+    }
+    track->ShownFrame = frameName.data();
+    track->ShownFrameLength = frameName.size();
+    track->ShownFrameState = visual->AnimatedFrameState();
 }
 
 void Animator::ReportMissingFrame(std::string_view path, std::string_view frameName) {
