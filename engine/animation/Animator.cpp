@@ -168,15 +168,26 @@ GameObject* Animator::ResolveByName(std::string_view path) {
     return found;
 }
 
-Vector3 Animator::RestScale(TrackTarget& target) {
-    if (!target.Rest) {
-        const std::string_view path(target.Path ? target.Path : "", target.Length);
-        auto it = _restScales.find(path);
-        if (it == _restScales.end()) {
-            it = _restScales.emplace(std::string(path), target.Object->GetTransform().LocalScale())
-                     .first;
-        }
-        target.Rest = &it->second;
+namespace {
+
+// The entry of path, made from scale the first time: once per path and animator.
+[[gnu::noinline]] const Vector3* KeepRestScale(std::map<std::string, Vector3, std::less<>>& scales,
+                                               std::string_view path, Vector3 scale) {
+    auto it = scales.find(path);
+    if (it == scales.end()) {
+        it = scales.emplace(std::string(path), scale).first;
+    }
+    return &it->second;
+}
+
+} // namespace
+
+// Every scale track asks every frame; after the first time the answer is kept.
+inline Vector3 Animator::RestScale(TrackTarget& target) {
+    if (!target.Rest) [[unlikely]] {
+        target.Rest = KeepRestScale(_restScales,
+                                    std::string_view(target.Path ? target.Path : "", target.Length),
+                                    target.Object->GetTransform().LocalScale());
     }
     return *target.Rest;
 }
