@@ -5,6 +5,7 @@
 
 #include "engine/math/Color.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace engine {
@@ -16,6 +17,10 @@ public:
     virtual void SetAnimatedColor(const Color& color) = 0;
     // False when the visual has no frame of that name (the Animator logs it once).
     virtual bool SetAnimatedFrame(std::string_view) { return false; }
+    // Names the frame state a successful SetAnimatedFrame left behind: while the answer stays
+    // the one given right after it, asking for that frame again would change nothing, so the
+    // Animator, which asks every frame, can leave it. 0 means "cannot tell: ask".
+    virtual std::uint64_t AnimatedFrameState() const { return 0; }
 };
 
 } // namespace engine

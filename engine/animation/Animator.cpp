@@ -148,6 +148,7 @@ AnimatedVisual* Animator::VisualOf(TrackTarget& target) {
     if (target.VisualVersion != version) {
         target.Visual = object.GetComponent<AnimatedVisual>();
         target.VisualVersion = version;
+        target.ShownFrameState = 0; // maybe another visual now
     }
     return target.Visual;
 }
@@ -167,15 +168,26 @@ GameObject* Animator::ResolveByName(std::string_view path) {
     return found;
 }
 
-Vector3 Animator::RestScale(TrackTarget& target) {
-    if (!target.Rest) {
-        const std::string_view path(target.Path ? target.Path : "", target.Length);
-        auto it = _restScales.find(path);
-        if (it == _restScales.end()) {
-            it = _restScales.emplace(std::string(path), target.Object->GetTransform().LocalScale())
-                     .first;
-        }
-        target.Rest = &it->second;
+namespace {
+
+// The entry of path, made from scale the first time: once per path and animator.
+[[gnu::noinline]] const Vector3* KeepRestScale(std::map<std::string, Vector3, std::less<>>& scales,
+                                               std::string_view path, Vector3 scale) {
+    auto it = scales.find(path);
+    if (it == scales.end()) {
+        it = scales.emplace(std::string(path), scale).first;
+    }
+    return &it->second;
+}
+
+} // namespace
+
+// Every scale track asks every frame; after the first time the answer is kept.
+inline Vector3 Animator::RestScale(TrackTarget& target) {
+    if (!target.Rest) [[unlikely]] {
+        target.Rest = KeepRestScale(_restScales,
+                                    std::string_view(target.Path ? target.Path : "", target.Length),
+                                    target.Object->GetTransform().LocalScale());
     }
     return *target.Rest;
 }
@@ -192,9 +204,23 @@ void Animator::SetSpriteFrame(std::string_view path, std::string_view frameName)
         return;
     }
     AnimatedVisual* visual = VisualOf(*track);
-    if (!visual || !visual->SetAnimatedFrame(frameName)) {
+    if (!visual) {
         ReportMissingFrame(path, frameName);
+        return;
     }
+    if (track->ShownFrameState != 0 && track->ShownFrame == frameName.data() &&
+        track->ShownFrameLength == frameName.size() &&
+        visual->AnimatedFrameState() == track->ShownFrameState) {
+        return; // still showing it
+    }
+    if (!visual->SetAnimatedFrame(frameName)) {
+        track->ShownFrameState = 0;
+        ReportMissingFrame(path, frameName);
+        return;
+    }
+    track->ShownFrame = frameName.data();
+    track->ShownFrameLength = frameName.size();
+    track->ShownFrameState = visual->AnimatedFrameState();
 }
 
 void Animator::ReportMissingFrame(std::string_view path, std::string_view frameName) {

@@ -63,6 +63,11 @@ private:
         AnimatedVisual* Visual = nullptr;
         std::uint64_t VisualVersion = ~std::uint64_t{0};
         const Vector3* Rest = nullptr; // in _restScales, whose entries never move
+        // The frame name (living in the controller) last written into Visual, and the visual's
+        // AnimatedFrameState() right after: while both hold, writing it again changes nothing.
+        const char* ShownFrame = nullptr;
+        size_t ShownFrameLength = 0;
+        std::uint64_t ShownFrameState = 0;
     };
     void SetSpriteFrame(std::string_view path, std::string_view frameName) override;
     void SetFloat(std::string_view path, animation::AnimationTrack::Property property,

@@ -32,6 +32,7 @@ bool SpriteRenderer::SetAnimatedFrame(std::string_view name) {
         _lastFrame != nullptr && name == _lastFrameName) {
         return true; // already showing it (sheets never change)
     }
+    ++_frameLookups;
     const engine::Sprite* frame = Frames.Value->Find(name);
     if (!frame) {
         return false;

@@ -40,12 +40,21 @@ public:
     engine::Color GetAnimatedColor() const override { return Color; }
     void SetAnimatedColor(const engine::Color& c) override { Color = c; }
     bool SetAnimatedFrame(std::string_view name) override;
+    std::uint64_t AnimatedFrameState() const override {
+        return Frames.Value.get() == _lastFrameAtlas && Sprite.Value.get() == _lastFrame &&
+                       _lastFrame != nullptr
+                   ? _frameLookups
+                   : 0;
+    }
 
 private:
     // The frame an animation last asked for, so asking again every frame finds it at once.
     std::string _lastFrameName;
     const SpriteAtlas* _lastFrameAtlas = nullptr;
     const engine::Sprite* _lastFrame = nullptr;
+    // Grows whenever the three above change, so an unchanged count with the sheet and sprite
+    // still theirs means the name is still the one asked for last.
+    std::uint64_t _frameLookups = 1;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/animation/AnimatedVisual.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorControllerLoader.h"
+#include "engine/render/SpriteRenderer.h"
 
 using namespace engine;
 
@@ -140,6 +141,52 @@ TEST_F(AnimatorComponentTest, ScaleTracksScaleTheObjectsOwnSizeInsteadOfReplacin
     EXPECT_FLOAT_EQ(icon.GetTransform().LocalScale().x, 0.6f) << "an axis not animated stays";
     Step(30);
     EXPECT_FLOAT_EQ(candy.GetTransform().LocalScale().x, 0.0f);
+}
+
+TEST_F(AnimatorComponentTest, AHeldSpriteFrameComesBackWhateverChangedTheSprite) {
+    // The animator leaves a frame it already shows alone; whatever else changes the sprite,
+    // its sheet or its frame, the held frame is shown again in the next update.
+    auto loaded = animation::AnimatorControllerLoader::FromString(R"({
+        "clips": [{"name": "Hold", "tracks": [
+            {"property": "sprite", "keys": [{"time": 0, "value": "open"}]}]}],
+        "states": [{"name": "Hold", "clip": "Hold"}]})",
+                                                                  "frame-test");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+    const char* sheet = R"({"frames": [{"name": "open", "rect": [0, 0, 4, 4]},
+                                       {"name": "shut", "rect": [4, 0, 4, 4]}]})";
+    auto first = SpriteAtlas::Parse(sheet, nullptr);
+    auto second = SpriteAtlas::Parse(sheet, nullptr);
+    ASSERT_TRUE(first.IsOk() && second.IsOk());
+    auto firstSheet = std::make_shared<const SpriteAtlas>(std::move(first).Value());
+    auto secondSheet = std::make_shared<const SpriteAtlas>(std::move(second).Value());
+
+    GameObject& door = GetScene().CreateObject("Door");
+    SpriteRenderer& sprite = door.AddComponent<SpriteRenderer>();
+    sprite.Frames.Value = firstSheet;
+    Animator& animator = door.AddComponent<Animator>();
+    animator.SetController(loaded.Controller);
+    Step(3);
+    EXPECT_EQ(sprite.Sprite.Value.get(), firstSheet->Find("open"));
+
+    ASSERT_TRUE(sprite.SetAnimatedFrame("shut"));
+    Step();
+    EXPECT_EQ(sprite.Sprite.Value.get(), firstSheet->Find("open")) << "after another frame";
+
+    Sprite plain;
+    sprite.SetSprite(plain);
+    Step();
+    EXPECT_EQ(sprite.Sprite.Value.get(), firstSheet->Find("open")) << "after another sprite";
+
+    sprite.Frames.Value = secondSheet;
+    Step();
+    EXPECT_EQ(sprite.Sprite.Value.get(), secondSheet->Find("open")) << "after another sheet";
+
+    sprite.Frames.Value = firstSheet;
+    sprite.Sprite.Value = std::shared_ptr<const Sprite>(firstSheet, firstSheet->Find("shut"));
+    Step();
+    EXPECT_EQ(sprite.Sprite.Value.get(), firstSheet->Find("open")) << "after a frame set by hand";
+    Step(2);
+    EXPECT_EQ(sprite.Sprite.Value.get(), firstSheet->Find("open"));
 }
 
 } // namespace
