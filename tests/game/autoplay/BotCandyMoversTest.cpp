@@ -2,6 +2,7 @@
 // mouths, and how it reads them off a street.
 
 #include "game/autoplay/Bot.h"
+#include "game/autoplay/BotCharacters.h"
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+using bot_test::Walker;
 using game::Bot;
 using game::BotCommand;
 using game::BotView;
@@ -55,13 +57,6 @@ BotView WithGift(BotView view, float x) {
 BotView Hiding(BotView view) {
     view.IsPlayerHiding = true;
     return view;
-}
-
-BotView::Character Walker(float x) {
-    BotView::Character c;
-    c.X = x;
-    c.IsFacingRight = true;
-    return c;
 }
 
 struct Case;

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/autoplay/BotCharacters.h"
 #include "game/autoplay/BotEye.h"
 #include "game/npc/StreetFixture.h"
 
@@ -16,22 +17,11 @@
 
 namespace {
 
+using bot_test::Attacker;
+using bot_test::Walker;
 using game::Bot;
 using game::BotCommand;
 using game::BotView;
-
-BotView::Character Walker(float x, bool bFacingRight) {
-    BotView::Character c;
-    c.X = x;
-    c.IsFacingRight = bFacingRight;
-    return c;
-}
-
-BotView::Character Attacker(float x, bool bFacingRight) {
-    BotView::Character c = Walker(x, bFacingRight);
-    c.IsAttacker = true;
-    return c;
-}
 
 BotView Street(float playerX, bool bPlayerFacingRight, std::vector<BotView::Character> characters,
                std::vector<float> candies = {}, std::vector<float> trees = {}) {

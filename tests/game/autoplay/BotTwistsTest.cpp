@@ -8,6 +8,7 @@
 #include "engine/ui/UIText.h"
 #include "engine/ui/UiComponents.h"
 #include "game/autoplay/Bot.h"
+#include "game/autoplay/BotCharacters.h"
 #include "game/npc/StreetFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +19,14 @@
 
 namespace {
 
+using bot_test::Walker;
 using game::Bot;
 using game::BotCommand;
 using game::BotView;
 
-BotView::Character Walker(float x, bool bFacingRight) {
-    BotView::Character c;
-    c.X = x;
-    c.IsFacingRight = bFacingRight;
-    return c;
-}
-
 BotView::Character Pursuer(float x, bool bFacingRight) {
-    BotView::Character c = Walker(x, bFacingRight);
+    BotView::Character c = bot_test::Attacker(x, bFacingRight);
     c.Id = 9;
-    c.IsAttacker = true;
     c.IsPursuer = true;
     c.Look = "feyrick";
     return c;
