@@ -14,7 +14,6 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Bounds2D.h"
-#include "engine/physics/TriggerSweep.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,7 +89,6 @@ private:
     Vector2 _builtScale;
     Affine2D _builtShapeFrame; // the map from local space to the body's frame
     int _builtLayer = 0;
-    SweepEntry _sweep;             // the trigger sweep's view of it, as of its body's last pose
     std::uint64_t _sweepStamp = 0; // the world's mark while it remakes the sweep's list
     // The scene's structure version when no object up its chain was being destroyed (0: none).
     std::uint64_t _clearChainVersion = 0;

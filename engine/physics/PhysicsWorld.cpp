@@ -420,7 +420,6 @@ void PhysicsWorld::Attach(Collider2D& collider) {
     }
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider._fixture = body->CreateFixture(&def);
-    collider._sweep.Fixture = nullptr; // a new fixture may reuse an old one's memory
     ++_fixtureGeneration;
     collider._attached = owner;
     collider._builtLayer = ValidLayer(collider.GetGameObject().Layer);
@@ -812,71 +811,70 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
     }
     bool hasTrigger = false;
     for (SweepBox& box : _sweep) {
-        Collider2D* collider = box.Collider;
-        SweepEntry& entry = collider->_sweep;
-        const b2Body* body = box.Body;
-        const b2Transform& pose = body->GetTransform();
-        if (entry.PoseX != pose.p.x || entry.PoseY != pose.p.y || entry.PoseSin != pose.q.s ||
-            entry.PoseCos != pose.q.c || entry.Fixture != collider->_fixture) {
-            if (entry.Fixture != collider->_fixture) {
-                DescribeLocalShape(*collider->_fixture, entry.Local); // fixed with its fixture
+        SweepEntry& kept = box.Kept;
+        const b2Body& body = *box.Body;
+        const b2Transform& pose = body.GetTransform();
+        if (!kept.HasPose || kept.PoseX != pose.p.x || kept.PoseY != pose.p.y ||
+            kept.PoseSin != pose.q.s || kept.PoseCos != pose.q.c) {
+            const b2Fixture& fixture = *box.Collider->_fixture;
+            if (!kept.HasPose) {
+                DescribeLocalShape(fixture, kept.Local); // fixed with its fixture
             }
             b2AABB aabb;
-            DescribeShape(*collider->_fixture, entry.Local, entry.Shape, aabb);
-            entry.MinX = aabb.lowerBound.x - SWEEP_MARGIN;
-            entry.MaxX = aabb.upperBound.x + SWEEP_MARGIN;
-            entry.MinY = aabb.lowerBound.y - SWEEP_MARGIN;
-            entry.MaxY = aabb.upperBound.y + SWEEP_MARGIN;
-            entry.Fixture = collider->_fixture;
-            entry.PoseX = pose.p.x;
-            entry.PoseY = pose.p.y;
-            entry.PoseSin = pose.q.s;
-            entry.PoseCos = pose.q.c;
+            DescribeShape(fixture, kept.Local, kept.Shape, aabb);
+            box.MinX = aabb.lowerBound.x - SWEEP_MARGIN;
+            box.MaxX = aabb.upperBound.x + SWEEP_MARGIN;
+            box.MinY = aabb.lowerBound.y - SWEEP_MARGIN;
+            box.MaxY = aabb.upperBound.y + SWEEP_MARGIN;
+            kept.HasPose = true;
+            kept.PoseX = pose.p.x;
+            kept.PoseY = pose.p.y;
+            kept.PoseSin = pose.q.s;
+            kept.PoseCos = pose.q.c;
         }
-        box.MinX = entry.MinX;
-        box.MaxX = entry.MaxX;
-        box.MinY = entry.MinY;
-        box.MaxY = entry.MaxY;
         // Layers, the matrix and body types change without a new fixture.
-        box.Layer = static_cast<std::uint8_t>(collider->_builtLayer);
+        const Collider2D& collider = *box.Collider;
+        box.Layer = static_cast<std::uint8_t>(collider._builtLayer);
         box.Mask = _layerMask[box.Layer];
-        box.IsTrigger = collider->_isTrigger;
-        box.IsStatic = body->GetType() == b2_staticBody;
-        hasTrigger = hasTrigger || box.IsTrigger;
+        box.Sides = static_cast<std::uint8_t>((collider._isTrigger ? SIDE_TRIGGER : 0) |
+                                              (body.GetType() != b2_staticBody ? SIDE_MOVING : 0));
+        hasTrigger = hasTrigger || collider._isTrigger;
     }
     if (!hasTrigger) {
         return;
     }
-    for (size_t i = 1; i < _sweep.size(); ++i) {
-        if (!(_sweep[i - 1].MinX > _sweep[i].MinX)) {
+    SweepBox* const boxes = _sweep.data();
+    const size_t count = _sweep.size();
+    for (size_t i = 1; i < count; ++i) {
+        if (!(boxes[i - 1].MinX > boxes[i].MinX)) {
             continue;
         }
-        const SweepBox moving = _sweep[i];
+        const SweepBox moving = boxes[i];
         size_t j = i;
-        for (; j > 0 && _sweep[j - 1].MinX > moving.MinX; --j) {
-            _sweep[j] = _sweep[j - 1];
+        for (; j > 0 && boxes[j - 1].MinX > moving.MinX; --j) {
+            boxes[j] = boxes[j - 1];
         }
-        _sweep[j] = moving;
+        boxes[j] = moving;
     }
-    for (size_t i = 0; i < _sweep.size(); ++i) {
-        const SweepBox& first = _sweep[i];
-        for (size_t j = i + 1; j < _sweep.size() && _sweep[j].MinX <= first.MaxX; ++j) {
-            const SweepBox& second = _sweep[j];
+    constexpr std::uint8_t BOTH_SIDES = SIDE_TRIGGER | SIDE_MOVING;
+    for (size_t i = 0; i < count; ++i) {
+        const SweepBox& first = boxes[i];
+        for (size_t j = i + 1; j < count && boxes[j].MinX <= first.MaxX; ++j) {
+            const SweepBox& second = boxes[j];
             // The layer matrix is symmetric, so either side may ask it.
-            if (second.MinY > first.MaxY || first.MinY > second.MaxY ||
-                (!first.IsTrigger && !second.IsTrigger) || first.Body == second.Body ||
-                (first.IsStatic && second.IsStatic) || !((first.Mask >> second.Layer) & 1u)) {
+            if (!((first.Mask >> second.Layer) & 1u) ||
+                ((first.Sides | second.Sides) & BOTH_SIDES) != BOTH_SIDES ||
+                first.Body == second.Body || second.MinY > first.MaxY || first.MinY > second.MaxY) {
                 continue;
             }
-            Collider2D* a = first.Collider;
-            Collider2D* b = second.Collider;
             const bool isAFirst = first.Id < second.Id;
-            const EPlain plain = PlainAnswer(a->_sweep.Shape, b->_sweep.Shape);
+            const EPlain plain = PlainAnswer(first.Kept.Shape, second.Kept.Shape);
             if (plain == EPlain::Unsure) {
                 // The trigger asks; of two triggers, the older one.
-                const bool isAAsking = first.IsTrigger && (!second.IsTrigger || isAFirst);
-                const b2Fixture* trigger = (isAAsking ? a : b)->_fixture;
-                const b2Fixture* other = (isAAsking ? b : a)->_fixture;
+                const bool isFirstAsking =
+                    (first.Sides & SIDE_TRIGGER) && (!(second.Sides & SIDE_TRIGGER) || isAFirst);
+                const b2Fixture* trigger = (isFirstAsking ? first : second).Collider->_fixture;
+                const b2Fixture* other = (isFirstAsking ? second : first).Collider->_fixture;
                 if (!b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0,
                                    trigger->GetBody()->GetTransform(),
                                    other->GetBody()->GetTransform())) {
@@ -885,11 +883,9 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
             } else if (plain == EPlain::Apart) {
                 continue;
             }
-            FoundPair& pair = out.emplace_back();
-            pair.A = isAFirst ? first.Id : second.Id;
-            pair.B = isAFirst ? second.Id : first.Id;
-            pair.ColliderA = isAFirst ? a : b;
-            pair.ColliderB = isAFirst ? b : a;
+            const SweepBox& a = isAFirst ? first : second;
+            const SweepBox& b = isAFirst ? second : first;
+            out.push_back({a.Id, b.Id, a.Collider, b.Collider});
         }
     }
     // The sweep's order rarely changes from one step to the next, and with it the order the

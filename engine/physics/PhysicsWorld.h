@@ -200,17 +200,21 @@ private:
                               b2AABB& box);
     static EPlain PlainAnswer(const SweepShape& a, const SweepShape& b);
     // The sweep's list: colliders with fixtures, by the left of their box, laid out together
-    // so the sweep reads neighbours without visiting the colliders.
+    // so the sweep reads neighbours without visiting the colliders. A box is made for a
+    // fixture and leaves with it.
     struct SweepBox {
         float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
-        Collider2D* Collider = nullptr;
         const b2Body* Body = nullptr;
-        std::uint64_t Id = 0;   // the collider's
         std::uint32_t Mask = 0; // the layers its layer collides with
         std::uint8_t Layer = 0;
-        bool IsTrigger = false;
-        bool IsStatic = false;
+        std::uint8_t Sides = 0; // SIDE_TRIGGER, SIDE_MOVING
+        Collider2D* Collider = nullptr;
+        std::uint64_t Id = 0; // the collider's
+        SweepEntry Kept;      // its shape, as of its body's last pose
     };
+    // A pair is tested when one side is a trigger and one is not on a static body.
+    static constexpr std::uint8_t SIDE_TRIGGER = 1;
+    static constexpr std::uint8_t SIDE_MOVING = 2;
     std::vector<SweepBox> _sweep;
     // Last step's overlaps as the sweep found them, and sorted: the same list again sorts the
     // same way (ids name live colliders, so the pointers that go with them are still theirs).

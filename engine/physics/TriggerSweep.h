@@ -1,12 +1,10 @@
 #pragma once
 // What the physics world's trigger sweep knows of a collider's shape in one step: an upright
 // box or a circle in world space (its core, and the skin or radius Box2D adds around it), or
-// neither; and its box, for the sweep along x. Kept by each collider and reused while its
-// body has not moved; what the shape is in its body's frame is kept while its fixture lasts.
+// neither. Kept with the collider's box in the sweep's list and reused while its body has not
+// moved; a box lasts as long as its fixture, and so does what the shape is in its body's frame.
 
 #include <cstdint>
-
-class b2Fixture;
 
 namespace engine {
 
@@ -20,9 +18,8 @@ struct SweepShape {
 struct SweepEntry {
     SweepShape Local; // the shape in its body's frame, as long as the fixture is the same
     SweepShape Shape;
-    float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0; // the shape's box, widened a little
-    // What it was worked out for: the fixture and its body's pose.
-    const b2Fixture* Fixture = nullptr;
+    // The body's pose it was worked out for; a new box has none yet.
+    bool HasPose = false;
     float PoseX = 0, PoseY = 0, PoseSin = 0, PoseCos = 0;
 };
 
