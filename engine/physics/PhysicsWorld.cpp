@@ -208,7 +208,7 @@ void PhysicsWorld::UpdateContinuous() {
 // being switched off). Such a collider touches nothing until it is removed. An object handed
 // to Destroy or given another parent changes its scene's structure version, so a chain found
 // clear stays clear while that version does.
-bool PhysicsWorld::IsLeaving(Collider2D& collider) {
+inline bool PhysicsWorld::IsLeaving(Collider2D& collider) {
     if (!collider.IsActiveAndEnabled()) {
         return true;
     }
@@ -422,6 +422,7 @@ void PhysicsWorld::Attach(Collider2D& collider) {
     collider._fixture = body->CreateFixture(&def);
     ++_fixtureGeneration;
     collider._attached = owner;
+    ++_attachSerial;
     collider._builtLayer = ValidLayer(collider.GetGameObject().Layer);
     collider._builtScale = t.LossyScale();
     const bool isOnChild = owner && &owner->GetGameObject() != &collider.GetGameObject();
@@ -596,8 +597,7 @@ void PhysicsWorld::SyncColliders() {
                       t.LossyScale() != collider->_builtScale;
         }
         if (isStale) {
-            Detach(*collider);
-            Attach(*collider);
+            RebuildInPlace(*collider);
             continue;
         }
         const int layer = ValidLayer(collider->GetGameObject().Layer);
@@ -605,6 +605,29 @@ void PhysicsWorld::SyncColliders() {
             collider->_builtLayer = layer;
             collider->_fixture->Refilter();
         }
+    }
+}
+
+// A child collider moved on its body, or scaled, is built again every few steps: it stays
+// where it was in the sweep's list instead of the list being remade, and while it stays with
+// the same body, the bodies of its pairs stand.
+void PhysicsWorld::RebuildInPlace(Collider2D& collider) {
+    const Rigidbody2D* before = collider._attached;
+    const std::uint64_t attachSerial = _attachSerial;
+    const bool isSweepCurrent = _sweepGeneration == _fixtureGeneration;
+    const auto box = std::find_if(_sweep.begin(), _sweep.end(), [&collider](const SweepBox& b) {
+        return b.Collider == &collider;
+    });
+    Detach(collider);
+    Attach(collider);
+    if (collider._attached == before) {
+        _attachSerial = attachSerial;
+    }
+    if (isSweepCurrent && box != _sweep.end() && collider._fixture) {
+        box->Collider = &collider;
+        box->Body = collider._fixture->GetBody();
+        box->Kept.HasPose = false; // a new fixture: its shape is read again
+        _sweepGeneration = _fixtureGeneration;
     }
 }
 
@@ -676,11 +699,12 @@ constexpr float SWEEP_MARGIN = 0.01f;
 // Upright boxes and circles whose answer is plain by more than this are answered without
 // Box2D's test; closer calls still go to it, so every answer is the one it would give.
 constexpr float PLAIN_MARGIN = 0.001f;
-} // namespace
+
+enum class EPlain { Overlap, Apart, Unsure };
 
 // The shape in its body's frame when it is a box with sides along the frame's axes (its core:
 // the box without its rounding skin) or a circle (its centre), with the skin or radius.
-void PhysicsWorld::DescribeLocalShape(const b2Fixture& fixture, SweepShape& out) {
+void DescribeLocalShape(const b2Fixture& fixture, SweepShape& out) {
     const b2Shape* shape = fixture.GetShape();
     out.Kind = SweepShape::EKind::Other;
     if (shape->GetType() == b2Shape::e_circle) {
@@ -723,8 +747,8 @@ void PhysicsWorld::DescribeLocalShape(const b2Fixture& fixture, SweepShape& out)
 // The shape in world space when it is an upright box or a circle: its core (the box without
 // its rounding skin, or the centre) and the skin or radius Box2D adds around the core. A box
 // is upright only while its body is not turned.
-void PhysicsWorld::DescribeShape(const b2Fixture& fixture, const SweepShape& local, SweepShape& out,
-                                 b2AABB& box) {
+void DescribeShape(const b2Fixture& fixture, const SweepShape& local, SweepShape& out,
+                   b2AABB& box) {
     const b2Transform& xf = fixture.GetBody()->GetTransform();
     out.Kind = SweepShape::EKind::Other;
     if (local.Kind == SweepShape::EKind::Circle) {
@@ -750,7 +774,7 @@ void PhysicsWorld::DescribeShape(const b2Fixture& fixture, const SweepShape& loc
 }
 
 // Upright boxes and circles, by the distance between their cores against their skins.
-PhysicsWorld::EPlain PhysicsWorld::PlainAnswer(const SweepShape& a, const SweepShape& b) {
+EPlain PlainAnswer(const SweepShape& a, const SweepShape& b) {
     using EKind = SweepShape::EKind;
     if (a.Kind == EKind::Other || b.Kind == EKind::Other) {
         return EPlain::Unsure;
@@ -774,6 +798,8 @@ PhysicsWorld::EPlain PhysicsWorld::PlainAnswer(const SweepShape& a, const SweepS
     return EPlain::Unsure;
 }
 
+} // namespace
+
 void PhysicsWorld::RebuildSweep() {
     // Fixtures come and go every few steps (candies, bites, sacks): the colliders still there
     // keep their places, so the list stays nearly sorted. Every fixture that goes is destroyed
@@ -786,7 +812,10 @@ void PhysicsWorld::RebuildSweep() {
             continue;
         }
         box.Collider->_sweepStamp = stamp;
-        _sweep[kept++] = box;
+        if (&_sweep[kept] != &box) {
+            _sweep[kept] = box;
+        }
+        ++kept;
     }
     _sweep.resize(kept);
     for (Collider2D* collider : _colliders) {
@@ -926,6 +955,10 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
             }
         }
     };
+    // A collider's body changes only when it is attached again (a child moved under another
+    // body keeps its overlaps), so the bodies of pairs that stay are looked at again only then.
+    const bool isEveryBodyCurrent = _pairBodiesSerial == _attachSerial;
+    _pairBodiesSerial = _attachSerial;
     // Most steps find the same overlaps as the last: they all stay, where they are.
     const auto sameIds = [](const FoundPair& found, const Pair& pair) {
         return found.A == pair.A && found.B == pair.B;
@@ -934,7 +967,9 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
         std::equal(current.begin(), current.end(), _pairs.begin(), sameIds)) {
         for (size_t k = 0; k < _pairs.size(); ++k) {
             Pair& kept = _pairs[k];
-            refreshBodies(kept);
+            if (!isEveryBodyCurrent) {
+                refreshBodies(kept);
+            }
             pairEvent(kept.IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter,
                       kept, k);
         }
@@ -972,7 +1007,9 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
             ++j;
         } else {
             Pair& kept = _mergedPairs.emplace_back(std::move(_pairs[i]));
-            refreshBodies(kept);
+            if (!isEveryBodyCurrent) {
+                refreshBodies(kept);
+            }
             pairEvent(kept.IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter,
                       kept, _mergedPairs.size() - 1);
             ++i;

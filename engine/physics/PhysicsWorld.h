@@ -145,6 +145,7 @@ private:
     // Ends the collider's overlaps: exits for those already entered, queued for the next dispatch.
     void EndPairsOf(Collider2D& collider);
     void RebuildCollider(Collider2D& collider);
+    void RebuildInPlace(Collider2D& collider);
     void DeliverExitsNow(Collider2D& collider);
     void AddEffector(AreaEffector2D& effector);
     void RemoveEffector(AreaEffector2D& effector);
@@ -194,11 +195,10 @@ private:
     std::vector<FoundPair> _scratchPairs;
     std::vector<Pair> _mergedPairs;       // scratch of DiffTriggerPairs
     std::vector<Event> _dispatchedEvents; // scratch of Dispatch
-    enum class EPlain { Overlap, Apart, Unsure };
-    static void DescribeLocalShape(const b2Fixture& fixture, SweepShape& out);
-    static void DescribeShape(const b2Fixture& fixture, const SweepShape& local, SweepShape& out,
-                              b2AABB& box);
-    static EPlain PlainAnswer(const SweepShape& a, const SweepShape& b);
+    // Grows whenever a collider is attached to a body (or its own); while it stays, every
+    // pair's body objects are those DiffTriggerPairs last worked out.
+    std::uint64_t _attachSerial = 0;
+    std::uint64_t _pairBodiesSerial = 0;
     // The sweep's list: colliders with fixtures, by the left of their box, laid out together
     // so the sweep reads neighbours without visiting the colliders. A box is made for a
     // fixture and leaves with it.

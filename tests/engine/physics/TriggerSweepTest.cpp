@@ -179,6 +179,90 @@ TEST_F(TriggerSweepTest, OverlapsStayThoseOfATestOfEveryPairWhileCollidersComeAn
     EXPECT_GT(overlaps, 300) << "a street busy enough to compare";
 }
 
+// Parts moved on their bodies or scaled get new fixtures every few steps, in their old places in
+// the sweep's list; parts handed to another body keep their overlaps and are heard by the new
+// body. Neither may leave the list with an old shape, body or pose.
+TEST_F(TriggerSweepTest, PartsBuiltAgainOnTheirBodiesAreSweptWithTheirNewShapesAndBodies) {
+    std::mt19937 random(3);
+    auto between = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    std::vector<GameObject*> bodies;
+    std::vector<GameObject*> parts;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& o = Object("body" + std::to_string(i), {between(-10, 10), between(-1, 1)});
+        Body(o, i % 3 == 0 ? Rigidbody2D::BodyType::Dynamic : Rigidbody2D::BodyType::Kinematic);
+        Listen(o);
+        bodies.push_back(&o);
+        for (int k = 0; k < 2; ++k) {
+            GameObject& part = Object(o.Name + "/p" + std::to_string(k),
+                                      {between(-1, 1), between(-1, 1)}, &o.GetTransform());
+            Box(part, {between(0.3f, 1.5f), between(0.3f, 1.5f)}, random() % 2 == 0);
+            Listen(part);
+            parts.push_back(&part);
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        GameObject& zone = Object("zone" + std::to_string(i), {between(-10, 10), between(-1, 1)});
+        Box(zone, {between(0.5f, 3.0f), between(0.5f, 2.0f)}, true);
+        Listen(zone);
+    }
+    std::vector<Collider2D*> colliders;
+    for (b2Body* b = World.Box2DWorld().GetBodyList(); b; b = b->GetNext()) {
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            colliders.push_back(reinterpret_cast<Collider2D*>(f->GetUserData().pointer));
+        }
+    }
+    Steps(1);
+    TakeLines();
+    int overlaps = 0;
+    for (int step = 0; step < 200; ++step) {
+        for (int change = 0; change < 3; ++change) {
+            Transform& part = parts[random() % parts.size()]->GetTransform();
+            switch (random() % 4) {
+            case 0:
+                part.SetLocalScale({between(0.5f, 2.0f), between(0.5f, 2.0f), 1.0f});
+                break;
+            case 1:
+                part.SetParent(&bodies[random() % bodies.size()]->GetTransform(), false);
+                break;
+            default:
+                part.SetLocalPosition({between(-2, 2), between(-1, 1), 0.0f});
+                break;
+            }
+        }
+        if (step % 10 == 0) {
+            MoveTo(*bodies[random() % bodies.size()], {between(-10, 10), between(-1, 1)});
+        }
+        Steps(1);
+        overlaps += CheckAgainstEveryPair(World);
+        // A body hears, once a step, each overlap of each part it now carries.
+        std::map<std::string, int> heard; // "body<-other"
+        for (const std::string& line : TakeLines()) {
+            if (line.starts_with("Enter ") || line.starts_with("Stay ")) {
+                ++heard[line.substr(line.find(' ') + 1)];
+            }
+        }
+        for (GameObject* body : bodies) {
+            const Rigidbody2D* rb = body->GetComponent<Rigidbody2D>();
+            for (const Collider2D* other : colliders) {
+                int carried = 0;
+                for (GameObject* part : parts) {
+                    const Collider2D& mine = *part->GetComponent<Collider2D>();
+                    carried += mine.GetAttachedRigidbody() == rb && &mine != other &&
+                                       (mine.IsTrigger() || other->IsTrigger()) &&
+                                       mine.IsTouching(*other)
+                                   ? 1
+                                   : 0;
+                }
+                const std::string pair = body->Name + "<-" + other->GetGameObject().Name;
+                EXPECT_EQ(heard[pair], carried) << pair << " at step " << step;
+            }
+        }
+    }
+    EXPECT_GT(overlaps, 300) << "a street busy enough to compare";
+}
+
 TEST_F(TriggerSweepTest, AColliderThatChangesShapeInPlaceIsSweptWithItsNewShape) {
     GameObject& zone = Object("zone", {0.0f, 0.0f});
     BoxCollider2D& box = Box(zone, {1.0f, 1.0f}, true);
