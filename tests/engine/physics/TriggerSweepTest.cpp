@@ -103,6 +103,67 @@ TEST_F(TriggerSweepTest, OverlapsAreThoseOfATestOfEveryPair) {
     EXPECT_GT(overlaps, 500) << "a street busy enough to compare";
 }
 
+// Layers that meet only one layer (a character's sight and the player), two layers that meet
+// only each other and a layer that meets none, with objects changing layers between steps: the
+// overlaps stay those of every pair, each heard beginning once and staying once a step.
+TEST_F(TriggerSweepTest, BoxesOnLayersThatMeetOneLayerOnlyFindTheOverlapsOfEveryPair) {
+    constexpr int SIGHT = 3;
+    constexpr int PLAYER = 4;
+    constexpr int LEFT = 5;
+    constexpr int RIGHT = 6;
+    constexpr int NONE = 7;
+    for (int layer = 0; layer < PhysicsWorld::LAYER_COUNT; ++layer) {
+        World.IgnoreLayerCollision(SIGHT, layer, layer != PLAYER);
+        World.IgnoreLayerCollision(LEFT, layer, layer != RIGHT);
+        World.IgnoreLayerCollision(RIGHT, layer, layer != LEFT);
+        World.IgnoreLayerCollision(NONE, layer);
+    }
+    constexpr std::array LAYERS{0, SIGHT, SIGHT, SIGHT, PLAYER, LEFT, RIGHT, NONE};
+    std::mt19937 random(17);
+    auto between = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    std::vector<GameObject*> all;
+    for (int i = 0; i < 50; ++i) {
+        GameObject& o = Object("o" + std::to_string(i), {between(-15, 15), between(-2, 2)});
+        o.Layer = LAYERS[random() % LAYERS.size()];
+        const int kind = static_cast<int>(random() % 3);
+        if (kind > 0) {
+            Body(o, kind == 1 ? Rigidbody2D::BodyType::Kinematic : Rigidbody2D::BodyType::Dynamic);
+        }
+        if (random() % 2) {
+            Box(o, {between(0.3f, 6.0f), between(0.3f, 2.0f)}, random() % 3 != 0);
+        } else {
+            CircleCollider2D& circle = o.AddComponent<CircleCollider2D>();
+            circle.SetRadius(between(0.2f, 2.0f));
+            circle.SetIsTrigger(random() % 3 != 0);
+        }
+        Listen(o);
+        all.push_back(&o);
+    }
+    std::map<std::string, int> open; // enters less exits, by "receiver<-other"
+    int overlaps = 0;
+    for (int step = 0; step < 200; ++step) {
+        MoveTo(*all[random() % all.size()], {between(-15, 15), between(-2, 2)});
+        all[random() % all.size()]->Layer = LAYERS[random() % LAYERS.size()];
+        Steps(1);
+        overlaps += CheckAgainstEveryPair(World);
+        // Each overlap is heard beginning once, and stays once a step.
+        std::map<std::string, int> stays;
+        for (const std::string& line : TakeLines()) {
+            const size_t space = line.find(' ');
+            const std::string kind = line.substr(0, space);
+            open[line.substr(space + 1)] += kind == "Enter" ? 1 : kind == "Exit" ? -1 : 0;
+            stays[line.substr(space + 1)] += kind == "Stay" ? 1 : 0;
+        }
+        for (const auto& [pair, count] : open) {
+            EXPECT_TRUE(count == 0 || count == 1) << pair << " at step " << step;
+            EXPECT_LE(stays[pair], 1) << pair << " at step " << step;
+        }
+    }
+    EXPECT_GT(overlaps, 300) << "a street busy enough to compare";
+}
+
 // The sweep keeps its list, and the order it found overlaps in, from step to step; colliders
 // that come, go, switch off and on or change bodies between steps must neither linger in it
 // nor be missed, even when a new one takes a destroyed one's memory.
