@@ -50,7 +50,7 @@ bool Canvas::IsNested() const {
 const std::vector<UiNode>& Canvas::CollectNodes() {
     _nodes.clear();
     if (!IsNested()) {
-        UiTree::Collect(GetGameObject(), _nodes);
+        _tree.Collect(GetGameObject(), _nodes);
     }
     return _nodes;
 }

@@ -33,6 +33,7 @@ public:
 
 private:
     std::vector<UiNode> _nodes;
+    UiTreeCache _tree;
 };
 
 } // namespace engine
