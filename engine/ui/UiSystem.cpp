@@ -84,8 +84,7 @@ void UiSystem::CollectNodes() {
         return a->GetGameObject().InstanceId() < b->GetGameObject().InstanceId();
     });
     for (Canvas* canvas : canvases) {
-        const auto& nodes = canvas->CollectNodes();
-        _nodes.insert(_nodes.end(), nodes.begin(), nodes.end());
+        canvas->AppendNodes(_nodes);
     }
 }
 

@@ -154,8 +154,10 @@ void UiTreeCache::Collect(GameObject& root, std::vector<UiNode>& out) {
     for (std::uint32_t i = 0; i < count;) {
         const Entry& entry = _entries[i];
         GameObject& object = *entry.Object;
-        Reached inherited{start.Parent, start.Alpha, start.BlocksRaycasts, false};
-        if (entry.Parent != NONE) {
+        Reached inherited;
+        if (entry.Parent == NONE) {
+            inherited = {start.Parent, start.Alpha, start.BlocksRaycasts, false};
+        } else {
             inherited = _reached[entry.Parent];
             // A row of a scroll list is left out unless wholly inside the list (checked
             // before whether the row is active, as the walk does).
@@ -190,16 +192,6 @@ void UiTreeCache::Collect(GameObject& root, std::vector<UiNode>& out) {
         _reached[i] = {rect, inherited.Alpha, inherited.BlocksRaycasts, isViewport};
         ++i;
     }
-}
-
-std::span<const UiTreeCache::Tinted> UiTreeCache::Selectables(std::uint32_t entry) const {
-    const Entry& e = _entries[entry];
-    return {_selectables.data() + e.SelectablesBegin, e.SelectablesEnd - e.SelectablesBegin};
-}
-
-std::span<UiGraphic* const> UiTreeCache::Graphics(std::uint32_t entry) const {
-    const Entry& e = _entries[entry];
-    return {_graphics.data() + e.GraphicsBegin, e.GraphicsEnd - e.GraphicsBegin};
 }
 
 bool UiTreeCache::AllowsInteraction(std::uint32_t entry) const {

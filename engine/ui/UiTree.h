@@ -57,9 +57,15 @@ public:
         UiGraphic* Target = nullptr; // the graphic that shows its state
     };
     // The selectables on an entry's object, in component order.
-    std::span<const Tinted> Selectables(std::uint32_t entry) const;
+    std::span<const Tinted> Selectables(std::uint32_t entry) const {
+        const Entry& e = _entries[entry];
+        return {_selectables.data() + e.SelectablesBegin, e.SelectablesEnd - e.SelectablesBegin};
+    }
     // The graphics on an entry's object, in component order.
-    std::span<UiGraphic* const> Graphics(std::uint32_t entry) const;
+    std::span<UiGraphic* const> Graphics(std::uint32_t entry) const {
+        const Entry& e = _entries[entry];
+        return {_graphics.data() + e.GraphicsBegin, e.GraphicsEnd - e.GraphicsBegin};
+    }
     // CanvasGroup::AllowsInteraction for an entry's object.
     bool AllowsInteraction(std::uint32_t entry) const;
 
