@@ -49,10 +49,14 @@ bool Canvas::IsNested() const {
 
 const std::vector<UiNode>& Canvas::CollectNodes() {
     _nodes.clear();
-    if (!IsNested()) {
-        UiTree::Collect(GetGameObject(), _nodes);
-    }
+    AppendNodes(_nodes);
     return _nodes;
+}
+
+void Canvas::AppendNodes(std::vector<UiNode>& out) {
+    if (!IsNested()) {
+        _tree.Collect(GetGameObject(), out);
+    }
 }
 
 void Canvas::AppendScreen(DrawList& list) {

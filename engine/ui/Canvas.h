@@ -30,9 +30,12 @@ public:
     bool IsNested() const;
     // The canvas's elements in drawing order (rebuilt on every call).
     const std::vector<UiNode>& CollectNodes();
+    // The same elements, appended to out (the UI system's list of every canvas).
+    void AppendNodes(std::vector<UiNode>& out);
 
 private:
     std::vector<UiNode> _nodes;
+    UiTreeCache _tree;
 };
 
 } // namespace engine

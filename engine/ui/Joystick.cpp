@@ -48,7 +48,8 @@ void Joystick::OnPointerUp(Vector2) {
 }
 
 void Joystick::Update() {
-    if (!IsInteractable() && _isHeld) {
+    // Held first: whether the canvas groups above allow it walks every ancestor.
+    if (_isHeld && !IsInteractable()) {
         OnPointerUp({});
     }
     // Only a dragged stick speaks (and the release that ends a drag): an idle widget

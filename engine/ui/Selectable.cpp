@@ -11,7 +11,11 @@ bool Selectable::IsInteractable() const {
 }
 
 Selectable::State Selectable::CurrentState() const {
-    if (!IsInteractable()) {
+    return StateGiven(IsInteractable());
+}
+
+Selectable::State Selectable::StateGiven(bool isInteractable) const {
+    if (!isInteractable) {
         return State::Disabled;
     }
     if (_isPressed) {
@@ -38,8 +42,12 @@ UiGraphic* Selectable::TintTarget() {
 }
 
 void Selectable::ApplyStateTint() {
+    ApplyStateTint(CanvasGroup::AllowsInteraction(GetGameObject()), *TintTarget());
+}
+
+void Selectable::ApplyStateTint(bool isAllowedByGroups, UiGraphic& target) {
     Color tint = NormalColor;
-    switch (CurrentState()) {
+    switch (StateGiven(Interactable && isAllowedByGroups)) {
     case State::Normal:
         break;
     case State::Highlighted:
@@ -52,7 +60,7 @@ void Selectable::ApplyStateTint() {
         tint = DisabledColor;
         break;
     }
-    TintTarget()->StateTint = tint;
+    target.StateTint = tint;
 }
 
 void Selectable::AppendOverlay(UiDrawContext& ctx) {

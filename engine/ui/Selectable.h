@@ -53,6 +53,11 @@ public:
     void SetFocused(bool bFocused);
     // Writes the state colour to the graphic that shows it.
     void ApplyStateTint();
+    // The same, for a caller that already knows whether the canvas groups above allow
+    // interaction and which graphic shows the state (the UI system's kept tree).
+    void ApplyStateTint(bool isAllowedByGroups, UiGraphic& target);
+    // The graphic that shows the state: the first other graphic on the object, else itself.
+    UiGraphic* TintTarget();
 
     void AppendUi(UiDrawContext&) override {}
     // The focus ring; widgets with an overlay of their own draw it too.
@@ -63,7 +68,7 @@ protected:
     void OnDisable() override;
 
 private:
-    UiGraphic* TintTarget();
+    State StateGiven(bool isInteractable) const;
 
     bool _isHovered = false;
     bool _isPressed = false;

@@ -59,14 +59,17 @@ bool AnyKeyDown(const Input& input, std::initializer_list<const char*> names) {
 
 void UiSystem::CollectNodes() {
     _nodes.clear();
+    _nodesVersion = 0;
     Engine* engine = Engine::CurrentOrNull();
     if (!engine) {
         return;
     }
     // The awake canvases of this scene, by sort order, then in scene (creation) order; a list
     // of them, not a search of every object, as this runs every frame.
-    std::vector<Canvas*> canvases;
+    std::vector<Canvas*>& canvases = _canvases;
+    canvases.clear();
     const Scene& scene = engine->GetScene();
+    _nodesVersion = scene.StructureVersion();
     for (Canvas* canvas : Canvas::Live()) {
         const GameObject& object = canvas->GetGameObject();
         if (&object.GetScene() == &scene && !object.IsDestroying() &&
@@ -81,20 +84,32 @@ void UiSystem::CollectNodes() {
         return a->GetGameObject().InstanceId() < b->GetGameObject().InstanceId();
     });
     for (Canvas* canvas : canvases) {
-        const auto& nodes = canvas->CollectNodes();
-        _nodes.insert(_nodes.end(), nodes.begin(), nodes.end());
+        canvas->AppendNodes(_nodes);
     }
 }
 
+bool UiSystem::AreNodeTreesCurrent() const {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine && _nodesVersion != 0 && engine->GetScene().StructureVersion() == _nodesVersion;
+}
+
 GameObject* UiSystem::Raycast(Vector2 p) const {
+    const bool isTreeCurrent = AreNodeTreesCurrent();
     for (auto node = _nodes.rbegin(); node != _nodes.rend(); ++node) {
         if (!node->BlocksRaycasts || !node->Rect.Contains(p)) {
             continue;
         }
         bool isTarget = false;
-        node->Object->ForEachComponent<UiGraphic>([&isTarget](const UiGraphic& graphic) {
+        auto look = [&isTarget](const UiGraphic& graphic) {
             isTarget = isTarget || (graphic.IsEnabled() && graphic.IsRaycastTarget);
-        });
+        };
+        if (isTreeCurrent && node->Tree) {
+            for (const UiGraphic* graphic : node->Tree->Graphics(node->Entry)) {
+                look(*graphic);
+            }
+        } else {
+            node->Object->ForEachComponent<UiGraphic>(look);
+        }
         if (isTarget) {
             return node->Object;
         }
@@ -172,6 +187,8 @@ void UiSystem::OnSceneUnloaded() {
     _pointers.clear();
     _focus.Reset();
     _nodes.clear();
+    _nodesVersion = 0;
+    _canvases.clear();
 }
 
 void UiSystem::Process(const Input& input) {
@@ -484,7 +501,22 @@ void UiSystem::RouteScrolling(const Input& input, Vector2 pointer) {
 
 void UiSystem::UpdateTints(Vector2 pointer) {
     Selectable* hovered = HandlerFor(Raycast(pointer));
+    // What the widgets' handlers did this frame may have changed the structure; then the
+    // nodes' trees are out of date and everything is looked up again.
+    const bool isTreeCurrent = AreNodeTreesCurrent();
     for (const UiNode& node : _nodes) {
+        if (isTreeCurrent && node.Tree) {
+            const auto widgets = node.Tree->Selectables(node.Entry);
+            if (widgets.empty()) {
+                continue;
+            }
+            const bool isAllowed = node.Tree->AllowsInteraction(node.Entry);
+            for (const UiTreeCache::Tinted& t : widgets) {
+                t.Widget->SetHovered(t.Widget == hovered);
+                t.Widget->ApplyStateTint(isAllowed, *t.Target);
+            }
+            continue;
+        }
         node.Object->ForEachComponent<Selectable>([hovered](Selectable& s) {
             s.SetHovered(&s == hovered);
             s.ApplyStateTint();

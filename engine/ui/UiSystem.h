@@ -27,6 +27,7 @@
 
 namespace engine {
 
+class Canvas;
 class Dropdown;
 class Input;
 class Selectable;
@@ -65,6 +66,9 @@ private:
     };
 
     void CollectNodes();
+    // Whether what the nodes name of their trees (components, places) may still be read: the
+    // scene's structure is as it was when they were collected.
+    bool AreNodeTreesCurrent() const;
     GameObject* Raycast(Vector2 p) const;
     Selectable* HandlerFor(GameObject* hit) const;
     Dropdown* OpenDropdown() const;
@@ -90,6 +94,8 @@ private:
     void UpdateTints(Vector2 pointer);
 
     std::vector<UiNode> _nodes;
+    std::uint64_t _nodesVersion = 0; // the scene's structure version they were collected at
+    std::vector<Canvas*> _canvases;
     std::map<std::int64_t, Pointer> _pointers;
     Handle<Selectable> _focus;
     Vector2 _lastStick;

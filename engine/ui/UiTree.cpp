@@ -1,11 +1,14 @@
 #include "engine/ui/UiTree.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollList.h"
+#include "engine/ui/Selectable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -53,12 +56,8 @@ void Visit(GameObject& object, Inherited inherited, std::vector<UiNode>& out) {
     }
 }
 
-} // namespace
-
-void Collect(GameObject& root, std::vector<UiNode>& out) {
-    if (!root.ActiveInHierarchy()) {
-        return;
-    }
+// What the root's ancestors decide for it.
+Inherited Start(const GameObject& root) {
     Inherited start;
     if (const Transform* parent = root.GetTransform().Parent()) {
         const GameObject& above = parent->GetGameObject();
@@ -68,7 +67,145 @@ void Collect(GameObject& root, std::vector<UiNode>& out) {
         start.Alpha = CanvasGroup::EffectiveAlpha(above);
         start.BlocksRaycasts = CanvasGroup::AllowsRaycasts(above);
     }
-    Visit(root, start, out);
+    return start;
+}
+
+} // namespace
+
+void Collect(GameObject& root, std::vector<UiNode>& out) {
+    if (!root.ActiveInHierarchy()) {
+        return;
+    }
+    Visit(root, Start(root), out);
 }
 
 } // namespace engine::UiTree
+
+namespace engine {
+
+void UiTreeCache::Add(GameObject& object, std::uint32_t parent) {
+    const auto index = static_cast<std::uint32_t>(_entries.size());
+    Entry entry;
+    entry.Object = &object;
+    entry.Rect = object.GetComponent<RectTransform>();
+    entry.List = object.GetComponent<ScrollList>();
+    entry.Parent = parent;
+    entry.GroupsBegin = static_cast<std::uint32_t>(_groups.size());
+    object.ForEachComponent<CanvasGroup>([this](CanvasGroup& g) { _groups.push_back(&g); });
+    entry.GroupsEnd = static_cast<std::uint32_t>(_groups.size());
+    entry.GraphicsBegin = static_cast<std::uint32_t>(_graphics.size());
+    object.ForEachComponent<UiGraphic>([this](UiGraphic& g) { _graphics.push_back(&g); });
+    entry.GraphicsEnd = static_cast<std::uint32_t>(_graphics.size());
+    entry.SelectablesBegin = static_cast<std::uint32_t>(_selectables.size());
+    object.ForEachComponent<Selectable>([this](Selectable& s) {
+        _selectables.push_back({&s, s.TintTarget()});
+    });
+    entry.SelectablesEnd = static_cast<std::uint32_t>(_selectables.size());
+    _entries.push_back(entry);
+    _serials.push_back(object.Serial());
+    for (Transform* child : object.GetTransform().Children()) {
+        Add(child->GetGameObject(), index);
+    }
+    _entries[index].End = static_cast<std::uint32_t>(_entries.size());
+}
+
+void UiTreeCache::Build(GameObject& root) {
+    _entries.clear();
+    _groups.clear();
+    _graphics.clear();
+    _selectables.clear();
+    _serials.clear();
+    _root = &root;
+    Add(root, NONE);
+    std::sort(_serials.begin(), _serials.end());
+    _reached.resize(_entries.size());
+}
+
+bool UiTreeCache::IsCurrent(const GameObject& root) const {
+    const Scene& scene = root.GetScene();
+    if (_root != &root) {
+        return false;
+    }
+    if (_version == scene.StructureVersion()) {
+        return true;
+    }
+    // Most changes are elsewhere in the scene (the street's characters come and go): only
+    // those naming an object listed here (a child it gained names the parent) matter.
+    std::span<const Scene::StructureChange> changes;
+    if (!scene.ChangesSince(_version, changes)) {
+        return false;
+    }
+    return std::none_of(changes.begin(), changes.end(), [this](const Scene::StructureChange& c) {
+        return std::binary_search(_serials.begin(), _serials.end(), c.Serial);
+    });
+}
+
+void UiTreeCache::Collect(GameObject& root, std::vector<UiNode>& out) {
+    if (!root.ActiveInHierarchy()) {
+        return;
+    }
+    if (!IsCurrent(root)) {
+        Build(root);
+    }
+    _version = root.GetScene().StructureVersion();
+
+    const UiTree::Inherited start = UiTree::Start(root);
+    const auto count = static_cast<std::uint32_t>(_entries.size());
+    for (std::uint32_t i = 0; i < count;) {
+        const Entry& entry = _entries[i];
+        GameObject& object = *entry.Object;
+        Reached inherited;
+        if (entry.Parent == NONE) {
+            inherited = {start.Parent, start.Alpha, start.BlocksRaycasts, false};
+        } else {
+            inherited = _reached[entry.Parent];
+            // A row of a scroll list is left out unless wholly inside the list (checked
+            // before whether the row is active, as the walk does).
+            if (inherited.IsViewport && entry.Rect &&
+                !inherited.Rect.Encloses(entry.Rect->WorldRect())) {
+                i = entry.End;
+                continue;
+            }
+        }
+        if (!object.ActiveSelf() || object.IsDestroying()) {
+            i = entry.End;
+            continue;
+        }
+        for (std::uint32_t g = entry.GroupsBegin; g < entry.GroupsEnd; ++g) {
+            const CanvasGroup& group = *_groups[g];
+            if (group.IsEnabled()) {
+                inherited.Alpha *= std::isfinite(group.Alpha) ? Mathf::Clamp01(group.Alpha) : 1.0f;
+                inherited.BlocksRaycasts = inherited.BlocksRaycasts && group.BlocksRaycasts;
+            }
+        }
+        UiRect rect = inherited.Rect;
+        if (const RectTransform* rt = entry.Rect) {
+            rect = RectTransform::Resolve(inherited.Rect, rt->AnchorMin, rt->AnchorMax, rt->Pivot,
+                                          rt->AnchoredPosition, rt->SizeDelta);
+        }
+        out.push_back({&object, rect, inherited.Alpha, inherited.BlocksRaycasts, this, i});
+        bool isViewport = false;
+        if (ScrollList* list = entry.List; list && list->IsEnabled()) {
+            list->Layout();
+            isViewport = true;
+        }
+        _reached[i] = {rect, inherited.Alpha, inherited.BlocksRaycasts, isViewport};
+        ++i;
+    }
+}
+
+bool UiTreeCache::AllowsInteraction(std::uint32_t entry) const {
+    for (std::uint32_t i = entry; i != NONE; i = _entries[i].Parent) {
+        const Entry& e = _entries[i];
+        for (std::uint32_t g = e.GroupsBegin; g < e.GroupsEnd; ++g) {
+            const CanvasGroup& group = *_groups[g];
+            if (group.IsEnabled() && !group.Interactable) {
+                return false;
+            }
+        }
+    }
+    const Transform* above = _root->GetTransform().Parent();
+    return !above || CanvasGroup::AllowsInteraction(above->GetGameObject());
+}
+
+} // namespace engine
