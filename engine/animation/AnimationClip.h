@@ -22,6 +22,10 @@ public:
     // Where `time` falls in a loop of `length` seconds: std::fmod(time, length), bit for bit.
     // Looping states ask every frame, so the usual case skips the library's general loop.
     static float WrapTime(float time, float length);
+    // The same, given in `cycles` the whole loops an earlier call found (0 at first) and
+    // keeping there the ones it finds: a frame's time is nearly always in the loop of the
+    // frame before, and checking that count spares the division. Any count gives fmod's bits.
+    static float WrapTime(float time, float length, double& cycles);
 
     // The same for a target of a known type, whose writes can then be called directly.
     template <typename Target>

@@ -33,6 +33,8 @@ void Animator::SetController(std::shared_ptr<const animation::AnimatorController
     _paths.clear();
     _trackTargets.clear();
     _self = {};
+    _boundClip = nullptr;
+    _boundTracks.clear();
 }
 
 void Animator::OnEnable() {
@@ -199,28 +201,30 @@ void Animator::ReportOnce(const std::string& key, const std::string& message) {
 }
 
 void Animator::SetSpriteFrame(std::string_view path, std::string_view frameName) {
-    TrackTarget* track = Resolve(path);
-    if (!track) {
-        return;
+    if (TrackTarget* track = Resolve(path)) {
+        WriteFrame(*track, frameName);
     }
-    AnimatedVisual* visual = VisualOf(*track);
+}
+
+inline void Animator::WriteFrame(TrackTarget& track, std::string_view frameName) {
+    AnimatedVisual* visual = VisualOf(track);
     if (!visual) {
-        ReportMissingFrame(path, frameName);
+        ReportMissingFrame(PathOf(track), frameName);
         return;
     }
-    if (track->ShownFrameState != 0 && track->ShownFrame == frameName.data() &&
-        track->ShownFrameLength == frameName.size() &&
-        visual->AnimatedFrameState() == track->ShownFrameState) {
+    if (track.ShownFrameState != 0 && track.ShownFrame == frameName.data() &&
+        track.ShownFrameLength == frameName.size() &&
+        visual->AnimatedFrameState() == track.ShownFrameState) {
         return; // still showing it
     }
     if (!visual->SetAnimatedFrame(frameName)) {
-        track->ShownFrameState = 0;
-        ReportMissingFrame(path, frameName);
+        track.ShownFrameState = 0;
+        ReportMissingFrame(PathOf(track), frameName);
         return;
     }
-    track->ShownFrame = frameName.data();
-    track->ShownFrameLength = frameName.size();
-    track->ShownFrameState = visual->AnimatedFrameState();
+    track.ShownFrame = frameName.data();
+    track.ShownFrameLength = frameName.size();
+    track.ShownFrameState = visual->AnimatedFrameState();
 }
 
 void Animator::ReportMissingFrame(std::string_view path, std::string_view frameName) {
@@ -235,16 +239,86 @@ void Animator::ReportNothingToColour(std::string_view path) {
                                                  "'");
 }
 
+void Animator::Bind(const animation::AnimationClip& clip) {
+    _boundTracks.clear();
+    for (const AnimationTrack& track : clip.Tracks) {
+        if (track.IsEmpty()) {
+            continue; // writes nothing
+        }
+        const std::string_view path = track.Path;
+        if (path.empty()) {
+            _boundTracks.push_back({&track, nullptr});
+            continue;
+        }
+        const bool bKnown =
+            std::any_of(_trackTargets.begin(), _trackTargets.end(), [path](const TrackTarget& t) {
+                return t.Path == path.data() && t.Length == path.size();
+            });
+        if (!bKnown) {
+            _trackTargets.push_back({path.data(), path.size(), {}});
+        }
+        _boundTracks.push_back({&track, nullptr});
+    }
+    // Only now, with every entry made, do the entries stay where they are.
+    for (BoundTrack& bound : _boundTracks) {
+        const std::string_view path = bound.Track->Path;
+        if (path.empty()) {
+            bound.Target = &_self;
+            continue;
+        }
+        bound.Target = &*std::find_if(_trackTargets.begin(), _trackTargets.end(),
+                                      [path](const TrackTarget& t) {
+                                          return t.Path == path.data() && t.Length == path.size();
+                                      });
+    }
+    _boundClip = &clip;
+}
+
+bool Animator::FindAgain(TrackTarget& target) {
+    if (&target == &_self) {
+        _self.Object.Reset(&GetGameObject());
+        return true;
+    }
+    target.Object.Reset(ResolveByName(PathOf(target)));
+    target.VisualVersion = ~std::uint64_t{0};
+    return static_cast<bool>(target.Object);
+}
+
 void Animator::ApplyClip(const animation::AnimationClip& clip, float time) {
-    clip.ApplyTo(time, *this);
+    // What clip.ApplyTo(time, *this) does, track by track in the same order, without finding
+    // each track's object by its path again.
+    if (&clip != _boundClip) [[unlikely]] {
+        Bind(clip);
+    }
+    for (const BoundTrack& bound : _boundTracks) {
+        const AnimationTrack& track = *bound.Track;
+        TrackTarget& target = *bound.Target;
+        if (!target.Object && !FindAgain(target)) [[unlikely]] {
+            continue;
+        }
+        switch (track.Target) {
+        case AnimationTrack::Property::SpriteFrame:
+            WriteFrame(target, track.SampleFrame(time));
+            break;
+        case AnimationTrack::Property::Active:
+            target.Object->SetActive(track.SampleActive(time));
+            break;
+        default:
+            WriteFloat(target, track.Target, track.SampleFloat(time));
+            break;
+        }
+    }
 }
 
 void Animator::SetFloat(std::string_view path, AnimationTrack::Property property, float value) {
-    TrackTarget* track = Resolve(path);
-    if (!track) {
-        return;
+    if (TrackTarget* track = Resolve(path)) {
+        WriteFloat(*track, property, value);
     }
-    GameObject* target = track->Object.Get();
+}
+
+inline void Animator::WriteFloat(TrackTarget& track, AnimationTrack::Property property,
+                                 float value) {
+    GameObject* target = track.Object.Get();
     Transform& t = target->GetTransform();
     Vector3 p = t.LocalPosition();
     Vector3 s = t.LocalScale();
@@ -262,17 +336,17 @@ void Animator::SetFloat(std::string_view path, AnimationTrack::Property property
         t.SetLocalRotation(value);
         return;
     case AnimationTrack::Property::ScaleX:
-        t.SetLocalScale({RestScale(*track).x * value, s.y, s.z});
+        t.SetLocalScale({RestScale(track).x * value, s.y, s.z});
         return;
     case AnimationTrack::Property::ScaleY:
-        t.SetLocalScale({s.x, RestScale(*track).y * value, s.z});
+        t.SetLocalScale({s.x, RestScale(track).y * value, s.z});
         return;
     default:
         break;
     }
-    AnimatedVisual* visual = VisualOf(*track);
+    AnimatedVisual* visual = VisualOf(track);
     if (!visual) {
-        ReportNothingToColour(path);
+        ReportNothingToColour(PathOf(track));
         return;
     }
     Color c = visual->GetAnimatedColor();

@@ -69,11 +69,27 @@ private:
         size_t ShownFrameLength = 0;
         std::uint64_t ShownFrameState = 0;
     };
+    // A track of the clip applied last, with the entry of the object it drives: applying the
+    // same clip again (every frame) goes straight to its objects instead of by path.
+    struct BoundTrack {
+        const animation::AnimationTrack* Track = nullptr;
+        TrackTarget* Target = nullptr; // _self or in _trackTargets, which grows only in Bind
+    };
     void SetSpriteFrame(std::string_view path, std::string_view frameName) override;
     void SetFloat(std::string_view path, animation::AnimationTrack::Property property,
                   float value) override;
     void SetActive(std::string_view path, bool bActive) override;
     void ApplyClip(const animation::AnimationClip& clip, float time) override;
+    // Lays out _boundTracks for clip: an entry for each path, its object found when first used.
+    [[gnu::noinline]] void Bind(const animation::AnimationClip& clip);
+    // The writes of one track into its entry's object, which exists.
+    void WriteFrame(TrackTarget& target, std::string_view frameName);
+    void WriteFloat(TrackTarget& target, animation::AnimationTrack::Property property, float value);
+    // For an entry whose object has gone (or was never found): the object now at its path.
+    [[gnu::noinline]] bool FindAgain(TrackTarget& target);
+    static std::string_view PathOf(const TrackTarget& target) {
+        return target.Path ? std::string_view(target.Path, target.Length) : std::string_view{};
+    }
     // The reports of the writes above, kept out of their way.
     [[gnu::cold, gnu::noinline]] void ReportMissingFrame(std::string_view path,
                                                          std::string_view frameName);
@@ -93,7 +109,9 @@ private:
     std::unique_ptr<animation::AnimatorInstance> _instance;
     std::map<std::string, Handle<GameObject>, std::less<>> _paths;
     std::vector<TrackTarget> _trackTargets;
-    TrackTarget _self; // the empty path: this object
+    TrackTarget _self;                                    // the empty path: this object
+    const animation::AnimationClip* _boundClip = nullptr; // in the controller, or null
+    std::vector<BoundTrack> _boundTracks;
     // By path, kept across controller changes: the object's own scale stays its own.
     std::map<std::string, Vector3, std::less<>> _restScales;
     std::set<std::string> _reported;

@@ -108,6 +108,39 @@ TEST_F(AnimatorComponentTest, ATrackFollowsTheChildThatNowHasItsPath) {
     EXPECT_EQ(lines, 1) << "a missing child is reported once";
 }
 
+TEST_F(AnimatorComponentTest, AControllerSetAgainLooksItsObjectsUpAfresh) {
+    // While the child a path led to lives, the animator keeps driving it, even once another
+    // child has taken its name; a controller set again (the same one) starts from the paths.
+    auto loaded = animation::AnimatorControllerLoader::FromString(R"({
+        "clips": [{"name": "Hold", "tracks": [
+            {"path": "Icon", "property": "position.x", "keys": [{"time": 0, "value": 3}]},
+            {"property": "position.y", "keys": [{"time": 0, "value": 5}]}]}],
+        "states": [{"name": "Hold", "clip": "Hold"}]})",
+                                                                  "again-test");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+    GameObject& candy = GetScene().CreateObject("Candy");
+    GameObject& first = GetScene().CreateObject("Icon", &candy.GetTransform());
+    Animator& animator = candy.AddComponent<Animator>();
+    animator.SetController(loaded.Controller);
+    Step(2);
+    ASSERT_FLOAT_EQ(first.GetTransform().LocalPosition().x, 3.0f);
+
+    first.Name = "Old";
+    GameObject& second = GetScene().CreateObject("Icon", &candy.GetTransform());
+    first.GetTransform().SetLocalPosition({});
+    Step();
+    EXPECT_FLOAT_EQ(first.GetTransform().LocalPosition().x, 3.0f) << "the child it drove";
+    EXPECT_FLOAT_EQ(second.GetTransform().LocalPosition().x, 0.0f);
+
+    animator.SetController(loaded.Controller);
+    first.GetTransform().SetLocalPosition({});
+    candy.GetTransform().SetLocalPosition({});
+    Step();
+    EXPECT_FLOAT_EQ(second.GetTransform().LocalPosition().x, 3.0f) << "the child now at 'Icon'";
+    EXPECT_FLOAT_EQ(first.GetTransform().LocalPosition().x, 0.0f) << "left alone";
+    EXPECT_FLOAT_EQ(candy.GetTransform().LocalPosition().y, 5.0f) << "and itself, as before";
+}
+
 TEST_F(AnimatorComponentTest, ScaleTracksScaleTheObjectsOwnSizeInsteadOfReplacingIt) {
     auto loaded = animation::AnimatorControllerLoader::FromString(R"({
         "parameters": [{"name": "Shrink", "type": "trigger"}],
