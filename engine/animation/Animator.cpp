@@ -144,8 +144,7 @@ Animator::TrackTarget* Animator::ResolveAgain(std::string_view path) {
     return known->Object ? &*known : nullptr;
 }
 
-AnimatedVisual* Animator::VisualOf(TrackTarget& target) {
-    GameObject& object = *target.Object;
+inline AnimatedVisual* Animator::VisualOf(TrackTarget& target, GameObject& object) {
     const std::uint64_t version = object.GetScene().StructureVersion();
     if (target.VisualVersion != version) {
         target.Visual = object.GetComponent<AnimatedVisual>();
@@ -202,12 +201,13 @@ void Animator::ReportOnce(const std::string& key, const std::string& message) {
 
 void Animator::SetSpriteFrame(std::string_view path, std::string_view frameName) {
     if (TrackTarget* track = Resolve(path)) {
-        WriteFrame(*track, frameName);
+        WriteFrame(*track, *track->Object, frameName);
     }
 }
 
-inline void Animator::WriteFrame(TrackTarget& track, std::string_view frameName) {
-    AnimatedVisual* visual = VisualOf(track);
+[[gnu::always_inline]] inline void Animator::WriteFrame(TrackTarget& track, GameObject& object,
+                                                        std::string_view frameName) {
+    AnimatedVisual* visual = VisualOf(track, object);
     if (!visual) {
         ReportMissingFrame(PathOf(track), frameName);
         return;
@@ -247,7 +247,7 @@ void Animator::Bind(const animation::AnimationClip& clip) {
         }
         const std::string_view path = track.Path;
         if (path.empty()) {
-            _boundTracks.push_back({&track, nullptr});
+            _boundTracks.emplace_back().Track = &track;
             continue;
         }
         const bool bKnown =
@@ -257,11 +257,18 @@ void Animator::Bind(const animation::AnimationClip& clip) {
         if (!bKnown) {
             _trackTargets.push_back({path.data(), path.size(), {}});
         }
-        _boundTracks.push_back({&track, nullptr});
+        _boundTracks.emplace_back().Track = &track;
     }
     // Only now, with every entry made, do the entries stay where they are.
     for (BoundTrack& bound : _boundTracks) {
-        const std::string_view path = bound.Track->Path;
+        const AnimationTrack& track = *bound.Track;
+        // One key (and no more values or frames than that): every time samples the same.
+        bound.bConstant =
+            track.Times.size() == 1 && track.Values.size() <= 1 && track.Frames.size() <= 1;
+        bound.Value = track.SampleFloat(0.0f);
+        bound.bActive = track.SampleActive(0.0f);
+        bound.Frame = track.SampleFrame(0.0f);
+        const std::string_view path = track.Path;
         if (path.empty()) {
             bound.Target = &_self;
             continue;
@@ -290,21 +297,26 @@ void Animator::ApplyClip(const animation::AnimationClip& clip, float time) {
     if (&clip != _boundClip) [[unlikely]] {
         Bind(clip);
     }
-    for (const BoundTrack& bound : _boundTracks) {
+    for (BoundTrack& bound : _boundTracks) {
         const AnimationTrack& track = *bound.Track;
         TrackTarget& target = *bound.Target;
-        if (!target.Object && !FindAgain(target)) [[unlikely]] {
-            continue;
+        GameObject* object = target.Object.Get();
+        if (!object) [[unlikely]] {
+            if (!FindAgain(target)) {
+                continue;
+            }
+            object = target.Object.Get();
         }
         switch (track.Target) {
         case AnimationTrack::Property::SpriteFrame:
-            WriteFrame(target, track.SampleFrame(time));
+            WriteFrame(target, *object, bound.bConstant ? bound.Frame : track.SampleFrame(time));
             break;
         case AnimationTrack::Property::Active:
-            target.Object->SetActive(track.SampleActive(time));
+            object->SetActive(bound.bConstant ? bound.bActive : track.SampleActive(time));
             break;
         default:
-            WriteFloat(target, track.Target, track.SampleFloat(time));
+            WriteFloat(target, *object, track.Target,
+                       bound.bConstant ? bound.Value : track.SampleFloat(time));
             break;
         }
     }
@@ -312,39 +324,52 @@ void Animator::ApplyClip(const animation::AnimationClip& clip, float time) {
 
 void Animator::SetFloat(std::string_view path, AnimationTrack::Property property, float value) {
     if (TrackTarget* track = Resolve(path)) {
-        WriteFloat(*track, property, value);
+        WriteFloat(*track, *track->Object, property, value);
     }
 }
 
-inline void Animator::WriteFloat(TrackTarget& track, AnimationTrack::Property property,
-                                 float value) {
-    GameObject* target = track.Object.Get();
-    Transform& t = target->GetTransform();
-    Vector3 p = t.LocalPosition();
-    Vector3 s = t.LocalScale();
+[[gnu::always_inline]] inline void Animator::WriteFloat(TrackTarget& track, GameObject& object,
+                                                        AnimationTrack::Property property,
+                                                        float value) {
+    Transform& t = object.GetTransform();
     switch (property) {
-    case AnimationTrack::Property::PositionX:
+    case AnimationTrack::Property::PositionX: {
+        const Vector3 p = t.LocalPosition();
         t.SetLocalPosition({value, p.y, p.z});
         return;
-    case AnimationTrack::Property::PositionY:
+    }
+    case AnimationTrack::Property::PositionY: {
+        const Vector3 p = t.LocalPosition();
         t.SetLocalPosition({p.x, value, p.z});
         return;
-    case AnimationTrack::Property::PositionZ:
+    }
+    case AnimationTrack::Property::PositionZ: {
+        const Vector3 p = t.LocalPosition();
         t.SetLocalPosition({p.x, p.y, value});
         return;
+    }
     case AnimationTrack::Property::Rotation:
         t.SetLocalRotation(value);
         return;
-    case AnimationTrack::Property::ScaleX:
+    case AnimationTrack::Property::ScaleX: {
+        const Vector3 s = t.LocalScale();
         t.SetLocalScale({RestScale(track).x * value, s.y, s.z});
         return;
-    case AnimationTrack::Property::ScaleY:
+    }
+    case AnimationTrack::Property::ScaleY: {
+        const Vector3 s = t.LocalScale();
         t.SetLocalScale({s.x, RestScale(track).y * value, s.z});
         return;
-    default:
-        break;
     }
-    AnimatedVisual* visual = VisualOf(track);
+    default:
+        WriteColor(track, object, property, value);
+        return;
+    }
+}
+
+void Animator::WriteColor(TrackTarget& track, GameObject& object, AnimationTrack::Property property,
+                          float value) {
+    AnimatedVisual* visual = VisualOf(track, object);
     if (!visual) {
         ReportNothingToColour(PathOf(track));
         return;

@@ -74,6 +74,11 @@ private:
     struct BoundTrack {
         const animation::AnimationTrack* Track = nullptr;
         TrackTarget* Target = nullptr; // _self or in _trackTargets, which grows only in Bind
+        // A track of one key writes it whatever the time: sampled once, when bound.
+        bool bConstant = false;
+        bool bActive = true;
+        float Value = 0.0f;
+        std::string_view Frame;
     };
     void SetSpriteFrame(std::string_view path, std::string_view frameName) override;
     void SetFloat(std::string_view path, animation::AnimationTrack::Property property,
@@ -83,8 +88,11 @@ private:
     // Lays out _boundTracks for clip: an entry for each path, its object found when first used.
     [[gnu::noinline]] void Bind(const animation::AnimationClip& clip);
     // The writes of one track into its entry's object, which exists.
-    void WriteFrame(TrackTarget& target, std::string_view frameName);
-    void WriteFloat(TrackTarget& target, animation::AnimationTrack::Property property, float value);
+    void WriteFrame(TrackTarget& target, GameObject& object, std::string_view frameName);
+    void WriteFloat(TrackTarget& target, GameObject& object,
+                    animation::AnimationTrack::Property property, float value);
+    void WriteColor(TrackTarget& target, GameObject& object,
+                    animation::AnimationTrack::Property property, float value);
     // For an entry whose object has gone (or was never found): the object now at its path.
     [[gnu::noinline]] bool FindAgain(TrackTarget& target);
     static std::string_view PathOf(const TrackTarget& target) {
@@ -99,7 +107,7 @@ private:
     inline TrackTarget* Resolve(std::string_view path);
     // Resolve's way for a path not seen yet, or whose object has gone.
     [[gnu::noinline]] TrackTarget* ResolveAgain(std::string_view path);
-    AnimatedVisual* VisualOf(TrackTarget& target);
+    AnimatedVisual* VisualOf(TrackTarget& target, GameObject& object);
     GameObject* ResolveByName(std::string_view path);
     // The target's scale before this animator first scaled it: scale tracks multiply it, so a
     // template's own size (a candy at 0.45) survives a clip that animates scale.
