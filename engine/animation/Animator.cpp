@@ -367,8 +367,9 @@ void Animator::SetFloat(std::string_view path, AnimationTrack::Property property
     }
 }
 
-void Animator::WriteColor(TrackTarget& track, GameObject& object, AnimationTrack::Property property,
-                          float value) {
+[[gnu::always_inline]] inline void Animator::WriteColor(TrackTarget& track, GameObject& object,
+                                                        AnimationTrack::Property property,
+                                                        float value) {
     AnimatedVisual* visual = VisualOf(track, object);
     if (!visual) {
         ReportNothingToColour(PathOf(track));

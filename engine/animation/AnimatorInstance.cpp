@@ -85,9 +85,9 @@ void AnimatorInstance::ReportOnce(std::string_view key, std::string_view message
                "): " + std::string(message));
 }
 
-std::optional<std::size_t> AnimatorInstance::Find(std::string_view name, ParamType kind,
-                                                  std::string_view action,
-                                                  bool bAcceptTrigger) const {
+[[gnu::always_inline]] inline std::optional<std::size_t>
+AnimatorInstance::Find(std::string_view name, ParamType kind, std::string_view action,
+                       bool bAcceptTrigger) const {
     if (!_controller) {
         return std::nullopt;
     }
