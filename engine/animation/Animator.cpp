@@ -136,6 +136,7 @@ Animator::TrackTarget* Animator::ResolveAgain(std::string_view path) {
     if (known == _trackTargets.end()) {
         _trackTargets.push_back({path.data(), path.size(), {}});
         known = _trackTargets.end() - 1;
+        _boundClip = nullptr; // the bound tracks' entries may have moved: bind again
     }
     if (!known->Object) {
         known->Object.Reset(ResolveByName(path));
