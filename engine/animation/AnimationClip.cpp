@@ -16,16 +16,7 @@ float AnimationClip::WrapTime(float time, float length) {
     return WrapTime(time, length, cycles);
 }
 
-float AnimationClip::WrapTime(float time, float length, double& cycles) {
-    if (cycles > 0.0 && time >= length) {
-        // A count below MAX_FAST_CYCLES, so as below time - cycles * length is exact whenever
-        // it lands in [0, length) (and then the count is the right one); when time is too far
-        // for that, so is the difference, rounded or not.
-        const double rest = static_cast<double>(time) - cycles * static_cast<double>(length);
-        if (rest >= 0.0 && rest < static_cast<double>(length)) {
-            return static_cast<float>(rest);
-        }
-    }
+float AnimationClip::WrapCycles(float time, float length, double& cycles) {
     if (!(time >= 0.0f) || !(length > 0.0f)) {
         return std::fmod(time, length); // negative, NaN or no length: the library's rules
     }

@@ -285,7 +285,7 @@ void AnimatorInstance::Enter(std::size_t stateIndex) {
     Unsettle();
 }
 
-void AnimatorInstance::ApplyPose() const {
+[[gnu::always_inline]] inline void AnimatorInstance::ApplyPose() const {
     const Controller::PreparedState& state = _controller->Prepared(_state);
     if (!_target || !state.Clip) {
         return;
