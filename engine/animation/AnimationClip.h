@@ -22,6 +22,26 @@ public:
     // Where `time` falls in a loop of `length` seconds: std::fmod(time, length), bit for bit.
     // Looping states ask every frame, so the usual case skips the library's general loop.
     static float WrapTime(float time, float length);
+    // The same, given in `cycles` the whole loops an earlier call found (0 at first) and
+    // keeping there the ones it finds: a frame's time is nearly always in the loop of the
+    // frame before, and checking that count spares the division. Any count gives fmod's bits.
+    static float WrapTime(float time, float length, double& cycles) {
+        if (time >= length) {
+            if (cycles > 0.0) {
+                // A count from WrapCycles, so below 2^20 + 1: as there, time - cycles * length
+                // is exact whenever it lands in [0, length) (and then the count is the right
+                // one); when time is too far for that, so is the difference, rounded or not.
+                const double rest =
+                    static_cast<double>(time) - cycles * static_cast<double>(length);
+                if (rest >= 0.0 && rest < static_cast<double>(length)) {
+                    return static_cast<float>(rest);
+                }
+            }
+        } else if (time >= 0.0f && length > 0.0f) {
+            return time; // in the first loop
+        }
+        return WrapCycles(time, length, cycles);
+    }
 
     // The same for a target of a known type, whose writes can then be called directly.
     template <typename Target>
@@ -43,6 +63,10 @@ public:
             }
         }
     }
+
+private:
+    // WrapTime's way for a time outside the first loop and not in the loop `cycles` names.
+    static float WrapCycles(float time, float length, double& cycles);
 };
 
 } // namespace engine::animation

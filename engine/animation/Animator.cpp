@@ -33,6 +33,8 @@ void Animator::SetController(std::shared_ptr<const animation::AnimatorController
     _paths.clear();
     _trackTargets.clear();
     _self = {};
+    _boundClip = nullptr;
+    _boundTracks.clear();
 }
 
 void Animator::OnEnable() {
@@ -134,6 +136,7 @@ Animator::TrackTarget* Animator::ResolveAgain(std::string_view path) {
     if (known == _trackTargets.end()) {
         _trackTargets.push_back({path.data(), path.size(), {}});
         known = _trackTargets.end() - 1;
+        _boundClip = nullptr; // the bound tracks' entries may have moved: bind again
     }
     if (!known->Object) {
         known->Object.Reset(ResolveByName(path));
@@ -142,8 +145,7 @@ Animator::TrackTarget* Animator::ResolveAgain(std::string_view path) {
     return known->Object ? &*known : nullptr;
 }
 
-AnimatedVisual* Animator::VisualOf(TrackTarget& target) {
-    GameObject& object = *target.Object;
+inline AnimatedVisual* Animator::VisualOf(TrackTarget& target, GameObject& object) {
     const std::uint64_t version = object.GetScene().StructureVersion();
     if (target.VisualVersion != version) {
         target.Visual = object.GetComponent<AnimatedVisual>();
@@ -199,28 +201,31 @@ void Animator::ReportOnce(const std::string& key, const std::string& message) {
 }
 
 void Animator::SetSpriteFrame(std::string_view path, std::string_view frameName) {
-    TrackTarget* track = Resolve(path);
-    if (!track) {
-        return;
+    if (TrackTarget* track = Resolve(path)) {
+        WriteFrame(*track, *track->Object, frameName);
     }
-    AnimatedVisual* visual = VisualOf(*track);
+}
+
+[[gnu::always_inline]] inline void Animator::WriteFrame(TrackTarget& track, GameObject& object,
+                                                        std::string_view frameName) {
+    AnimatedVisual* visual = VisualOf(track, object);
     if (!visual) {
-        ReportMissingFrame(path, frameName);
+        ReportMissingFrame(PathOf(track), frameName);
         return;
     }
-    if (track->ShownFrameState != 0 && track->ShownFrame == frameName.data() &&
-        track->ShownFrameLength == frameName.size() &&
-        visual->AnimatedFrameState() == track->ShownFrameState) {
+    if (track.ShownFrameState != 0 && track.ShownFrame == frameName.data() &&
+        track.ShownFrameLength == frameName.size() &&
+        visual->AnimatedFrameState() == track.ShownFrameState) {
         return; // still showing it
     }
     if (!visual->SetAnimatedFrame(frameName)) {
-        track->ShownFrameState = 0;
-        ReportMissingFrame(path, frameName);
+        track.ShownFrameState = 0;
+        ReportMissingFrame(PathOf(track), frameName);
         return;
     }
-    track->ShownFrame = frameName.data();
-    track->ShownFrameLength = frameName.size();
-    track->ShownFrameState = visual->AnimatedFrameState();
+    track.ShownFrame = frameName.data();
+    track.ShownFrameLength = frameName.size();
+    track.ShownFrameState = visual->AnimatedFrameState();
 }
 
 void Animator::ReportMissingFrame(std::string_view path, std::string_view frameName) {
@@ -235,44 +240,140 @@ void Animator::ReportNothingToColour(std::string_view path) {
                                                  "'");
 }
 
+void Animator::Bind(const animation::AnimationClip& clip) {
+    _boundTracks.clear();
+    for (const AnimationTrack& track : clip.Tracks) {
+        if (track.IsEmpty()) {
+            continue; // writes nothing
+        }
+        const std::string_view path = track.Path;
+        if (path.empty()) {
+            _boundTracks.emplace_back().Track = &track;
+            continue;
+        }
+        const bool bKnown =
+            std::any_of(_trackTargets.begin(), _trackTargets.end(), [path](const TrackTarget& t) {
+                return t.Path == path.data() && t.Length == path.size();
+            });
+        if (!bKnown) {
+            _trackTargets.push_back({path.data(), path.size(), {}});
+        }
+        _boundTracks.emplace_back().Track = &track;
+    }
+    // Only now, with every entry made, do the entries stay where they are.
+    for (BoundTrack& bound : _boundTracks) {
+        const AnimationTrack& track = *bound.Track;
+        // One key (and no more values or frames than that): every time samples the same.
+        bound.bConstant =
+            track.Times.size() == 1 && track.Values.size() <= 1 && track.Frames.size() <= 1;
+        bound.Value = track.SampleFloat(0.0f);
+        bound.bActive = track.SampleActive(0.0f);
+        bound.Frame = track.SampleFrame(0.0f);
+        const std::string_view path = track.Path;
+        if (path.empty()) {
+            bound.Target = &_self;
+            continue;
+        }
+        bound.Target = &*std::find_if(_trackTargets.begin(), _trackTargets.end(),
+                                      [path](const TrackTarget& t) {
+                                          return t.Path == path.data() && t.Length == path.size();
+                                      });
+    }
+    _boundClip = &clip;
+}
+
+bool Animator::FindAgain(TrackTarget& target) {
+    if (&target == &_self) {
+        _self.Object.Reset(&GetGameObject());
+        return true;
+    }
+    target.Object.Reset(ResolveByName(PathOf(target)));
+    target.VisualVersion = ~std::uint64_t{0};
+    return static_cast<bool>(target.Object);
+}
+
 void Animator::ApplyClip(const animation::AnimationClip& clip, float time) {
-    clip.ApplyTo(time, *this);
+    // What clip.ApplyTo(time, *this) does, track by track in the same order, without finding
+    // each track's object by its path again.
+    if (&clip != _boundClip) [[unlikely]] {
+        Bind(clip);
+    }
+    for (BoundTrack& bound : _boundTracks) {
+        const AnimationTrack& track = *bound.Track;
+        TrackTarget& target = *bound.Target;
+        GameObject* object = target.Object.Get();
+        if (!object) [[unlikely]] {
+            if (!FindAgain(target)) {
+                continue;
+            }
+            object = target.Object.Get();
+        }
+        switch (track.Target) {
+        case AnimationTrack::Property::SpriteFrame:
+            WriteFrame(target, *object, bound.bConstant ? bound.Frame : track.SampleFrame(time));
+            break;
+        case AnimationTrack::Property::Active:
+            object->SetActive(bound.bConstant ? bound.bActive : track.SampleActive(time));
+            break;
+        default:
+            WriteFloat(target, *object, track.Target,
+                       bound.bConstant ? bound.Value : track.SampleFloat(time));
+            break;
+        }
+    }
 }
 
 void Animator::SetFloat(std::string_view path, AnimationTrack::Property property, float value) {
-    TrackTarget* track = Resolve(path);
-    if (!track) {
-        return;
+    if (TrackTarget* track = Resolve(path)) {
+        WriteFloat(*track, *track->Object, property, value);
     }
-    GameObject* target = track->Object.Get();
-    Transform& t = target->GetTransform();
-    Vector3 p = t.LocalPosition();
-    Vector3 s = t.LocalScale();
+}
+
+[[gnu::always_inline]] inline void Animator::WriteFloat(TrackTarget& track, GameObject& object,
+                                                        AnimationTrack::Property property,
+                                                        float value) {
+    Transform& t = object.GetTransform();
     switch (property) {
-    case AnimationTrack::Property::PositionX:
+    case AnimationTrack::Property::PositionX: {
+        const Vector3 p = t.LocalPosition();
         t.SetLocalPosition({value, p.y, p.z});
         return;
-    case AnimationTrack::Property::PositionY:
+    }
+    case AnimationTrack::Property::PositionY: {
+        const Vector3 p = t.LocalPosition();
         t.SetLocalPosition({p.x, value, p.z});
         return;
-    case AnimationTrack::Property::PositionZ:
+    }
+    case AnimationTrack::Property::PositionZ: {
+        const Vector3 p = t.LocalPosition();
         t.SetLocalPosition({p.x, p.y, value});
         return;
+    }
     case AnimationTrack::Property::Rotation:
         t.SetLocalRotation(value);
         return;
-    case AnimationTrack::Property::ScaleX:
-        t.SetLocalScale({RestScale(*track).x * value, s.y, s.z});
+    case AnimationTrack::Property::ScaleX: {
+        const Vector3 s = t.LocalScale();
+        t.SetLocalScale({RestScale(track).x * value, s.y, s.z});
         return;
-    case AnimationTrack::Property::ScaleY:
-        t.SetLocalScale({s.x, RestScale(*track).y * value, s.z});
-        return;
-    default:
-        break;
     }
-    AnimatedVisual* visual = VisualOf(*track);
+    case AnimationTrack::Property::ScaleY: {
+        const Vector3 s = t.LocalScale();
+        t.SetLocalScale({s.x, RestScale(track).y * value, s.z});
+        return;
+    }
+    default:
+        WriteColor(track, object, property, value);
+        return;
+    }
+}
+
+[[gnu::always_inline]] inline void Animator::WriteColor(TrackTarget& track, GameObject& object,
+                                                        AnimationTrack::Property property,
+                                                        float value) {
+    AnimatedVisual* visual = VisualOf(track, object);
     if (!visual) {
-        ReportNothingToColour(path);
+        ReportNothingToColour(PathOf(track));
         return;
     }
     Color c = visual->GetAnimatedColor();

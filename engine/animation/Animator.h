@@ -69,11 +69,35 @@ private:
         size_t ShownFrameLength = 0;
         std::uint64_t ShownFrameState = 0;
     };
+    // A track of the clip applied last, with the entry of the object it drives: applying the
+    // same clip again (every frame) goes straight to its objects instead of by path.
+    struct BoundTrack {
+        const animation::AnimationTrack* Track = nullptr;
+        TrackTarget* Target = nullptr; // _self or in _trackTargets, which grows only in Bind
+        // A track of one key writes it whatever the time: sampled once, when bound.
+        bool bConstant = false;
+        bool bActive = true;
+        float Value = 0.0f;
+        std::string_view Frame;
+    };
     void SetSpriteFrame(std::string_view path, std::string_view frameName) override;
     void SetFloat(std::string_view path, animation::AnimationTrack::Property property,
                   float value) override;
     void SetActive(std::string_view path, bool bActive) override;
     void ApplyClip(const animation::AnimationClip& clip, float time) override;
+    // Lays out _boundTracks for clip: an entry for each path, its object found when first used.
+    [[gnu::noinline]] void Bind(const animation::AnimationClip& clip);
+    // The writes of one track into its entry's object, which exists.
+    void WriteFrame(TrackTarget& target, GameObject& object, std::string_view frameName);
+    void WriteFloat(TrackTarget& target, GameObject& object,
+                    animation::AnimationTrack::Property property, float value);
+    void WriteColor(TrackTarget& target, GameObject& object,
+                    animation::AnimationTrack::Property property, float value);
+    // For an entry whose object has gone (or was never found): the object now at its path.
+    [[gnu::noinline]] bool FindAgain(TrackTarget& target);
+    static std::string_view PathOf(const TrackTarget& target) {
+        return target.Path ? std::string_view(target.Path, target.Length) : std::string_view{};
+    }
     // The reports of the writes above, kept out of their way.
     [[gnu::cold, gnu::noinline]] void ReportMissingFrame(std::string_view path,
                                                          std::string_view frameName);
@@ -83,7 +107,7 @@ private:
     inline TrackTarget* Resolve(std::string_view path);
     // Resolve's way for a path not seen yet, or whose object has gone.
     [[gnu::noinline]] TrackTarget* ResolveAgain(std::string_view path);
-    AnimatedVisual* VisualOf(TrackTarget& target);
+    AnimatedVisual* VisualOf(TrackTarget& target, GameObject& object);
     GameObject* ResolveByName(std::string_view path);
     // The target's scale before this animator first scaled it: scale tracks multiply it, so a
     // template's own size (a candy at 0.45) survives a clip that animates scale.
@@ -93,7 +117,9 @@ private:
     std::unique_ptr<animation::AnimatorInstance> _instance;
     std::map<std::string, Handle<GameObject>, std::less<>> _paths;
     std::vector<TrackTarget> _trackTargets;
-    TrackTarget _self; // the empty path: this object
+    TrackTarget _self;                                    // the empty path: this object
+    const animation::AnimationClip* _boundClip = nullptr; // in the controller, or null
+    std::vector<BoundTrack> _boundTracks;
     // By path, kept across controller changes: the object's own scale stays its own.
     std::map<std::string, Vector3, std::less<>> _restScales;
     std::set<std::string> _reported;

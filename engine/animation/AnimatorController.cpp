@@ -29,18 +29,7 @@ const AnimationClip* AnimatorController::FindClip(std::string_view name) const {
     return index ? &_clips[*index] : nullptr;
 }
 
-std::optional<std::size_t> AnimatorController::FindParameter(std::string_view name) const {
-    // Game code sets parameters by name every frame and a controller has only a handful:
-    // comparing them all is cheaper than hashing the name. The first of a name wins, as in the
-    // index.
-    if (_parameters.size() <= LINEAR_PARAMETER_LOOKUP) {
-        for (std::size_t i = 0; i < _parameters.size(); ++i) {
-            if (_parameters[i].Name == name) {
-                return i;
-            }
-        }
-        return std::nullopt;
-    }
+std::optional<std::size_t> AnimatorController::FindParameterByHash(std::string_view name) const {
     return Lookup(_parameterIndex, name);
 }
 

@@ -69,7 +69,20 @@ public:
     const AnimationClip* FindClip(std::string_view name) const;
 
     const std::vector<Parameter>& Parameters() const { return _parameters; }
-    std::optional<std::size_t> FindParameter(std::string_view name) const;
+    // Game code sets parameters by name every frame and a controller has only a handful:
+    // comparing them all is cheaper than hashing the name, and stays where callers can inline
+    // it. The first of a name wins, as in the index.
+    std::optional<std::size_t> FindParameter(std::string_view name) const {
+        if (_parameters.size() <= LINEAR_PARAMETER_LOOKUP) {
+            for (std::size_t i = 0; i < _parameters.size(); ++i) {
+                if (_parameters[i].Name == name) {
+                    return i;
+                }
+            }
+            return std::nullopt;
+        }
+        return FindParameterByHash(name);
+    }
 
     const std::vector<State>& States() const { return _states; }
     std::optional<std::size_t> FindState(std::string_view name) const;
@@ -138,6 +151,7 @@ private:
 
     // Up to this many parameters, a name is found by comparing it with each.
     static constexpr std::size_t LINEAR_PARAMETER_LOOKUP = 16;
+    std::optional<std::size_t> FindParameterByHash(std::string_view name) const;
 
     std::string _sourceName;
     std::vector<Parameter> _parameters;

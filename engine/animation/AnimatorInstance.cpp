@@ -85,9 +85,9 @@ void AnimatorInstance::ReportOnce(std::string_view key, std::string_view message
                "): " + std::string(message));
 }
 
-std::optional<std::size_t> AnimatorInstance::Find(std::string_view name, ParamType kind,
-                                                  std::string_view action,
-                                                  bool bAcceptTrigger) const {
+[[gnu::always_inline]] inline std::optional<std::size_t>
+AnimatorInstance::Find(std::string_view name, ParamType kind, std::string_view action,
+                       bool bAcceptTrigger) const {
     if (!_controller) {
         return std::nullopt;
     }
@@ -210,16 +210,15 @@ void AnimatorInstance::Update(float dt) {
     }
     const float step = std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
     const Controller::PreparedState& state = _controller->Prepared(_state);
-    const float previous = _time / state.CycleSeconds;
+    const float previous = _time;
     _time += step * state.Speed;
-    TryTransition(previous);
+    if (!_bSettled) {
+        TryTransition(previous / state.CycleSeconds);
+    }
     ApplyPose();
 }
 
 bool AnimatorInstance::TryTransition(float previousNormalized) {
-    if (_bSettled) {
-        return false;
-    }
     const Controller::PreparedState& state = _controller->Prepared(_state);
     const float now = _time / state.CycleSeconds;
     const Controller::PreparedTransition* transitions =
@@ -286,7 +285,7 @@ void AnimatorInstance::Enter(std::size_t stateIndex) {
     Unsettle();
 }
 
-void AnimatorInstance::ApplyPose() const {
+[[gnu::always_inline]] inline void AnimatorInstance::ApplyPose() const {
     const Controller::PreparedState& state = _controller->Prepared(_state);
     if (!_target || !state.Clip) {
         return;
@@ -294,7 +293,7 @@ void AnimatorInstance::ApplyPose() const {
     const AnimationClip& clip = *state.Clip;
     float local = 0.0f;
     if (clip.Length > 0.0f) {
-        local = state.bLooping ? AnimationClip::WrapTime(_time, clip.Length)
+        local = state.bLooping ? AnimationClip::WrapTime(_time, clip.Length, _cycles)
                                : std::min(_time, clip.Length);
     }
     _target->ApplyClip(clip, local);

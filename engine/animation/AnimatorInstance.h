@@ -89,6 +89,7 @@ private:
     // "state <name>" for states).
     void ReportOnce(std::string_view key, std::string_view message) const;
 
+    // Only while not settled (Update asks first).
     bool TryTransition(float previousNormalized);
     // now is NormalizedTime(), worked out once for all the transitions looked at.
     bool CanTake(const AnimatorController::PreparedTransition& t, float previousNormalized,
@@ -108,6 +109,8 @@ private:
     // depend on time, and neither the state nor a parameter has changed since: looking again
     // would take none either.
     bool _bSettled = false;
+    // Whole loops of the clip in the time last wrapped: where the next frame's time likely is.
+    mutable double _cycles = 0.0;
     mutable std::unordered_set<std::string, NameHash, std::equal_to<>> _reported;
 };
 

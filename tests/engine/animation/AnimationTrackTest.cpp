@@ -142,10 +142,30 @@ TEST(AnimationClip, WrapTimeIsFmodBitForBit) {
             summed += 1.0f / 60.0f;
             times.push_back(summed);
         }
+        // With the loop count carried from call to call, whatever the call before left there:
+        // the times in the order above (mostly another loop) and, on their own, in order.
+        double carried = 0.0;
+        double ordered = 0.0;
         for (const float time : times) {
             ASSERT_TRUE(same(AnimationClip::WrapTime(time, length), std::fmod(time, length)))
                 << "time " << time << " length " << length << ": "
                 << AnimationClip::WrapTime(time, length) << " vs " << std::fmod(time, length);
+            ASSERT_TRUE(
+                same(AnimationClip::WrapTime(time, length, carried), std::fmod(time, length)))
+                << "time " << time << " length " << length << " after a count of " << carried;
+        }
+        for (int i = 0; i < 3000; ++i) {
+            const float time = times[times.size() - 3000 + i];
+            ASSERT_TRUE(
+                same(AnimationClip::WrapTime(time, length, ordered), std::fmod(time, length)))
+                << "time " << time << " length " << length << " in order";
+        }
+        // A count kept from another clip's length.
+        double other = 123.0;
+        for (const float time : times) {
+            double kept = other;
+            ASSERT_TRUE(same(AnimationClip::WrapTime(time, length, kept), std::fmod(time, length)))
+                << "time " << time << " length " << length << " after another clip";
         }
     }
     EXPECT_TRUE(std::isnan(AnimationClip::WrapTime(1.0f, 0.0f)));

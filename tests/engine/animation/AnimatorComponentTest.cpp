@@ -108,6 +108,73 @@ TEST_F(AnimatorComponentTest, ATrackFollowsTheChildThatNowHasItsPath) {
     EXPECT_EQ(lines, 1) << "a missing child is reported once";
 }
 
+TEST_F(AnimatorComponentTest, AControllerSetAgainLooksItsObjectsUpAfresh) {
+    // While the child a path led to lives, the animator keeps driving it, even once another
+    // child has taken its name; a controller set again (the same one) starts from the paths.
+    auto loaded = animation::AnimatorControllerLoader::FromString(R"({
+        "clips": [{"name": "Hold", "tracks": [
+            {"path": "Icon", "property": "position.x", "keys": [{"time": 0, "value": 3}]},
+            {"property": "position.y", "keys": [{"time": 0, "value": 5}]}]}],
+        "states": [{"name": "Hold", "clip": "Hold"}]})",
+                                                                  "again-test");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+    GameObject& candy = GetScene().CreateObject("Candy");
+    GameObject& first = GetScene().CreateObject("Icon", &candy.GetTransform());
+    Animator& animator = candy.AddComponent<Animator>();
+    animator.SetController(loaded.Controller);
+    Step(2);
+    ASSERT_FLOAT_EQ(first.GetTransform().LocalPosition().x, 3.0f);
+
+    first.Name = "Old";
+    GameObject& second = GetScene().CreateObject("Icon", &candy.GetTransform());
+    first.GetTransform().SetLocalPosition({});
+    Step();
+    EXPECT_FLOAT_EQ(first.GetTransform().LocalPosition().x, 3.0f) << "the child it drove";
+    EXPECT_FLOAT_EQ(second.GetTransform().LocalPosition().x, 0.0f);
+
+    animator.SetController(loaded.Controller);
+    first.GetTransform().SetLocalPosition({});
+    candy.GetTransform().SetLocalPosition({});
+    Step();
+    EXPECT_FLOAT_EQ(second.GetTransform().LocalPosition().x, 3.0f) << "the child now at 'Icon'";
+    EXPECT_FLOAT_EQ(first.GetTransform().LocalPosition().x, 0.0f) << "left alone";
+    EXPECT_FLOAT_EQ(candy.GetTransform().LocalPosition().y, 5.0f) << "and itself, as before";
+}
+
+TEST_F(AnimatorComponentTest, HeldValuesFollowTheStateBackAndForth) {
+    // Clips of one key each hold a value; switching states over and over, every frame shows the
+    // current state's, never the one before (the animator keeps its current clip's tracks).
+    auto loaded = animation::AnimatorControllerLoader::FromString(R"({
+        "parameters": [{"name": "Open", "type": "bool"}],
+        "clips": [
+          {"name": "Shut", "tracks": [{"property": "position.x", "keys": [{"time": 0, "value": 1}]},
+                                      {"property": "active", "path": "Lid",
+                                       "keys": [{"time": 0, "value": true}]}]},
+          {"name": "Open", "tracks": [{"property": "position.x", "keys": [{"time": 0, "value": 2}]},
+                                      {"property": "active", "path": "Lid",
+                                       "keys": [{"time": 0, "value": false}]}]}],
+        "states": [{"name": "Shut", "clip": "Shut"}, {"name": "Open", "clip": "Open"}],
+        "transitions": [
+          {"from": "Shut", "to": "Open", "conditions": [{"parameter": "Open", "op": "true"}]},
+          {"from": "Open", "to": "Shut", "conditions": [{"parameter": "Open", "op": "false"}]}]})",
+                                                                  "held-test");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+    GameObject& box = GetScene().CreateObject("Box");
+    GameObject& lid = GetScene().CreateObject("Lid", &box.GetTransform());
+    Animator& animator = box.AddComponent<Animator>();
+    animator.SetController(loaded.Controller);
+    for (int round = 0; round < 3; ++round) {
+        animator.SetBool("Open", false);
+        Step(2);
+        EXPECT_EQ(box.GetTransform().LocalPosition().x, 1.0f) << "round " << round;
+        EXPECT_TRUE(lid.ActiveSelf()) << "round " << round;
+        animator.SetBool("Open", true);
+        Step(2);
+        EXPECT_EQ(box.GetTransform().LocalPosition().x, 2.0f) << "round " << round;
+        EXPECT_FALSE(lid.ActiveSelf()) << "round " << round;
+    }
+}
+
 TEST_F(AnimatorComponentTest, ScaleTracksScaleTheObjectsOwnSizeInsteadOfReplacingIt) {
     auto loaded = animation::AnimatorControllerLoader::FromString(R"({
         "parameters": [{"name": "Shrink", "type": "trigger"}],
