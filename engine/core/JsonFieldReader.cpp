@@ -12,14 +12,15 @@ namespace engine {
 using nlohmann::json;
 
 JsonFieldReader::JsonFieldReader(const json& values, const ReferenceContext& context,
-                                 std::string location, std::vector<std::string>& errors)
-    : _values(values), _context(context), _location(std::move(location)), _errors(errors) {}
+                                 Location location, std::vector<std::string>& errors)
+    : _values(values), _context(context), _ownLocation(std::move(location)),
+      _location(_ownLocation), _errors(errors) {}
 
 JsonFieldReader::JsonFieldReader(const json& element, std::string_view elementName,
-                                 const ReferenceContext& context, std::string location,
+                                 const ReferenceContext& context, const Location& location,
                                  std::vector<std::string>& errors)
-    : _values(element), _context(context), _location(std::move(location)), _errors(errors),
-      _element(&element), _elementName(elementName) {}
+    : _values(element), _context(context), _location(location), _errors(errors), _element(&element),
+      _elementName(elementName) {}
 
 const json* JsonFieldReader::Take(std::string_view name) {
     if (_element) {
@@ -41,7 +42,7 @@ const json* JsonFieldReader::Take(std::string_view name) {
 }
 
 void JsonFieldReader::Fail(std::string_view name, const std::string& problem) {
-    _errors.push_back(_location + ": field '" + std::string(name) + "': " + problem);
+    _errors.push_back(_location() + ": field '" + std::string(name) + "': " + problem);
 }
 
 namespace {
@@ -286,8 +287,9 @@ void JsonFieldReader::OnRecord(std::string_view name, RecordSlot& record) {
         Fail(name, "expected an object, got " + Describe(*j));
         return;
     }
-    JsonFieldReader reader(*j, _context, _location + ": field '" + std::string(name) + "'",
-                           _errors);
+    JsonFieldReader reader(
+        *j, _context, [this, name] { return _location() + ": field '" + std::string(name) + "'"; },
+        _errors);
     record.Visit(reader);
     reader.ReportUnknownKeys({});
 }
@@ -296,7 +298,7 @@ void JsonFieldReader::ReportUnknownKeys(std::initializer_list<std::string_view> 
     if (_element) {
         if (_used.empty() &&
             std::find(reserved.begin(), reserved.end(), _elementName) == reserved.end()) {
-            _errors.push_back(_location + ": unknown field '" + std::string(_elementName) + "'");
+            _errors.push_back(_location() + ": unknown field '" + std::string(_elementName) + "'");
         }
         return;
     }
@@ -308,7 +310,7 @@ void JsonFieldReader::ReportUnknownKeys(std::initializer_list<std::string_view> 
             std::find(reserved.begin(), reserved.end(), it.key()) != reserved.end();
         const bool isUsed = std::find(_used.begin(), _used.end(), &it.value()) != _used.end();
         if (!isReserved && !isUsed) {
-            _errors.push_back(_location + ": unknown field '" + it.key() + "'");
+            _errors.push_back(_location() + ": unknown field '" + it.key() + "'");
         }
     }
 }
