@@ -79,19 +79,22 @@ void JsonFieldReader::OnNamedInt(std::string_view name, int& v,
     if (!j) {
         return;
     }
-    std::string choices;
-    for (size_t i = 0; i < names.size(); ++i) {
-        choices += (i ? ", " : "") + std::string(names[i]);
-    }
+    const auto choices = [names] {
+        std::string list;
+        for (size_t i = 0; i < names.size(); ++i) {
+            list += (i ? ", " : "") + std::string(names[i]);
+        }
+        return list;
+    };
     if (j->is_string()) {
-        const std::string text = j->get<std::string>();
+        const std::string& text = j->get_ref<const std::string&>();
         for (size_t i = 0; i < names.size(); ++i) {
             if (names[i] == text) {
                 v = static_cast<int>(i);
                 return;
             }
         }
-        Fail(name, "expected one of " + choices + ", got " + Describe(*j));
+        Fail(name, "expected one of " + choices() + ", got " + Describe(*j));
         return;
     }
     int index = -1;
@@ -99,7 +102,7 @@ void JsonFieldReader::OnNamedInt(std::string_view name, int& v,
         v = index;
         return;
     }
-    Fail(name, "expected 0.." + std::to_string(names.size() - 1) + " or one of " + choices +
+    Fail(name, "expected 0.." + std::to_string(names.size() - 1) + " or one of " + choices() +
                    ", got " + Describe(*j));
 }
 
@@ -114,7 +117,7 @@ void JsonFieldReader::OnFloat(std::string_view name, float& v) {
 void JsonFieldReader::OnString(std::string_view name, std::string& v) {
     if (const json* j = Take(name)) {
         if (j->is_string()) {
-            v = j->get<std::string>();
+            v = j->get_ref<const std::string&>();
         } else {
             Fail(name, "expected text, got " + Describe(*j));
         }
@@ -235,7 +238,7 @@ void JsonFieldReader::OnReference(std::string_view name, ReferenceSlot& slot) {
         Fail(name, "expected {\"ref\": \"Path/To/Object\"}, got " + Describe(*j));
         return;
     }
-    const std::string path = (*j)["ref"].get<std::string>();
+    const std::string& path = (*j)["ref"].get_ref<const std::string&>();
     GameObject* target = ResolveReferencePath(_context, path);
     if (!target) {
         Fail(name, "no object at '" + path + "'");
@@ -256,7 +259,7 @@ void JsonFieldReader::OnAsset(std::string_view name, AssetSlot& slot) {
         return;
     }
     std::string error;
-    if (!slot.Load(j->get<std::string>(), error)) {
+    if (!slot.Load(j->get_ref<const std::string&>(), error)) {
         Fail(name, error);
     }
 }
