@@ -75,15 +75,16 @@ bool IsAssetPath(std::string_view path) {
 }
 
 LoadResult Load(const std::type_info& type, std::string_view path) {
-    if (!IsAssetPath(path)) {
-        return {nullptr, "asset path '" + std::string(path.substr(0, MAX_PATH_LENGTH)) +
-                             "' must be relative to the asset folders, without '..'"};
-    }
+    // Only paths that passed the check below are ever kept.
     TypeAssets* assets = State().Find(type);
     if (assets) {
         if (auto it = assets->Cache.find(path); it != assets->Cache.end()) {
             return {it->second, {}};
         }
+    }
+    if (!IsAssetPath(path)) {
+        return {nullptr, "asset path '" + std::string(path.substr(0, MAX_PATH_LENGTH)) +
+                             "' must be relative to the asset folders, without '..'"};
     }
     if (!assets || !assets->Loader) {
         return {nullptr, "no loader for assets of type " + DemangledTypeName(type)};

@@ -64,6 +64,11 @@ TEST(Assets, ValuesAreKeptPerTypeAndPathUntilALoaderChanges) {
     EXPECT_EQ(Load<Leaf>("leaf/art/a.png").first, branch->Inner)
         << "what a loader loaded inside is kept too";
 
+    const auto [outside, refusal] = Load<Leaf>("art/../../secret.png");
+    EXPECT_EQ(outside, nullptr) << "a path out of the asset folders never reaches a loader";
+    EXPECT_NE(refusal.find("must be relative to the asset folders"), std::string::npos) << refusal;
+    EXPECT_EQ(calls.count("art/../../secret.png"), 0u);
+
     const auto [missing, why] = Load<Leaf>("missing.png");
     EXPECT_EQ(missing, nullptr);
     EXPECT_NE(why.find("asset 'missing.png' could not be loaded"), std::string::npos) << why;
