@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -83,20 +84,41 @@ struct ObjectBuilder {
     }
     std::string Location(size_t entry) const { return File + ": object '" + PathOf(entry) + "'"; }
 
+    // An object's keys, found in one walk over them (templates are built this way for every
+    // spawn); a key it does not know leaves them all null.
+    enum ObjectKey { NAME, TAG, LAYER, ACTIVE, POSITION, ROTATION, SCALE, COMPONENTS, CHILDREN };
+    static constexpr std::string_view OBJECT_KEYS[] = {"name",   "tag",        "layer",
+                                                       "active", "position",   "rotation",
+                                                       "scale",  "components", "children"};
+    using ObjectKeys = std::array<const json*, std::size(OBJECT_KEYS)>;
+
+    // False when some key is unknown.
+    static bool FindObjectKeys(const json& desc, ObjectKeys& found) {
+        found.fill(nullptr);
+        bool isKnown = true;
+        for (auto it = desc.begin(); it != desc.end(); ++it) {
+            const auto at = std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), it.key());
+            if (at == std::end(OBJECT_KEYS)) {
+                isKnown = false;
+            } else {
+                found[static_cast<size_t>(at - std::begin(OBJECT_KEYS))] = &it.value();
+            }
+        }
+        return isKnown;
+    }
+
     GameObject* Create(const json& desc, Transform* parent, size_t parentEntry = NO_PARENT) {
-        static constexpr std::string_view OBJECT_KEYS[] = {"name",   "tag",        "layer",
-                                                           "active", "position",   "rotation",
-                                                           "scale",  "components", "children"};
         if (!desc.is_object()) {
             Errors.push_back(File + ": an object under '" +
                              (parentEntry == NO_PARENT ? std::string() : PathOf(parentEntry)) +
                              "' is not a JSON object");
             return nullptr;
         }
-        const auto named = desc.find("name");
-        const std::string name = named != desc.end() && named->is_string()
-                                     ? named->get<std::string>()
-                                     : std::string("GameObject");
+        ObjectKeys keys;
+        const bool isKnown = FindObjectKeys(desc, keys);
+        const json* named = keys[NAME];
+        const std::string name =
+            named && named->is_string() ? named->get<std::string>() : std::string("GameObject");
         auto owned = std::make_unique<GameObject>(TargetScene, name);
         owned->_isBuilding = true;
         GameObject& object = TargetScene.AdoptObject(std::move(owned));
@@ -105,15 +127,15 @@ struct ObjectBuilder {
         }
         const size_t path = Entries.size();
         Entries.push_back({&object, &desc, parentEntry});
-        for (auto it = desc.begin(); it != desc.end(); ++it) {
+        for (auto it = desc.begin(); !isKnown && it != desc.end(); ++it) {
             if (std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), it.key()) ==
                 std::end(OBJECT_KEYS)) {
                 Errors.push_back(Location(path) + ": unknown key '" + it.key() + "'");
             }
         }
-        ApplyObjectKeys(object, desc, path);
+        ApplyObjectKeys(object, keys, path);
 
-        if (const json* found = Member(desc, "components")) {
+        if (const json* found = keys[COMPONENTS]) {
             const json& components = *found;
             if (!components.is_array()) {
                 Errors.push_back(Location(path) + ": 'components' must be an array");
@@ -123,7 +145,7 @@ struct ObjectBuilder {
                 }
             }
         }
-        if (const json* found = Member(desc, "children")) {
+        if (const json* found = keys[CHILDREN]) {
             const json& children = *found;
             if (!children.is_array()) {
                 Errors.push_back(Location(path) + ": 'children' must be an array");
@@ -136,9 +158,9 @@ struct ObjectBuilder {
         return &object;
     }
 
-    void ApplyObjectKeys(GameObject& object, const json& desc, size_t path) {
-        auto readVector = [&](const char* key, Vector3& out) {
-            const json* found = Member(desc, key);
+    void ApplyObjectKeys(GameObject& object, const ObjectKeys& keys, size_t path) {
+        auto readVector = [&](ObjectKey key, Vector3& out) {
+            const json* found = keys[key];
             if (!found) {
                 return;
             }
@@ -146,22 +168,23 @@ struct ObjectBuilder {
             Vector3 read = out;
             if (!v.is_array() || v.size() < 2 || v.size() > 3 || !JsonToFloat(v[0], read.x) ||
                 !JsonToFloat(v[1], read.y) || (v.size() == 3 && !JsonToFloat(v[2], read.z))) {
-                Errors.push_back(Location(path) + ": '" + key + "' must be [x, y] or [x, y, z]");
+                Errors.push_back(Location(path) + ": '" + std::string(OBJECT_KEYS[key]) +
+                                 "' must be [x, y] or [x, y, z]");
                 return;
             }
             out = read;
         };
-        if (const json* name = Member(desc, "name"); name && !name->is_string()) {
+        if (const json* name = keys[NAME]; name && !name->is_string()) {
             Errors.push_back(Location(path) + ": 'name' must be text");
         }
-        if (const json* tag = Member(desc, "tag")) {
+        if (const json* tag = keys[TAG]) {
             if (tag->is_string()) {
                 object.Tag = tag->get<std::string>();
             } else {
                 Errors.push_back(Location(path) + ": 'tag' must be text");
             }
         }
-        if (const json* found = Member(desc, "layer")) {
+        if (const json* found = keys[LAYER]) {
             int layer = -1;
             if (JsonToInt(*found, layer) && layer >= 0 && layer < 32) {
                 object.Layer = layer;
@@ -169,7 +192,7 @@ struct ObjectBuilder {
                 Errors.push_back(Location(path) + ": 'layer' must be a whole number from 0 to 31");
             }
         }
-        if (const json* active = Member(desc, "active")) {
+        if (const json* active = keys[ACTIVE]) {
             if (active->is_boolean()) {
                 object._activeSelf = active->get<bool>();
                 object.RefreshActiveInHierarchy();
@@ -179,11 +202,11 @@ struct ObjectBuilder {
         }
         Vector3 position = Vector3::Zero();
         Vector3 scale = Vector3::One();
-        readVector("position", position);
-        readVector("scale", scale);
+        readVector(POSITION, position);
+        readVector(SCALE, scale);
         object.GetTransform().SetLocalPosition(position);
         object.GetTransform().SetLocalScale(scale);
-        if (const json* rotation = Member(desc, "rotation")) {
+        if (const json* rotation = keys[ROTATION]) {
             float degrees = 0.0f;
             if (JsonToFloat(*rotation, degrees)) {
                 object.GetTransform().SetLocalRotation(degrees);

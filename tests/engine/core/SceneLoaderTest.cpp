@@ -184,6 +184,22 @@ TEST_F(SceneLoaderTest, BadScenesFailWithTheFileTheObjectAndTheField) {
         }
     }
     EXPECT_TRUE(GetScene().Objects().empty()) << "a failed check leaves the running scene alone";
+
+    // Every problem of one object, in one order: unknown keys as they stand (sorted), then
+    // its own keys, then its components, each naming the object's whole path.
+    const std::string error = LoadError(
+        R"({"objects": [{"name": "A", "children": [{"name": "B", "zz": 1, "aa": 2, "scale": 3,)"
+        R"( "tag": 4, "rotation": "left", "components": [{"type": "TestWalker", "_speed": "x"}]}]}]})");
+    size_t from = 0;
+    for (const char* fragment :
+         {"object 'A/B': unknown key 'aa'", "object 'A/B': unknown key 'zz'",
+          "object 'A/B': 'tag' must be text", "object 'A/B': 'scale' must be [x, y]",
+          "object 'A/B': 'rotation' must be a number",
+          "object 'A/B': component 'TestWalker': field '_speed'"}) {
+        const size_t at = error.find(fragment, from);
+        EXPECT_NE(at, std::string::npos) << fragment << " after " << from << " in " << error;
+        from = at == std::string::npos ? from : at;
+    }
 }
 
 TEST_F(SceneLoaderTest, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
