@@ -27,7 +27,7 @@ const json* JsonFieldReader::Take(std::string_view name) {
         if (name != _elementName) {
             return nullptr;
         }
-        _used.push_back(_element);
+        Claim(_element);
         return _element;
     }
     if (!_values.is_object()) {
@@ -37,8 +37,24 @@ const json* JsonFieldReader::Take(std::string_view name) {
     if (it == _values.end()) {
         return nullptr;
     }
-    _used.push_back(&*it);
+    Claim(&*it);
     return &*it;
+}
+
+void JsonFieldReader::Claim(const json* value) {
+    if (_usedCount < _used.size()) {
+        _used[_usedCount] = value;
+    } else {
+        _usedMore.push_back(value);
+    }
+    ++_usedCount;
+}
+
+bool JsonFieldReader::IsClaimed(const json* value) const {
+    const auto here =
+        _used.begin() + static_cast<std::ptrdiff_t>(std::min(_usedCount, _used.size()));
+    return std::find(_used.begin(), here, value) != here ||
+           std::find(_usedMore.begin(), _usedMore.end(), value) != _usedMore.end();
 }
 
 void JsonFieldReader::Fail(std::string_view name, const std::string& problem) {
@@ -299,7 +315,7 @@ void JsonFieldReader::OnRecord(std::string_view name, RecordSlot& record) {
 
 void JsonFieldReader::ReportUnknownKeys(std::initializer_list<std::string_view> reserved) {
     if (_element) {
-        if (_used.empty() &&
+        if (_usedCount == 0 &&
             std::find(reserved.begin(), reserved.end(), _elementName) == reserved.end()) {
             _errors.push_back(_location() + ": unknown field '" + std::string(_elementName) + "'");
         }
@@ -311,7 +327,7 @@ void JsonFieldReader::ReportUnknownKeys(std::initializer_list<std::string_view> 
     for (auto it = _values.begin(); it != _values.end(); ++it) {
         const bool isReserved =
             std::find(reserved.begin(), reserved.end(), it.key()) != reserved.end();
-        const bool isUsed = std::find(_used.begin(), _used.end(), &it.value()) != _used.end();
+        const bool isUsed = IsClaimed(&it.value());
         if (!isReserved && !isUsed) {
             _errors.push_back(_location() + ": unknown field '" + it.key() + "'");
         }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -69,8 +70,13 @@ private:
     const nlohmann::json* _element = nullptr;
     std::string_view _elementName;
     // The values fields claimed, by address: a key is unknown when its value is not here.
-    // A component has a handful of fields, so a short list beats a set of copied names.
-    std::vector<const nlohmann::json*> _used;
+    // A component has a handful of fields, so they sit in the reader itself (a list that
+    // grew as they came was several allocations per component); more go on in _usedMore.
+    void Claim(const nlohmann::json* value);
+    bool IsClaimed(const nlohmann::json* value) const;
+    std::array<const nlohmann::json*, 16> _used{};
+    size_t _usedCount = 0;
+    std::vector<const nlohmann::json*> _usedMore;
 };
 
 GameObject* ResolveReferencePath(const ReferenceContext& context, std::string_view path);
