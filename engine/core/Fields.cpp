@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <typeindex>
+#include <vector>
 
 namespace engine {
 
@@ -21,9 +22,24 @@ std::string DemangledTypeName(const std::type_info& type) {
 
 namespace Assets {
 namespace {
+// Each type's loader and what it loaded, by path. A scene asks a handful of types for
+// thousands of paths, so the type is found by a short walk and the path without a copy.
+struct TypeAssets {
+    std::type_index Type;
+    std::function<LoadResult(std::string_view)> Loader;
+    std::map<std::string, std::shared_ptr<const void>, std::less<>> Cache;
+};
 struct Registry {
-    std::map<std::type_index, std::function<LoadResult(std::string_view)>> Loaders;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> Cache;
+    std::vector<TypeAssets> Types;
+
+    TypeAssets* Find(const std::type_info& type) {
+        for (TypeAssets& t : Types) {
+            if (t.Type == type) {
+                return &t;
+            }
+        }
+        return nullptr;
+    }
 };
 Registry& State() {
     static Registry registry;
@@ -32,7 +48,12 @@ Registry& State() {
 } // namespace
 
 void SetLoader(const std::type_info& type, std::function<LoadResult(std::string_view)> loader) {
-    State().Loaders[type] = std::move(loader);
+    Registry& r = State();
+    if (TypeAssets* found = r.Find(type)) {
+        found->Loader = std::move(loader);
+    } else {
+        r.Types.push_back({std::type_index(type), std::move(loader), {}});
+    }
     ClearCache();
 }
 
@@ -54,22 +75,28 @@ bool IsAssetPath(std::string_view path) {
 }
 
 LoadResult Load(const std::type_info& type, std::string_view path) {
+    // Only paths that passed the check below are ever kept.
+    TypeAssets* assets = State().Find(type);
+    if (assets) {
+        if (auto it = assets->Cache.find(path); it != assets->Cache.end()) {
+            return {it->second, {}};
+        }
+    }
     if (!IsAssetPath(path)) {
         return {nullptr, "asset path '" + std::string(path.substr(0, MAX_PATH_LENGTH)) +
                              "' must be relative to the asset folders, without '..'"};
     }
-    Registry& r = State();
-    auto key = std::make_pair(std::type_index(type), std::string(path));
-    if (auto it = r.Cache.find(key); it != r.Cache.end()) {
-        return {it->second, {}};
-    }
-    auto loader = r.Loaders.find(type);
-    if (loader == r.Loaders.end() || !loader->second) {
+    if (!assets || !assets->Loader) {
         return {nullptr, "no loader for assets of type " + DemangledTypeName(type)};
     }
-    LoadResult result = loader->second(path);
+    // A loader may load other assets (a sheet's frame loads its sheet); should one set a
+    // loader, the list may move, so this runs a copy and finds the entry again after it.
+    const auto loader = assets->Loader;
+    LoadResult result = loader(path);
     if (result.first) {
-        r.Cache[key] = result.first;
+        if (TypeAssets* after = State().Find(type)) {
+            after->Cache.insert_or_assign(std::string(path), result.first);
+        }
     } else if (result.second.empty()) {
         result.second = "asset '" + std::string(path) + "' could not be loaded";
     }
@@ -77,7 +104,9 @@ LoadResult Load(const std::type_info& type, std::string_view path) {
 }
 
 void ClearCache() {
-    State().Cache.clear();
+    for (TypeAssets& t : State().Types) {
+        t.Cache.clear();
+    }
 }
 } // namespace Assets
 

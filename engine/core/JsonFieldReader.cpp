@@ -12,21 +12,22 @@ namespace engine {
 using nlohmann::json;
 
 JsonFieldReader::JsonFieldReader(const json& values, const ReferenceContext& context,
-                                 std::string location, std::vector<std::string>& errors)
-    : _values(values), _context(context), _location(std::move(location)), _errors(errors) {}
+                                 Location location, std::vector<std::string>& errors)
+    : _values(values), _context(context), _ownLocation(std::move(location)),
+      _location(_ownLocation), _errors(errors) {}
 
 JsonFieldReader::JsonFieldReader(const json& element, std::string_view elementName,
-                                 const ReferenceContext& context, std::string location,
+                                 const ReferenceContext& context, const Location& location,
                                  std::vector<std::string>& errors)
-    : _values(element), _context(context), _location(std::move(location)), _errors(errors),
-      _element(&element), _elementName(elementName) {}
+    : _values(element), _context(context), _location(location), _errors(errors), _element(&element),
+      _elementName(elementName) {}
 
 const json* JsonFieldReader::Take(std::string_view name) {
     if (_element) {
         if (name != _elementName) {
             return nullptr;
         }
-        _used.push_back(_element);
+        Claim(_element);
         return _element;
     }
     if (!_values.is_object()) {
@@ -36,12 +37,28 @@ const json* JsonFieldReader::Take(std::string_view name) {
     if (it == _values.end()) {
         return nullptr;
     }
-    _used.push_back(&*it);
+    Claim(&*it);
     return &*it;
 }
 
+void JsonFieldReader::Claim(const json* value) {
+    if (_usedCount < _used.size()) {
+        _used[_usedCount] = value;
+    } else {
+        _usedMore.push_back(value);
+    }
+    ++_usedCount;
+}
+
+bool JsonFieldReader::IsClaimed(const json* value) const {
+    const auto here =
+        _used.begin() + static_cast<std::ptrdiff_t>(std::min(_usedCount, _used.size()));
+    return std::find(_used.begin(), here, value) != here ||
+           std::find(_usedMore.begin(), _usedMore.end(), value) != _usedMore.end();
+}
+
 void JsonFieldReader::Fail(std::string_view name, const std::string& problem) {
-    _errors.push_back(_location + ": field '" + std::string(name) + "': " + problem);
+    _errors.push_back(_location() + ": field '" + std::string(name) + "': " + problem);
 }
 
 namespace {
@@ -78,19 +95,22 @@ void JsonFieldReader::OnNamedInt(std::string_view name, int& v,
     if (!j) {
         return;
     }
-    std::string choices;
-    for (size_t i = 0; i < names.size(); ++i) {
-        choices += (i ? ", " : "") + std::string(names[i]);
-    }
+    const auto choices = [names] {
+        std::string list;
+        for (size_t i = 0; i < names.size(); ++i) {
+            list += (i ? ", " : "") + std::string(names[i]);
+        }
+        return list;
+    };
     if (j->is_string()) {
-        const std::string text = j->get<std::string>();
+        const std::string& text = j->get_ref<const std::string&>();
         for (size_t i = 0; i < names.size(); ++i) {
             if (names[i] == text) {
                 v = static_cast<int>(i);
                 return;
             }
         }
-        Fail(name, "expected one of " + choices + ", got " + Describe(*j));
+        Fail(name, "expected one of " + choices() + ", got " + Describe(*j));
         return;
     }
     int index = -1;
@@ -98,7 +118,7 @@ void JsonFieldReader::OnNamedInt(std::string_view name, int& v,
         v = index;
         return;
     }
-    Fail(name, "expected 0.." + std::to_string(names.size() - 1) + " or one of " + choices +
+    Fail(name, "expected 0.." + std::to_string(names.size() - 1) + " or one of " + choices() +
                    ", got " + Describe(*j));
 }
 
@@ -113,7 +133,7 @@ void JsonFieldReader::OnFloat(std::string_view name, float& v) {
 void JsonFieldReader::OnString(std::string_view name, std::string& v) {
     if (const json* j = Take(name)) {
         if (j->is_string()) {
-            v = j->get<std::string>();
+            v = j->get_ref<const std::string&>();
         } else {
             Fail(name, "expected text, got " + Describe(*j));
         }
@@ -234,7 +254,7 @@ void JsonFieldReader::OnReference(std::string_view name, ReferenceSlot& slot) {
         Fail(name, "expected {\"ref\": \"Path/To/Object\"}, got " + Describe(*j));
         return;
     }
-    const std::string path = (*j)["ref"].get<std::string>();
+    const std::string& path = (*j)["ref"].get_ref<const std::string&>();
     GameObject* target = ResolveReferencePath(_context, path);
     if (!target) {
         Fail(name, "no object at '" + path + "'");
@@ -255,7 +275,7 @@ void JsonFieldReader::OnAsset(std::string_view name, AssetSlot& slot) {
         return;
     }
     std::string error;
-    if (!slot.Load(j->get<std::string>(), error)) {
+    if (!slot.Load(j->get_ref<const std::string&>(), error)) {
         Fail(name, error);
     }
 }
@@ -286,17 +306,18 @@ void JsonFieldReader::OnRecord(std::string_view name, RecordSlot& record) {
         Fail(name, "expected an object, got " + Describe(*j));
         return;
     }
-    JsonFieldReader reader(*j, _context, _location + ": field '" + std::string(name) + "'",
-                           _errors);
+    JsonFieldReader reader(
+        *j, _context, [this, name] { return _location() + ": field '" + std::string(name) + "'"; },
+        _errors);
     record.Visit(reader);
     reader.ReportUnknownKeys({});
 }
 
 void JsonFieldReader::ReportUnknownKeys(std::initializer_list<std::string_view> reserved) {
     if (_element) {
-        if (_used.empty() &&
+        if (_usedCount == 0 &&
             std::find(reserved.begin(), reserved.end(), _elementName) == reserved.end()) {
-            _errors.push_back(_location + ": unknown field '" + std::string(_elementName) + "'");
+            _errors.push_back(_location() + ": unknown field '" + std::string(_elementName) + "'");
         }
         return;
     }
@@ -306,9 +327,9 @@ void JsonFieldReader::ReportUnknownKeys(std::initializer_list<std::string_view> 
     for (auto it = _values.begin(); it != _values.end(); ++it) {
         const bool isReserved =
             std::find(reserved.begin(), reserved.end(), it.key()) != reserved.end();
-        const bool isUsed = std::find(_used.begin(), _used.end(), &it.value()) != _used.end();
+        const bool isUsed = IsClaimed(&it.value());
         if (!isReserved && !isUsed) {
-            _errors.push_back(_location + ": unknown field '" + it.key() + "'");
+            _errors.push_back(_location() + ": unknown field '" + it.key() + "'");
         }
     }
 }

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -23,9 +25,14 @@ struct ReferenceContext {
 
 class JsonFieldReader final : public FieldVisitor {
 public:
-    // location prefixes every message: "file: object 'Path': component 'Type'".
+    // Says where the values are, to prefix every message: "file: object 'Path': component
+    // 'Type'". Asked only when there is a message to give (most loads give none).
+    using Location = std::function<std::string()>;
+
     JsonFieldReader(const nlohmann::json& values, const ReferenceContext& context,
-                    std::string location, std::vector<std::string>& errors);
+                    Location location, std::vector<std::string>& errors);
+    JsonFieldReader(const JsonFieldReader&) = delete;
+    JsonFieldReader& operator=(const JsonFieldReader&) = delete;
 
     // Reports every key that no field claimed (reserved keys aside).
     void ReportUnknownKeys(std::initializer_list<std::string_view> reserved);
@@ -48,7 +55,7 @@ protected:
 private:
     // Reads one element of a list as if it were the only field, named element.
     JsonFieldReader(const nlohmann::json& element, std::string_view elementName,
-                    const ReferenceContext& context, std::string location,
+                    const ReferenceContext& context, const Location& location,
                     std::vector<std::string>& errors);
 
     const nlohmann::json* Take(std::string_view name);
@@ -56,14 +63,20 @@ private:
 
     const nlohmann::json& _values;
     const ReferenceContext& _context;
-    std::string _location;
+    Location _ownLocation;     // a component's or a record's
+    const Location& _location; // its own, or for a list element its list's
     std::vector<std::string>& _errors;
     // Set for a list element's reader: its one value (in place, not copied) and its name.
     const nlohmann::json* _element = nullptr;
     std::string_view _elementName;
     // The values fields claimed, by address: a key is unknown when its value is not here.
-    // A component has a handful of fields, so a short list beats a set of copied names.
-    std::vector<const nlohmann::json*> _used;
+    // A component has a handful of fields, so they sit in the reader itself (a list that
+    // grew as they came was several allocations per component); more go on in _usedMore.
+    void Claim(const nlohmann::json* value);
+    bool IsClaimed(const nlohmann::json* value) const;
+    std::array<const nlohmann::json*, 16> _used{};
+    size_t _usedCount = 0;
+    std::vector<const nlohmann::json*> _usedMore;
 };
 
 GameObject* ResolveReferencePath(const ReferenceContext& context, std::string_view path);

@@ -1,9 +1,334 @@
 #include "engine/core/JsonInput.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+// Reads the JSON we ship (a scene is 200 KB, read at every start) in one pass, without the
+// library's depth scan and its lexer's copy of every token. It takes only what it is sure
+// of and gives up on anything else: errors, "\u" escapes, a byte-order mark, nesting past
+// the limit, numbers from_chars does not take. ParseJson then reads the text the library's
+// way, so every value and every message is the library's own.
+class FastReader {
+public:
+    FastReader(std::string_view text, int maxDepth)
+        : _at(text.data()), _end(text.data() + text.size()), _maxDepth(maxDepth) {}
+
+    bool Read(json& out) {
+        SkipSpace();
+        if (!Value(out, 0)) {
+            return false;
+        }
+        SkipSpace();
+        return _at == _end;
+    }
+
+private:
+    void SkipSpace() {
+        while (_at != _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t')) {
+            ++_at;
+        }
+    }
+
+    bool Literal(std::string_view word) {
+        if (static_cast<size_t>(_end - _at) < word.size() ||
+            std::string_view(_at, word.size()) != word) {
+            return false;
+        }
+        _at += word.size();
+        return true;
+    }
+
+    bool Value(json& out, int depth) {
+        if (_at == _end) {
+            return false;
+        }
+        switch (*_at) {
+        case '{':
+            return Object(out, depth + 1);
+        case '[':
+            return Array(out, depth + 1);
+        case '"': {
+            std::string text;
+            if (!String(text)) {
+                return false;
+            }
+            out = std::move(text);
+            return true;
+        }
+        case 't':
+            out = true;
+            return Literal("true");
+        case 'f':
+            out = false;
+            return Literal("false");
+        case 'n':
+            out = nullptr;
+            return Literal("null");
+        default:
+            return Number(out);
+        }
+    }
+
+    bool Object(json& out, int depth) {
+        if (depth > _maxDepth) {
+            return false;
+        }
+        ++_at;
+        out = json::object();
+        json::object_t& members = *out.get_ptr<json::object_t*>();
+        SkipSpace();
+        if (_at != _end && *_at == '}') {
+            ++_at;
+            return true;
+        }
+        for (;;) {
+            SkipSpace();
+            std::string key;
+            if (_at == _end || *_at != '"' || !String(key)) {
+                return false;
+            }
+            SkipSpace();
+            if (_at == _end || *_at != ':') {
+                return false;
+            }
+            ++_at;
+            SkipSpace();
+            // A repeated key keeps its last value, as the library's reader does.
+            if (!Value(members[std::move(key)], depth)) {
+                return false;
+            }
+            SkipSpace();
+            if (_at == _end) {
+                return false;
+            }
+            if (*_at == '}') {
+                ++_at;
+                return true;
+            }
+            if (*_at != ',') {
+                return false;
+            }
+            ++_at;
+        }
+    }
+
+    bool Array(json& out, int depth) {
+        if (depth > _maxDepth) {
+            return false;
+        }
+        ++_at;
+        out = json::array();
+        json::array_t& elements = *out.get_ptr<json::array_t*>();
+        SkipSpace();
+        if (_at != _end && *_at == ']') {
+            ++_at;
+            return true;
+        }
+        for (;;) {
+            SkipSpace();
+            elements.emplace_back();
+            if (!Value(elements.back(), depth)) {
+                return false;
+            }
+            SkipSpace();
+            if (_at == _end) {
+                return false;
+            }
+            if (*_at == ']') {
+                ++_at;
+                return true;
+            }
+            if (*_at != ',') {
+                return false;
+            }
+            ++_at;
+        }
+    }
+
+    // Bytes 0x80 and up must form well-formed UTF-8 (the ranges of Unicode's table 3-7, which
+    // the library checks too).
+    bool Utf8Sequence() {
+        const auto byte = [this](size_t i) {
+            return static_cast<unsigned char>(_at[static_cast<std::ptrdiff_t>(i)]);
+        };
+        const unsigned char lead = byte(0);
+        size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead == 0xE0) {
+            length = 3;
+            low = 0xA0;
+        } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
+            length = 3;
+        } else if (lead == 0xED) {
+            length = 3;
+            high = 0x9F;
+        } else if (lead == 0xF0) {
+            length = 4;
+            low = 0x90;
+        } else if (lead >= 0xF1 && lead <= 0xF3) {
+            length = 4;
+        } else if (lead == 0xF4) {
+            length = 4;
+            high = 0x8F;
+        } else {
+            return false;
+        }
+        if (static_cast<size_t>(_end - _at) < length || byte(1) < low || byte(1) > high) {
+            return false;
+        }
+        for (size_t i = 2; i < length; ++i) {
+            if (byte(i) < 0x80 || byte(i) > 0xBF) {
+                return false;
+            }
+        }
+        _at += static_cast<std::ptrdiff_t>(length);
+        return true;
+    }
+
+    bool String(std::string& out) {
+        ++_at; // the opening quote
+        const char* plain = _at;
+        for (;;) {
+            while (_at != _end && *_at != '"' && *_at != '\\' &&
+                   static_cast<unsigned char>(*_at) >= 0x20 &&
+                   static_cast<unsigned char>(*_at) < 0x80) {
+                ++_at;
+            }
+            if (_at == _end || static_cast<unsigned char>(*_at) < 0x20) {
+                return false;
+            }
+            if (*_at == '"') {
+                out.append(plain, _at);
+                ++_at;
+                return true;
+            }
+            if (static_cast<unsigned char>(*_at) >= 0x80) {
+                if (!Utf8Sequence()) {
+                    return false;
+                }
+                continue;
+            }
+            out.append(plain, _at); // up to the backslash
+            if (_end - _at < 2) {
+                return false;
+            }
+            const char escaped = _at[1];
+            char meant = 0;
+            switch (escaped) {
+            case '"':
+            case '\\':
+            case '/':
+                meant = escaped;
+                break;
+            case 'b':
+                meant = '\b';
+                break;
+            case 'f':
+                meant = '\f';
+                break;
+            case 'n':
+                meant = '\n';
+                break;
+            case 'r':
+                meant = '\r';
+                break;
+            case 't':
+                meant = '\t';
+                break;
+            default:
+                return false; // \u and anything unknown
+            }
+            out.push_back(meant);
+            _at += 2;
+            plain = _at;
+        }
+    }
+
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool Number(json& out) {
+        const char* start = _at;
+        const bool isNegative = _at != _end && *_at == '-';
+        if (isNegative) {
+            ++_at;
+        }
+        if (_at == _end || !IsDigit(*_at)) {
+            return false;
+        }
+        if (*_at == '0') {
+            ++_at;
+        } else {
+            while (_at != _end && IsDigit(*_at)) {
+                ++_at;
+            }
+        }
+        bool isWhole = true;
+        if (_at != _end && *_at == '.') {
+            isWhole = false;
+            ++_at;
+            if (_at == _end || !IsDigit(*_at)) {
+                return false;
+            }
+            while (_at != _end && IsDigit(*_at)) {
+                ++_at;
+            }
+        }
+        if (_at != _end && (*_at == 'e' || *_at == 'E')) {
+            isWhole = false;
+            ++_at;
+            if (_at != _end && (*_at == '+' || *_at == '-')) {
+                ++_at;
+            }
+            if (_at == _end || !IsDigit(*_at)) {
+                return false;
+            }
+            while (_at != _end && IsDigit(*_at)) {
+                ++_at;
+            }
+        }
+        // Like the library: whole numbers are signed when negative, else unsigned, and a whole
+        // number beyond 64 bits is read as a double.
+        if (isWhole && isNegative) {
+            std::int64_t n = 0;
+            const auto [end, problem] = std::from_chars(start, _at, n);
+            if (problem == std::errc() && end == _at) {
+                out = n;
+                return true;
+            }
+        } else if (isWhole) {
+            std::uint64_t n = 0;
+            const auto [end, problem] = std::from_chars(start, _at, n);
+            if (problem == std::errc() && end == _at) {
+                out = n;
+                return true;
+            }
+        }
+        double d = 0.0;
+        const auto [end, problem] = std::from_chars(start, _at, d);
+        if (problem != std::errc() || end != _at || !std::isfinite(d)) {
+            return false;
+        }
+        out = d;
+        return true;
+    }
+
+    const char* _at;
+    const char* _end;
+    int _maxDepth;
+};
+
+} // namespace
 
 JsonDepthScan ScanJsonDepth(std::string_view text, int limit) {
     JsonDepthScan scan;
@@ -44,6 +369,14 @@ JsonDepthScan ScanJsonDepth(std::string_view text, int limit) {
 
 JsonParseResult ParseJson(std::string_view text, int maxDepth) {
     JsonParseResult result;
+    try {
+        if (FastReader(text, maxDepth).Read(result.Value)) {
+            return result;
+        }
+    } catch (const std::exception&) {
+        // Read again below, where the library says what went wrong.
+    }
+    result.Value = nullptr;
     const JsonDepthScan scan = ScanJsonDepth(text, maxDepth);
     if (scan.LineOverLimit != 0) {
         result.Error = "line " + std::to_string(scan.LineOverLimit) + ": nested deeper than " +

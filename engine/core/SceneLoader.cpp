@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -42,7 +43,8 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
 
 // One lookup where contains() and operator[] would make two; templates are built this way
 // many times a round.
-const json* Member(const json& object, const char* key) {
+// The key as a view: a plain char pointer would be measured again at every comparison.
+const json* Member(const json& object, std::string_view key) {
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
 }
@@ -52,10 +54,18 @@ const json* Member(const json& object, const char* key) {
 // object and component, apply every setting (so references can point anywhere in
 // what was built), then wake the active objects in order.
 struct ObjectBuilder {
+    static constexpr size_t NO_PARENT = static_cast<size_t>(-1);
     struct Entry {
         GameObject* Object;
         const json* Description;
-        std::string Path;
+        size_t Parent; // its parent's entry, for the object's path in messages
+    };
+    // A component made from a description, in the order made (entries, then their
+    // components): the order settings are applied in.
+    struct Made {
+        Component* Made;
+        const json* Description;
+        size_t Entry;
     };
 
     ObjectBuilder(Scene& scene, std::string file) : TargetScene(scene), File(std::move(file)) {}
@@ -64,41 +74,68 @@ struct ObjectBuilder {
     std::string File;
     GameObject* InstanceRoot = nullptr;
     std::vector<Entry> Entries;
+    std::vector<Made> Components;
     std::vector<std::string> Errors;
 
-    std::string Location(const std::string& path) const { return File + ": object '" + path + "'"; }
+    // Paths are put together only when there is a message to give.
+    std::string PathOf(size_t entry) const {
+        const Entry& e = Entries[entry];
+        return e.Parent == NO_PARENT ? e.Object->Name : PathOf(e.Parent) + "/" + e.Object->Name;
+    }
+    std::string Location(size_t entry) const { return File + ": object '" + PathOf(entry) + "'"; }
 
-    GameObject* Create(const json& desc, Transform* parent, const std::string& parentPath) {
-        static constexpr std::string_view OBJECT_KEYS[] = {"name",   "tag",        "layer",
-                                                           "active", "position",   "rotation",
-                                                           "scale",  "components", "children"};
-        if (!desc.is_object()) {
-            Errors.push_back(File + ": an object under '" + parentPath + "' is not a JSON object");
-            return nullptr;
-        }
-        const auto named = desc.find("name");
-        const std::string name = named != desc.end() && named->is_string()
-                                     ? named->get<std::string>()
-                                     : std::string("GameObject");
-        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        // Messages name the object; they are put together only when there is one to give.
+    // An object's keys, found in one walk over them (templates are built this way for every
+    // spawn); a key it does not know leaves them all null.
+    enum ObjectKey { NAME, TAG, LAYER, ACTIVE, POSITION, ROTATION, SCALE, COMPONENTS, CHILDREN };
+    static constexpr std::string_view OBJECT_KEYS[] = {"name",   "tag",        "layer",
+                                                       "active", "position",   "rotation",
+                                                       "scale",  "components", "children"};
+    using ObjectKeys = std::array<const json*, std::size(OBJECT_KEYS)>;
+
+    // False when some key is unknown.
+    static bool FindObjectKeys(const json& desc, ObjectKeys& found) {
+        found.fill(nullptr);
+        bool isKnown = true;
         for (auto it = desc.begin(); it != desc.end(); ++it) {
-            if (std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), it.key()) ==
-                std::end(OBJECT_KEYS)) {
-                Errors.push_back(Location(path) + ": unknown key '" + it.key() + "'");
+            const auto at = std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), it.key());
+            if (at == std::end(OBJECT_KEYS)) {
+                isKnown = false;
+            } else {
+                found[static_cast<size_t>(at - std::begin(OBJECT_KEYS))] = &it.value();
             }
         }
+        return isKnown;
+    }
 
+    GameObject* Create(const json& desc, Transform* parent, size_t parentEntry = NO_PARENT) {
+        if (!desc.is_object()) {
+            Errors.push_back(File + ": an object under '" +
+                             (parentEntry == NO_PARENT ? std::string() : PathOf(parentEntry)) +
+                             "' is not a JSON object");
+            return nullptr;
+        }
+        ObjectKeys keys;
+        const bool isKnown = FindObjectKeys(desc, keys);
+        const json* named = keys[NAME];
+        const std::string name =
+            named && named->is_string() ? named->get<std::string>() : std::string("GameObject");
         auto owned = std::make_unique<GameObject>(TargetScene, name);
         owned->_isBuilding = true;
         GameObject& object = TargetScene.AdoptObject(std::move(owned));
         if (parent) {
             object.GetTransform().SetParent(parent, false);
         }
-        Entries.push_back({&object, &desc, path});
-        ApplyObjectKeys(object, desc, path);
+        const size_t path = Entries.size();
+        Entries.push_back({&object, &desc, parentEntry});
+        for (auto it = desc.begin(); !isKnown && it != desc.end(); ++it) {
+            if (std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), it.key()) ==
+                std::end(OBJECT_KEYS)) {
+                Errors.push_back(Location(path) + ": unknown key '" + it.key() + "'");
+            }
+        }
+        ApplyObjectKeys(object, keys, path);
 
-        if (const json* found = Member(desc, "components")) {
+        if (const json* found = keys[COMPONENTS]) {
             const json& components = *found;
             if (!components.is_array()) {
                 Errors.push_back(Location(path) + ": 'components' must be an array");
@@ -108,7 +145,7 @@ struct ObjectBuilder {
                 }
             }
         }
-        if (const json* found = Member(desc, "children")) {
+        if (const json* found = keys[CHILDREN]) {
             const json& children = *found;
             if (!children.is_array()) {
                 Errors.push_back(Location(path) + ": 'children' must be an array");
@@ -121,9 +158,9 @@ struct ObjectBuilder {
         return &object;
     }
 
-    void ApplyObjectKeys(GameObject& object, const json& desc, const std::string& path) {
-        auto readVector = [&](const char* key, Vector3& out) {
-            const json* found = Member(desc, key);
+    void ApplyObjectKeys(GameObject& object, const ObjectKeys& keys, size_t path) {
+        auto readVector = [&](ObjectKey key, Vector3& out) {
+            const json* found = keys[key];
             if (!found) {
                 return;
             }
@@ -131,22 +168,23 @@ struct ObjectBuilder {
             Vector3 read = out;
             if (!v.is_array() || v.size() < 2 || v.size() > 3 || !JsonToFloat(v[0], read.x) ||
                 !JsonToFloat(v[1], read.y) || (v.size() == 3 && !JsonToFloat(v[2], read.z))) {
-                Errors.push_back(Location(path) + ": '" + key + "' must be [x, y] or [x, y, z]");
+                Errors.push_back(Location(path) + ": '" + std::string(OBJECT_KEYS[key]) +
+                                 "' must be [x, y] or [x, y, z]");
                 return;
             }
             out = read;
         };
-        if (const json* name = Member(desc, "name"); name && !name->is_string()) {
+        if (const json* name = keys[NAME]; name && !name->is_string()) {
             Errors.push_back(Location(path) + ": 'name' must be text");
         }
-        if (const json* tag = Member(desc, "tag")) {
+        if (const json* tag = keys[TAG]) {
             if (tag->is_string()) {
                 object.Tag = tag->get<std::string>();
             } else {
                 Errors.push_back(Location(path) + ": 'tag' must be text");
             }
         }
-        if (const json* found = Member(desc, "layer")) {
+        if (const json* found = keys[LAYER]) {
             int layer = -1;
             if (JsonToInt(*found, layer) && layer >= 0 && layer < 32) {
                 object.Layer = layer;
@@ -154,7 +192,7 @@ struct ObjectBuilder {
                 Errors.push_back(Location(path) + ": 'layer' must be a whole number from 0 to 31");
             }
         }
-        if (const json* active = Member(desc, "active")) {
+        if (const json* active = keys[ACTIVE]) {
             if (active->is_boolean()) {
                 object._activeSelf = active->get<bool>();
                 object.RefreshActiveInHierarchy();
@@ -164,11 +202,11 @@ struct ObjectBuilder {
         }
         Vector3 position = Vector3::Zero();
         Vector3 scale = Vector3::One();
-        readVector("position", position);
-        readVector("scale", scale);
+        readVector(POSITION, position);
+        readVector(SCALE, scale);
         object.GetTransform().SetLocalPosition(position);
         object.GetTransform().SetLocalScale(scale);
-        if (const json* rotation = Member(desc, "rotation")) {
+        if (const json* rotation = keys[ROTATION]) {
             float degrees = 0.0f;
             if (JsonToFloat(*rotation, degrees)) {
                 object.GetTransform().SetLocalRotation(degrees);
@@ -178,7 +216,7 @@ struct ObjectBuilder {
         }
     }
 
-    void CreateComponent(GameObject& object, const json& desc, const std::string& path) {
+    void CreateComponent(GameObject& object, const json& desc, size_t path) {
         const json* typed = desc.is_object() ? Member(desc, "type") : nullptr;
         if (!typed || !typed->is_string()) {
             Errors.push_back(Location(path) + ": a component needs a \"type\"");
@@ -198,33 +236,24 @@ struct ObjectBuilder {
                                  "': 'enabled' must be true or false");
             }
         }
+        Components.push_back({component.get(), &desc, path});
         object.AttachComponent(std::move(component));
     }
 
     void ApplyFields() {
-        for (const Entry& e : Entries) {
-            const json* found = Member(*e.Description, "components");
-            if (!found || !found->is_array()) {
-                continue;
-            }
-            const json& descriptions = *found;
-            size_t componentIndex = 0;
-            for (const json& desc : descriptions) {
-                const json* typed = desc.is_object() ? Member(desc, "type") : nullptr;
-                if (!typed || !typed->is_string() ||
-                    !ComponentRegistry::Global().Has(typed->get_ref<const std::string&>())) {
-                    continue; // reported when it was created
-                }
-                const std::string& type = typed->get_ref<const std::string&>();
-                Component& component = *e.Object->Components()[componentIndex++];
-                ReferenceContext context{&TargetScene, InstanceRoot, e.Object};
-                JsonFieldReader reader(desc, context,
-                                       Location(e.Path) + ": component '" + type + "'", Errors);
-                component.VisitFields(reader);
-                reader.ReportUnknownKeys({"type", "enabled"});
-                if (std::string problem = component.CheckSettings(); !problem.empty()) {
-                    Errors.push_back(Location(e.Path) + ": component '" + type + "': " + problem);
-                }
+        for (const Made& made : Components) {
+            const std::string& type =
+                Member(*made.Description, "type")->get_ref<const std::string&>();
+            Component& component = *made.Made;
+            ReferenceContext context{&TargetScene, InstanceRoot, Entries[made.Entry].Object};
+            const auto location = [&] {
+                return Location(made.Entry) + ": component '" + type + "'";
+            };
+            JsonFieldReader reader(*made.Description, context, location, Errors);
+            component.VisitFields(reader);
+            reader.ReportUnknownKeys({"type", "enabled"});
+            if (std::string problem = component.CheckSettings(); !problem.empty()) {
+                Errors.push_back(location() + ": " + problem);
             }
         }
     }
@@ -286,14 +315,14 @@ bool Check(const SceneDescription& description, std::string& error) {
     std::vector<std::string> errors;
     for (const auto& t : description.Templates) {
         ObjectBuilder builder{scratch, t->SourceFile + ": template '" + t->Name + "'"};
-        builder.InstanceRoot = builder.Create(*t->Description, nullptr, "");
+        builder.InstanceRoot = builder.Create(*t->Description, nullptr);
         builder.ApplyFields();
         builder.Discard();
         errors.insert(errors.end(), builder.Errors.begin(), builder.Errors.end());
     }
     ObjectBuilder builder{scratch, description.File};
     for (const json& o : description.Objects) {
-        builder.Create(o, nullptr, "");
+        builder.Create(o, nullptr);
     }
     builder.ApplyFields();
     builder.Discard();
@@ -418,7 +447,7 @@ bool Populate(Scene& scene, const SceneDescription& description, std::string& er
     }
     ObjectBuilder builder{scene, description.File};
     for (const json& o : description.Objects) {
-        builder.Create(o, nullptr, "");
+        builder.Create(o, nullptr);
     }
     builder.ApplyFields();
     if (!builder.Errors.empty()) {
@@ -433,7 +462,7 @@ bool Populate(Scene& scene, const SceneDescription& description, std::string& er
 GameObject* Instantiate(Scene& scene, const Template& source, Vector3 position, float rotation,
                         Transform* parent, std::string& error) {
     ObjectBuilder builder{scene, source.SourceFile + ": template '" + source.Name + "'"};
-    GameObject* root = builder.Create(*source.Description, parent, "");
+    GameObject* root = builder.Create(*source.Description, parent);
     builder.InstanceRoot = root;
     if (root) {
         root->GetTransform().SetPosition(position);

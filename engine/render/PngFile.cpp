@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +31,72 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
     out.push_back(static_cast<std::uint8_t>(v));
 }
+
+#if defined(__x86_64__)
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Load16(const std::uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Carries lane forward over the distance k was made for (its two halves multiply the two
+// halves of lane) and adds the block found there.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i lane, __m128i k,
+                                                             __m128i next) {
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(lane, k, 0x11), next),
+                         _mm_clmulepi64_si128(lane, k, 0x00));
+}
+
+// Folds whole 16-byte blocks (at least 64 bytes) into crc, which is in its inverted (running)
+// form: four lanes fold 64 bytes a step, then into one lane, then Barrett reduction to 32
+// bits. The constants are x^n mod P for the bit-reflected CRC-32 polynomial (0x104C11DB7).
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldCrc(const std::uint8_t* at,
+                                                               size_t length, std::uint32_t crc) {
+    alignas(16) static constexpr std::uint64_t K1K2[] = {0x0154442bd4, 0x01c6e41596};
+    alignas(16) static constexpr std::uint64_t K3K4[] = {0x01751997d0, 0x00ccaa009e};
+    alignas(16) static constexpr std::uint64_t K5K0[] = {0x0163cd6124, 0x0000000000};
+    alignas(16) static constexpr std::uint64_t POLY[] = {0x01db710641, 0x01f7011641};
+    __m128i x1 = _mm_xor_si128(Load16(at), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x2 = Load16(at + 16);
+    __m128i x3 = Load16(at + 32);
+    __m128i x4 = Load16(at + 48);
+    at += 64;
+    length -= 64;
+    __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(K1K2));
+    while (length >= 64) {
+        x1 = Fold(x1, k, Load16(at));
+        x2 = Fold(x2, k, Load16(at + 16));
+        x3 = Fold(x3, k, Load16(at + 32));
+        x4 = Fold(x4, k, Load16(at + 48));
+        at += 64;
+        length -= 64;
+    }
+    k = _mm_load_si128(reinterpret_cast<const __m128i*>(K3K4));
+    x1 = Fold(x1, k, x2);
+    x1 = Fold(x1, k, x3);
+    x1 = Fold(x1, k, x4);
+    while (length >= 16) {
+        x1 = Fold(x1, k, Load16(at));
+        at += 16;
+        length -= 16;
+    }
+    // 128 bits to 64, then to 32 by Barrett reduction.
+    __m128i x2b = _mm_clmulepi64_si128(x1, k, 0x10);
+    const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2b);
+    k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(K5K0));
+    x2b = _mm_srli_si128(x1, 4);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x00), x2b);
+    k = _mm_load_si128(reinterpret_cast<const __m128i*>(POLY));
+    x2b = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x10), low32);
+    x2b = _mm_clmulepi64_si128(x2b, k, 0x00);
+    x1 = _mm_xor_si128(x1, x2b);
+    return static_cast<std::uint32_t>(_mm_extract_epi32(x1, 1));
+}
+
+bool CanFoldCrc() {
+    static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return can;
+}
+#endif
 
 bool IsValidDepth(int colorType, int depth) {
     switch (colorType) {
@@ -76,7 +146,8 @@ std::string WalkChunks(std::span<const std::uint8_t> bytes, bool bCheckCrc, Visi
             }
         }
         const std::string_view name(reinterpret_cast<const char*>(type), 4);
-        if (bCheckCrc && crc32(0L, type, 4 + length) != ReadU32(&bytes[at + 8 + length])) {
+        if (bCheckCrc &&
+            ChunkCrc(std::span(type, 4 + size_t{length})) != ReadU32(&bytes[at + 8 + length])) {
             return "chunk " + std::string(name) + " is damaged (CRC mismatch)";
         }
         if (isFirst != (name == "IHDR")) {
@@ -185,6 +256,28 @@ struct Inflater {
 bool LooksLikePng(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= sizeof(SIGNATURE) &&
            std::memcmp(bytes.data(), SIGNATURE, sizeof(SIGNATURE)) == 0;
+}
+
+std::uint32_t ChunkCrc(std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* at = bytes.data();
+    size_t length = bytes.size();
+    std::uint32_t crc = 0;
+#if defined(__x86_64__)
+    if (length >= 64 && CanFoldCrc()) {
+        const size_t folded = length & ~size_t{15};
+        crc = ~FoldCrc(at, folded, ~std::uint32_t{0});
+        at += folded;
+        length -= folded;
+    }
+#endif
+    // zlib's own for the rest (in pieces its length type holds).
+    while (length > 0) {
+        const uInt piece = static_cast<uInt>(std::min<size_t>(length, 1u << 30));
+        crc = static_cast<std::uint32_t>(crc32(crc, at, piece));
+        at += piece;
+        length -= piece;
+    }
+    return crc;
 }
 
 RenderResult<PngInfo> InspectPng(std::span<const std::uint8_t> bytes, const std::string& name) {

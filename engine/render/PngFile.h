@@ -44,6 +44,11 @@ RenderResult<Image> DecodePreparedPng(std::span<const std::uint8_t> bytes, const
 // says whether every pixel came out fully opaque.
 std::string DecodePreparedPngInto(std::span<const std::uint8_t> bytes, const PngInfo& info,
                                   PixelOrder order, std::uint8_t* pixels, int pitch, bool& bOpaque);
+// The CRC-32 of PNG chunks (and zlib's crc32(0, ...)). Checking every chunk is most of what a
+// headless start does with its pictures, so machines with carry-less multiply fold 64 bytes
+// a step; others and the last few bytes go through zlib.
+std::uint32_t ChunkCrc(std::span<const std::uint8_t> bytes);
+
 // Writes image (RGBA order) as a prepared file when bEdgeBled, else as a plain RGBA PNG with
 // unfiltered rows.
 RenderResult<> WritePng(const Image& image, const std::string& path, bool bEdgeBled);

@@ -9,11 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using engine::JsonToDouble;
 using engine::JsonToFloat;
@@ -47,6 +52,225 @@ TEST(JsonInput, EveryKindOfBadTextIsAMessageNeverAnException) {
         << "exactly the limit is allowed";
     EXPECT_TRUE(ParseJson(R"({"text": "[[[[ \" {{{{"})", 2).IsOk())
         << "brackets inside strings do not nest";
+}
+
+namespace {
+
+// The same kinds all the way down and the same bits in every double (1 and 1.0, 0 and -0.0
+// compare equal as JSON, but are not the same reading).
+bool IsSameReading(const json& a, const json& b) {
+    if (a.type() != b.type()) {
+        return false;
+    }
+    if (a.is_number_float()) {
+        const double x = a.get<double>();
+        const double y = b.get<double>();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    if (a.is_array() || a.is_object()) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+            if ((a.is_object() && i.key() != j.key()) || !IsSameReading(*i, *j)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return a == b;
+}
+
+// ParseJson reads most text its own quicker way: whatever it takes must be what the library
+// reads, and whatever the library refuses must fail with the library's message.
+void ExpectReadAsTheLibraryDoes(const std::string& text, const std::string& what) {
+    const engine::JsonParseResult parsed = ParseJson(text);
+    if (engine::ScanJsonDepth(text).LineOverLimit != 0) {
+        EXPECT_NE(parsed.Error.find("nested deeper than"), std::string::npos) << what;
+        return;
+    }
+    try {
+        const json expected = json::parse(text);
+        ASSERT_TRUE(parsed.IsOk()) << what << ": " << parsed.Error;
+        EXPECT_TRUE(IsSameReading(parsed.Value, expected))
+            << what << ": read " << parsed.Value.dump() << ", the library reads "
+            << expected.dump();
+    } catch (const json::exception& e) {
+        EXPECT_FALSE(parsed.IsOk()) << what << " is refused by the library: " << e.what();
+        const std::string message = e.what();
+        EXPECT_NE(message.find(parsed.Error), std::string::npos)
+            << what << ": " << parsed.Error << " / " << message;
+    }
+}
+
+} // namespace
+
+TEST(JsonInput, EveryTextReadsAsTheLibraryReadsIt) {
+    // Every data file we ship or test with.
+    size_t files = 0;
+    for (const char* root : {CANDY_SOURCE_ASSETS, CANDY_BUILD_ASSETS, CANDY_TEST_DATA}) {
+        if (!std::filesystem::exists(root)) {
+            continue;
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            const std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() && (extension == ".json" || extension == ".jsonl")) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                const std::string text((std::istreambuf_iterator<char>(in)), {});
+                ExpectReadAsTheLibraryDoes(text, entry.path().string());
+                ++files;
+            }
+        }
+    }
+    EXPECT_GT(files, 20u);
+
+    const std::vector<std::string> texts = {
+        "",
+        " ",
+        "{}",
+        "[]",
+        " [ ] ",
+        "{\"a\":1,\"a\":[2]}",
+        "{\"b\":1,\"a\":2}",
+        "[1,]",
+        "{\"a\":1,}",
+        "{,}",
+        "[,1]",
+        "{\"a\" 1}",
+        "{1:2}",
+        "[1 2]",
+        "[1]]",
+        "[1] x",
+        "true",
+        "tru",
+        "truex",
+        "false",
+        "null",
+        "nul",
+        "[true,false,null]",
+        "\xEF\xBB\xBF[1]",
+        "0",
+        "-0",
+        "-",
+        "01",
+        "-01",
+        "1.",
+        ".5",
+        "1.e3",
+        "1e",
+        "1e+",
+        "1E-2",
+        "+1",
+        "1.5e308",
+        "1e309",
+        "-1e309",
+        "1e-400",
+        "4.9e-324",
+        "2.2250738585072011e-308",
+        "0.1",
+        "-0.0",
+        "9223372036854775807",
+        "9223372036854775808",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "18446744073709551615",
+        "18446744073709551616",
+        "123456789012345678901234567890",
+        "3.4028235e38",
+        "[1e2,1E2,1e+2,1e-2,100.0]",
+        "\"\"",
+        "\"plain\"",
+        "\"a\\\"b\\\\c\\/d\\be\\ff\\ng\\rh\\ti\"",
+        "\"\\x\"",
+        "\"\\u0041\"",
+        "\"\\ud83d\\ude00\"",
+        "\"\\ud800\"",
+        "\"\\udc00\"",
+        "\"tab\there\"",
+        "\"line\nbreak\"",
+        "\"open",
+        "\"\\",
+        std::string("\"nul\0\"", 6),
+        "\"\x7f\"",
+        "\"caf\xC3\xA9\"",
+        "\"\xE2\x82\xAC\"",
+        "\"\xF0\x9F\x8D\xAC\"",
+        "\"\xC0\x80\"",
+        "\"\xED\xA0\x80\"",
+        "\"\xF4\x90\x80\x80\"",
+        "\"\xE2\x82\"",
+        "\"\xF0\x9F\x8D\"",
+        "[\"\xC3\"]",
+        "{\"\xC3\xA9\":\"\xC3\xA9\"}",
+        " \t\r\n[ \t\r\n1 \t\r\n] \t\r\n",
+        "[\f1]",
+        "[1]\n\n",
+        "/* c */ [1]",
+        "[1] // c",
+        std::string(100, '[') + std::string(100, ']'),
+        std::string(101, '[') + std::string(101, ']'),
+        std::string(101, '[') + "x",
+        "{\"a\":{\"b\":{\"c\":[[[{\"d\":-1.25e-3}]]]}}}",
+    };
+    for (const std::string& text : texts) {
+        ExpectReadAsTheLibraryDoes(text, "'" + text + "'");
+    }
+
+    // Every pair of bytes above 0x7F, and every lead of a longer sequence with each edge of
+    // the ranges its next bytes may take, inside a string.
+    for (int a = 0x80; a <= 0xFF; ++a) {
+        for (int b = 0; b <= 0xFF; ++b) {
+            const std::string text = {'"', static_cast<char>(a), static_cast<char>(b), '"'};
+            ExpectReadAsTheLibraryDoes(text,
+                                       "bytes " + std::to_string(a) + " " + std::to_string(b));
+        }
+    }
+    const int edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+    for (int a = 0xE0; a <= 0xFF; ++a) {
+        for (int b : edges) {
+            for (int c : edges) {
+                for (int d : {-1, 0x41, 0x7F, 0x80, 0xBF, 0xC0}) {
+                    std::string text = {'"', static_cast<char>(a), static_cast<char>(b),
+                                        static_cast<char>(c)};
+                    if (d >= 0) {
+                        text += static_cast<char>(d);
+                    }
+                    text += '"';
+                    ExpectReadAsTheLibraryDoes(
+                        text, "bytes " + std::to_string(a) + " " + std::to_string(b) + " " +
+                                  std::to_string(c) + " " + std::to_string(d));
+                }
+            }
+        }
+    }
+
+    // Numbers of every size and precision, as JSON writes them and as people do.
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 4000; ++i) {
+        const std::uint64_t bits = random();
+        double value = 0.0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) {
+            continue;
+        }
+        char written[64];
+        std::snprintf(written, sizeof written, i % 2 ? "%.17g" : "%.6g", value);
+        ExpectReadAsTheLibraryDoes(written, written);
+        const std::string whole = std::to_string(static_cast<std::int64_t>(bits >> (i % 64)));
+        ExpectReadAsTheLibraryDoes(whole, whole);
+        const std::string decimal = std::to_string(static_cast<int>(bits % 200000) - 100000) + "." +
+                                    std::to_string(bits % 1000);
+        ExpectReadAsTheLibraryDoes(decimal, decimal);
+    }
+
+    // A scene cut short anywhere fails as the library fails.
+    const std::string scene =
+        R"({"objects": [{"name": "A", "position": [1.5, -2, 0], "components": [{"type": "T",)"
+        R"( "enabled": false, "_s": "x"y", "_l": [{"ref": "./B"}, null, true]}]}]})";
+    for (size_t length = 0; length <= scene.size(); ++length) {
+        ExpectReadAsTheLibraryDoes(scene.substr(0, length),
+                                   "the first " + std::to_string(length) + " bytes");
+    }
 }
 
 TEST(JsonInput, NumbersAreTakenOnlyWhenTheyFit) {

@@ -67,12 +67,27 @@ public:
     }
 };
 
+// More fields than a reader keeps in itself.
+class Panel : public Component {
+public:
+    std::array<int, 20> Values{};
+    void VisitFields(FieldVisitor& v) override {
+        for (size_t i = 0; i < Values.size(); ++i) {
+            v.Field(Names[i], Values[i]);
+        }
+    }
+    static constexpr std::array<std::string_view, 20> Names = {
+        "F0",  "F1",  "F2",  "F3",  "F4",  "F5",  "F6",  "F7",  "F8",  "F9",
+        "F10", "F11", "F12", "F13", "F14", "F15", "F16", "F17", "F18", "F19"};
+};
+
 class SceneLoaderTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ComponentRegistry::Global().Register<Walker>("TestWalker");
         ComponentRegistry::Global().Register<Follower>("TestFollower");
+        ComponentRegistry::Global().Register<Panel>("TestPanel");
     }
     std::string LoadError(const std::string& json) {
         std::string error;
@@ -184,6 +199,44 @@ TEST_F(SceneLoaderTest, BadScenesFailWithTheFileTheObjectAndTheField) {
         }
     }
     EXPECT_TRUE(GetScene().Objects().empty()) << "a failed check leaves the running scene alone";
+
+    // Every problem of one object, in one order: unknown keys as they stand (sorted), then
+    // its own keys, then its components, each naming the object's whole path.
+    const std::string error = LoadError(
+        R"({"objects": [{"name": "A", "children": [{"name": "B", "zz": 1, "aa": 2, "scale": 3,)"
+        R"( "tag": 4, "rotation": "left", "components": [{"type": "TestWalker", "_speed": "x"}]}]}]})");
+    size_t from = 0;
+    for (const char* fragment :
+         {"object 'A/B': unknown key 'aa'", "object 'A/B': unknown key 'zz'",
+          "object 'A/B': 'tag' must be text", "object 'A/B': 'scale' must be [x, y]",
+          "object 'A/B': 'rotation' must be a number",
+          "object 'A/B': component 'TestWalker': field '_speed'"}) {
+        const size_t at = error.find(fragment, from);
+        EXPECT_NE(at, std::string::npos) << fragment << " after " << from << " in " << error;
+        from = at == std::string::npos ? from : at;
+    }
+}
+
+TEST_F(SceneLoaderTest, EveryFieldOfAComponentWithManyIsClaimedAndOnlyUnknownKeysAreReported) {
+    std::string fields;
+    for (int i = 0; i < 20; ++i) {
+        fields += ", \"F" + std::to_string(i) + "\": " + std::to_string(100 + i);
+    }
+    const std::string bad =
+        LoadError(R"({"objects": [{"name": "A", "components": [{"type": "TestPanel")" + fields +
+                  R"(, "F20": 1, "A0": 2}]}]})");
+    EXPECT_NE(bad.find("unknown field 'F20'"), std::string::npos) << bad;
+    EXPECT_NE(bad.find("unknown field 'A0'"), std::string::npos) << bad;
+    EXPECT_EQ(bad.find("unknown field 'F1"), std::string::npos)
+        << "every declared field counts: " << bad;
+
+    LoadSceneText(R"({"objects": [{"name": "A", "components": [{"type": "TestPanel")" + fields +
+                  "}]}]}");
+    Panel* panel = GetScene().Find("A")->GetComponent<Panel>();
+    ASSERT_NE(panel, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(panel->Values[static_cast<size_t>(i)], 100 + i) << i;
+    }
 }
 
 TEST_F(SceneLoaderTest, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {

@@ -9,10 +9,12 @@
 #include <SDL_image.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +55,43 @@ std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
 void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+}
+
+TEST(PngFileTest, ChunkCrcsAreZlibsForEveryLengthAndPlace) {
+    // Every length around the 16- and 64-byte steps, from every alignment, of bytes that
+    // make every bit count; then whole pictures as built.
+    std::mt19937 random(3);
+    std::vector<std::uint8_t> bytes(4096 + 64);
+    for (auto& b : bytes) {
+        b = static_cast<std::uint8_t>(random());
+    }
+    for (size_t start = 0; start < 16; ++start) {
+        for (size_t length = 0; length <= 700; ++length) {
+            const std::span<const std::uint8_t> part(bytes.data() + start, length);
+            ASSERT_EQ(engine::ChunkCrc(part),
+                      crc32(0L, part.data(), static_cast<uInt>(part.size())))
+                << "from " << start << ", " << length << " bytes";
+        }
+    }
+    for (const std::uint8_t fill : {0x00, 0xFF}) {
+        const std::vector<std::uint8_t> flat(4096, fill);
+        EXPECT_EQ(engine::ChunkCrc(flat), crc32(0L, flat.data(), static_cast<uInt>(flat.size())));
+    }
+    const std::span<const std::uint8_t> all(bytes);
+    EXPECT_EQ(engine::ChunkCrc(all), crc32(0L, all.data(), static_cast<uInt>(all.size())));
+    size_t pictures = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(CANDY_BUILD_ASSETS) + "/art")) {
+        if (entry.path().extension() == ".png" && pictures < 8) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(engine::ChunkCrc(file),
+                      crc32(0L, file.data(), static_cast<uInt>(file.size())))
+                << entry.path();
+            ++pictures;
+        }
+    }
+    EXPECT_GT(pictures, 0u);
 }
 
 TEST(PngFileTest, PreparedPicturesDecodeToWhatSdlImageReads) {
