@@ -162,6 +162,7 @@ void AudioRenderer::End(std::uint32_t slot) {
     voice.IsActive = false;
     voice.Clip = nullptr;
     _ended[slot].store(voice.Generation, std::memory_order_release);
+    _endCount.store(_endCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 AudioRenderer::Voice* AudioRenderer::Find(std::uint32_t slot, std::uint32_t generation) {
