@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -76,6 +77,9 @@ private:
     std::array<std::atomic<std::uint32_t>, VOICE_COUNT> _ended{};
     std::array<std::atomic<std::uint64_t>, VOICE_COUNT> _positions{};
     std::atomic<std::uint64_t> _endCount{0}; // written by the consumer alone
+    // Bit i set while _voices[i].IsActive: time that passes unheard visits only these.
+    std::uint64_t _activeSlots = 0;
+    static_assert(VOICE_COUNT <= 64, "one bit per voice");
 };
 
 } // namespace engine
