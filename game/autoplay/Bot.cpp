@@ -162,7 +162,7 @@ void BotView::Look(engine::Scene& scene, BotView& view) {
                 merchants.push_back(&seen);
             }
             view.SeeMouths(seen, c.IsSurprised);
-        } else if (view.SeeCandyMover(seen, x)) {
+        } else if ((seen.FlyingWeb || seen.LooseCandy) && view.SeeCandyMover(seen, x)) {
             // a candy on a mouse, a gift or a web: noted by the candy movers' part
         } else if (seen.LooseCandy) {
             if (onScreen(x)) {
