@@ -73,6 +73,7 @@ VoiceId AudioEngine::Play(std::shared_ptr<const AudioClip> clip, AudioMixer::Gro
         _retired.push_back({*chosen, slot.Generation, std::move(slot.Clip)});
     }
     slot = Slot{generation, std::move(clip), ++_playCount, bLoop, false};
+    _hasPlayedSinceRelease = true;
     return {*chosen, generation};
 }
 
@@ -238,6 +239,13 @@ bool AudioEngine::SendToVoice(VoiceId voice, AudioCommand command) {
 }
 
 void AudioEngine::ReleaseFinished() {
+    // Read before the slots: a voice that ends while they are looked at is seen next time.
+    const std::uint64_t endCount = _renderer.EndCount();
+    if (endCount == _releasedAtEndCount && !_hasPlayedSinceRelease) {
+        return;
+    }
+    _releasedAtEndCount = endCount;
+    _hasPlayedSinceRelease = false;
     std::erase_if(_retired, [&](const RetiredClip& retired) {
         return _renderer.EndedGeneration(retired.Slot) >= retired.Generation;
     });

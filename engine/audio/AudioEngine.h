@@ -101,6 +101,10 @@ private:
     std::array<Slot, VOICE_COUNT> _slots;
     std::vector<RetiredClip> _retired;
     std::uint64_t _playCount = 0;
+    // What ReleaseFinished last looked at: which clips can go changes only when a voice ends
+    // or a play takes a slot.
+    std::uint64_t _releasedAtEndCount = ~std::uint64_t{0};
+    bool _hasPlayedSinceRelease = false;
     bool _hasReportedFullQueue = false;
     // Last: destroyed first, so the callback has stopped before anything it reads goes away.
     std::unique_ptr<SdlAudioDevice> _device;

@@ -73,11 +73,10 @@ void AudioRenderer::Advance(std::size_t frames) {
     if (frames == 0) {
         return;
     }
-    for (std::uint32_t slot = 0; slot < VOICE_COUNT; ++slot) {
+    // The playing voices in slot order, as Render visits them; ending one clears only its bit.
+    for (std::uint64_t active = _activeSlots; active != 0; active &= active - 1) {
+        const auto slot = static_cast<std::uint32_t>(std::countr_zero(active));
         Voice& voice = _voices[slot];
-        if (!voice.IsActive) {
-            continue;
-        }
         if (AdvanceVoice(voice, frames)) {
             PublishPosition(slot);
         } else {
@@ -147,6 +146,7 @@ void AudioRenderer::Start(std::uint32_t slot, const AudioCommand& command) {
     std::size_t length = voice.Clip != nullptr ? voice.Clip->FrameCount() : 0;
     voice.Position = command.Pitch < 0.0f && length > 0 ? static_cast<double>(length - 1) : 0.0;
     voice.IsActive = true;
+    _activeSlots |= std::uint64_t{1} << slot;
     if (length == 0) {
         End(slot);
         return;
@@ -160,8 +160,10 @@ void AudioRenderer::End(std::uint32_t slot) {
         return;
     }
     voice.IsActive = false;
+    _activeSlots &= ~(std::uint64_t{1} << slot);
     voice.Clip = nullptr;
     _ended[slot].store(voice.Generation, std::memory_order_release);
+    _endCount.store(_endCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 AudioRenderer::Voice* AudioRenderer::Find(std::uint32_t slot, std::uint32_t generation) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,6 +38,9 @@ public:
     // Any thread. The newest generation in the slot that has stopped sounding, for any reason
     // (its end, Stop, StopAll, or a newer play taking the slot). Only ever grows.
     std::uint32_t EndedGeneration(std::uint32_t slot) const;
+    // Any thread. Grows each time a voice stops sounding, after its slot's EndedGeneration
+    // has: while it stays the same, no EndedGeneration has changed.
+    std::uint64_t EndCount() const { return _endCount.load(std::memory_order_acquire); }
     // Any thread. The frame a slot's voice has reached, tagged with that voice's generation.
     struct Position {
         std::uint32_t Generation = 0;
@@ -72,6 +76,10 @@ private:
     std::array<Voice, VOICE_COUNT> _voices{};
     std::array<std::atomic<std::uint32_t>, VOICE_COUNT> _ended{};
     std::array<std::atomic<std::uint64_t>, VOICE_COUNT> _positions{};
+    std::atomic<std::uint64_t> _endCount{0}; // written by the consumer alone
+    // Bit i set while _voices[i].IsActive: time that passes unheard visits only these.
+    std::uint64_t _activeSlots = 0;
+    static_assert(VOICE_COUNT <= 64, "one bit per voice");
 };
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/SceneLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 namespace engine {
@@ -31,11 +32,17 @@ Engine::~Engine() {
     _isSceneUnloading = false;
     _routines.Clear();
     _calls.Clear();
+    _serial = NextSerial(); // what GetSystem remembered is about to go
     _systems.clear();
     MainThreadQueue::Instance().Close(); // nothing is delivered once the program quits
     if (g_current == this) {
         g_current = nullptr;
     }
+}
+
+std::uint64_t Engine::NextSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return serial.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 Engine& Engine::Current() {

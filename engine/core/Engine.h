@@ -23,6 +23,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,8 +75,18 @@ public:
     }
     template <class T>
     T* GetSystem() const {
+        // Game code asks for its systems every frame. Systems are only ever added, so the
+        // first of a type stays the first: it is remembered by the engine's serial (never
+        // shared by engines one after the other, and changed when the systems go).
+        thread_local std::uint64_t foundIn = 0;
+        thread_local T* found = nullptr;
+        if (foundIn == _serial) {
+            return found;
+        }
         for (const auto& s : _systems) {
             if (auto* t = dynamic_cast<T*>(s.get())) {
+                foundIn = _serial;
+                found = t;
                 return t;
             }
         }
@@ -96,6 +107,8 @@ private:
     DelayedCalls _calls;
     std::unique_ptr<Scene> _scene;
     std::vector<std::unique_ptr<EngineSystem>> _systems;
+    std::uint64_t _serial = NextSerial(); // see GetSystem
+    static std::uint64_t NextSerial();
     std::optional<std::string> _pendingSceneLoad;
     bool _isSceneUnloading = false;
     bool _quitRequested = false;

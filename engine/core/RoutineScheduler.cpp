@@ -106,8 +106,12 @@ void RoutineScheduler::Resume(size_t index) {
 }
 
 void RoutineScheduler::ResumeDue(double now, std::int64_t frame) {
-    std::vector<std::uint64_t> ids;
-    ids.reserve(_entries.size());
+    if (_entries.empty()) {
+        return;
+    }
+    // Taken out while routines run: one that resumes routines itself gets a list of its own.
+    std::vector<std::uint64_t> ids = std::move(_dueRoom);
+    ids.clear();
     for (const Entry& e : _entries) {
         ids.push_back(e.Id);
     }
@@ -139,6 +143,7 @@ void RoutineScheduler::ResumeDue(double now, std::int64_t frame) {
         it->Frame.promise().Wait = {};
         Resume(static_cast<size_t>(it - _entries.begin()));
     }
+    _dueRoom = std::move(ids);
     Sweep();
 }
 

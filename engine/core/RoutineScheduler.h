@@ -43,6 +43,8 @@ private:
     std::vector<Entry> _entries;
     std::uint64_t _nextId = 1;
     int _resumeDepth = 0;
+    // The room of ResumeDue's list of ids, kept from frame to frame.
+    std::vector<std::uint64_t> _dueRoom;
 };
 
 } // namespace engine

@@ -215,6 +215,11 @@ void Scene::RunAfterFrameSteps() {
 }
 
 void Scene::RunDueTimedDestruction(double now) {
+    // Most frames nothing is due: a look over the times, without sorting anything out.
+    if (std::none_of(_timedDestruction.begin(), _timedDestruction.end(),
+                     [now](const TimedDestruction& t) { return t.DueTime <= now; })) {
+        return;
+    }
     std::vector<TimedDestruction> due;
     auto firstLater =
         std::stable_partition(_timedDestruction.begin(), _timedDestruction.end(),

@@ -40,8 +40,11 @@ Affine2D Affine2D::Inverse() const {
 
 Affine2D Affine2D::TRS(Vector2 position, float rotationDegrees, Vector2 scale) {
     const float rad = rotationDegrees * Mathf::DEG_TO_RAD;
-    const float c = std::cos(rad);
-    const float s = std::sin(rad);
+    // Most objects never turn: cos(+-0) is 1 and sin(+-0) is the same zero, so the library
+    // call is skipped for the same bits.
+    const bool upright = rad == 0.0f;
+    const float c = upright ? 1.0f : std::cos(rad);
+    const float s = upright ? rad : std::sin(rad);
     Affine2D r;
     r.A = c * scale.x;
     r.B = s * scale.x;
@@ -77,10 +80,7 @@ void Transform::MarkWorldStale() {
     }
 }
 
-void Transform::UpdateWorld() const {
-    if (!_isWorldStale) {
-        return;
-    }
+void Transform::WorkOutWorld() const {
     const Affine2D local = Affine2D::TRS(_localPosition.XY(), _localRotation, _localScale.XY());
     if (_parent) {
         _parent->UpdateWorld();
@@ -101,11 +101,6 @@ Affine2D Transform::LocalToWorld() const {
     return _world;
 }
 
-Vector3 Transform::Position() const {
-    UpdateWorld();
-    return _worldPosition;
-}
-
 void Transform::SetPosition(Vector3 p) {
     if (!_parent) {
         SetLocalPosition(p);
@@ -113,11 +108,6 @@ void Transform::SetPosition(Vector3 p) {
     }
     const Vector2 xy = _parent->WorldToLocal().Apply(p.XY());
     SetLocalPosition({xy.x, xy.y, p.z - _parent->Position().z});
-}
-
-float Transform::Rotation() const {
-    UpdateWorld();
-    return _worldRotation;
 }
 
 void Transform::SetRotation(float degrees) {

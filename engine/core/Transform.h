@@ -43,10 +43,24 @@ public:
     Vector3 LocalScale() const { return _localScale; }
     void SetLocalScale(Vector3 s);
 
-    // World values.
-    Vector3 Position() const;
+    // World values. A root's are its own, read without working out its matrix (the same
+    // values UpdateWorld would copy).
+    Vector3 Position() const {
+        if (!_parent) {
+            return _localPosition;
+        }
+        UpdateWorld();
+        return _worldPosition;
+    }
     void SetPosition(Vector3 p);
-    float Rotation() const; // the sum of the local rotations up the chain
+    // The sum of the local rotations up the chain.
+    float Rotation() const {
+        if (!_parent) {
+            return _localRotation;
+        }
+        UpdateWorld();
+        return _worldRotation;
+    }
     void SetRotation(float degrees);
     Vector2 LossyScale() const;
     Affine2D LocalToWorld() const;
@@ -78,7 +92,12 @@ private:
     void MarkWorldStale();
     // After _parent changed: world values and the object's active state follow the new chain.
     void OnParentChanged();
-    void UpdateWorld() const;
+    void UpdateWorld() const {
+        if (_isWorldStale) {
+            WorkOutWorld();
+        }
+    }
+    void WorkOutWorld() const;
 
     GameObject* _owner;
     Transform* _parent = nullptr;

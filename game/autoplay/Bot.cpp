@@ -82,9 +82,38 @@ bool IsDrawnMirrored(const SeenObject& character, DirectionX fallback) {
 } // namespace
 
 BotView BotView::Look(engine::Scene& scene) {
+    BotView view;
+    Look(scene, view);
+    return view;
+}
+
+void BotView::Look(engine::Scene& scene, BotView& view) {
     using EEmote = BotView::EEmote;
     const SeenStage& stage = SeenObjects(scene);
-    BotView view;
+    {
+        // A fresh view, but with the lists' room of the one kept.
+        std::vector<Character> characters = std::move(view.Characters);
+        std::vector<float> candies = std::move(view.Candies);
+        std::vector<float> trees = std::move(view.Trees);
+        std::vector<Star> stars = std::move(view.Stars);
+        std::vector<float> gifts = std::move(view.Gifts);
+        std::vector<CarriedCandy> carried = std::move(view.CarriedCandies);
+        std::vector<Web> webs = std::move(view.Webs);
+        std::vector<Mouth> mouths = std::move(view.Mouths);
+        view = BotView{};
+        const auto keep = [](auto& into, auto& room) {
+            room.clear();
+            into = std::move(room);
+        };
+        keep(view.Characters, characters);
+        keep(view.Candies, candies);
+        keep(view.Trees, trees);
+        keep(view.Stars, stars);
+        keep(view.Gifts, gifts);
+        keep(view.CarriedCandies, carried);
+        keep(view.Webs, webs);
+        keep(view.Mouths, mouths);
+    }
     // The camera says what is on screen, so it is read first: what lies beyond the view is
     // passed over as it is met.
     for (const std::size_t at : stage.StreetCameras) {
@@ -133,7 +162,7 @@ BotView BotView::Look(engine::Scene& scene) {
                 merchants.push_back(&seen);
             }
             view.SeeMouths(seen, c.IsSurprised);
-        } else if (view.SeeCandyMover(seen, x)) {
+        } else if ((seen.FlyingWeb || seen.LooseCandy) && view.SeeCandyMover(seen, x)) {
             // a candy on a mouse, a gift or a web: noted by the candy movers' part
         } else if (seen.LooseCandy) {
             if (onScreen(x)) {
@@ -147,7 +176,6 @@ BotView BotView::Look(engine::Scene& scene) {
     }
     view.LookAtTwists(stage, merchants);
     view.KeepCandyMoversOnScreen();
-    return view;
 }
 
 bool Bot::IsVisible(const BotView& view, float x) const {
@@ -302,10 +330,12 @@ BotCommand Bot::Decide(const BotView& view, double now) {
 BotCommand Bot::Decide(BotView&& view, double now) {
     // A mirrored picture is read back into the street it shows; the stick then pushes the
     // player the way the street goes, which on the screen is the other way.
-    BotView street = view.IsMirrored ? view.Mirrored() : std::move(view);
-    RememberTwists(street, now);
-    Remember(street);
-    return DecideOn(street, now);
+    if (view.IsMirrored) {
+        view = view.Mirrored();
+    }
+    RememberTwists(view, now);
+    Remember(view);
+    return DecideOn(view, now);
 }
 
 BotCommand Bot::DecideOn(const BotView& view, double now) {

@@ -46,12 +46,16 @@ struct BotView {
         bool IsPursuer = false;  // the hunter in crimson
         bool IsRiser = false;    // the one that comes up out of the ground
         bool IsMerchant = false; // the man with the cannon
+
+        bool operator==(const Character&) const = default;
     };
     // A falling star, as drawn.
     struct Star {
         std::uint64_t Id = 0;
         float X = 0.0f;
         float Y = 0.0f;
+
+        bool operator==(const Star&) const = default;
     };
     // The cannon merchant, when he is on screen.
     struct Shop {
@@ -59,23 +63,31 @@ struct BotView {
         float X = 0.0f;
         bool IsOffering = false; // his price bubble shows
         int Price = 0;           // the price the bubble reads
+
+        bool operator==(const Shop&) const = default;
     };
 
     // A candy riding on a mouse, which runs the way it is drawn facing.
     struct CarriedCandy {
         float X = 0.0f;
         bool IsMovingRight = false;
+
+        bool operator==(const CarriedCandy&) const = default;
     };
     // A flying web, drawn facing the way it flies.
     struct Web {
         float X = 0.0f;
         bool IsFlyingRight = false;
+
+        bool operator==(const Web&) const = default;
     };
     // An eater's mouth: where candies vanish, unless its owner is startled.
     struct Mouth {
         float Left = 0.0f;
         float Right = 0.0f;
         bool IsEating = true;
+
+        bool operator==(const Mouth&) const = default;
     };
 
     bool HasPlayer = false;
@@ -97,8 +109,13 @@ struct BotView {
     std::vector<Web> Webs;
     std::vector<Mouth> Mouths;
 
+    bool operator==(const BotView&) const = default;
+
     // Reads the stage as drawn this frame.
     static BotView Look(engine::Scene& scene);
+    // The same into a view kept from frame to frame: it ends as a fresh look would make it,
+    // but its lists keep their room, so looking allocates nothing once they have grown.
+    static void Look(engine::Scene& scene, BotView& into);
     // What the candy movers show: candies on mice, gifts, webs in flight, eaters' mouths.
     // True when the object needs no more looking at (a carried candy, a web); a gift is
     // noted and still counts as a candy lying about.
@@ -151,7 +168,9 @@ public:
 
     // What to do this frame; now is the game time in seconds.
     BotCommand Decide(const BotView& view, double now);
-    BotCommand Decide(BotView&& view, double now); // the same, using up the view
+    // The same, using up the view: it is left mirrored back and with the wary characters
+    // marked, its lists' room kept for the next look into it.
+    BotCommand Decide(BotView&& view, double now);
 
 private:
     // A character that was startled (or shrugged off a try) stays wary without showing

@@ -357,8 +357,8 @@ void LookAtChanges(std::span<const engine::Scene::StructureChange> changes, Seen
     // others are looked at again anyway, and a removed one's sprite is not to be read).
     const std::size_t changedBefore = changed.size();
     for (const Pictured& p : pictured) {
-        if (!std::binary_search(removed.begin(), removed.end(), p.Serial) && !isChanged(p.Serial) &&
-            IsStarPicture(*p.Sprite) != p.IsStar) {
+        if (!std::binary_search(removed.begin(), removed.end(), p.Serial) &&
+            IsStarPicture(*p.Sprite) != p.IsStar && !isChanged(p.Serial)) {
             changed.emplace_back(p.Serial, p.Object);
         }
     }

@@ -337,8 +337,8 @@ void HeadlessSession::RunBot(engine::Engine& engine, engine::Input& input) {
     if (!_bot) {
         _bot.emplace(_seed);
     }
-    const BotCommand command =
-        _bot->Decide(BotView::Look(engine.GetScene()), engine.GetClock().FrameTime());
+    BotView::Look(engine.GetScene(), _view);
+    const BotCommand command = _bot->Decide(std::move(_view), engine.GetClock().FrameTime());
     input.SetVirtualJoystick(command.Stick, command.Stick != 0.0f);
     if (command.IsSurprisePressed) {
         PressAxis(input, C::AXIS_SURPRISE, -1.0);

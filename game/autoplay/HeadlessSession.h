@@ -148,6 +148,9 @@ private:
     std::vector<int> _pressNextFrame;
     std::string _typeNextFrame;
     std::optional<Bot> _bot;
+    // The bot's look, kept so its lists keep their room from frame to frame (Decide uses it
+    // up in place; the next look makes it fresh).
+    BotView _view;
     std::uint32_t _seed = 0;
     std::vector<ScriptAction> _script;
     std::string _scriptFile;

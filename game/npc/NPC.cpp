@@ -105,7 +105,10 @@ void NPC::FixedUpdate() {
 }
 
 void NPC::OnTriggerStay2D(engine::Collider2D& other) {
-    if (!_shouldDetectPlayer || _isAwareOfPlayer || !other.CompareTag(C::TAG_PLAYER)) {
+    // Called for every collider staying in the character's sight, every step: the tag is
+    // compared inline.
+    if (!_shouldDetectPlayer || _isAwareOfPlayer ||
+        !other.GetGameObject().CompareTag(C::TAG_PLAYER)) {
         return;
     }
     const float dx = other.GetTransform().Position().x - GetTransform().Position().x;

@@ -219,8 +219,8 @@ void StageManager::HandleLanguageInitializationCompletion(const engine::Initiali
     int index = stored;
     if (stored < 0 || stored >= static_cast<int>(locales.size())) {
         engine::Log::Failure("StageManager: the stored language " + std::to_string(stored) +
-                               " is not one of the " + std::to_string(locales.size()) +
-                               " languages; showing " + locales.front().NativeName);
+                             " is not one of the " + std::to_string(locales.size()) +
+                             " languages; showing " + locales.front().NativeName);
         index = 0;
     }
     localization.SetSelectedLocale(locales[static_cast<size_t>(index)]);
@@ -240,7 +240,10 @@ void StageManager::Update() {
     }
     const engine::Input& input = engine::GetInput();
     // P and Escape always; the "Pause" binding adds a gamepad's Start (and any rebinding).
-    if (input.GetKeyDown("P") || input.GetKeyDown("Escape") || input.GetButtonDown(C::AXIS_PAUSE)) {
+    // The keys are looked up by name only in frames where some button went down.
+    const bool isKeyDown =
+        input.AnyButtonWentDown() && (input.GetKeyDown("P") || input.GetKeyDown("Escape"));
+    if (isKeyDown || input.GetButtonDown(C::AXIS_PAUSE)) {
         PauseGame(!IsPaused);
     }
 }

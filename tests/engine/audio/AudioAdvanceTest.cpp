@@ -1,6 +1,6 @@
 // Time that passes unheard (Pump, clips known only by their length) moves every voice exactly
 // as mixing moves it: the same positions, the same ends, at every rate, forwards, backwards,
-// looping, with pitch changed while it plays.
+// looping, with pitch changed while it plays, stopped or stolen.
 
 #include "engine/audio/AudioEngine.h"
 #include "tests/engine/audio/AudioTestClips.h"
@@ -56,6 +56,17 @@ TEST(AudioAdvanceTest, UnheardTimeMovesVoicesAsMixingDoes) {
                 const float pitch = PITCHES[random() % std::size(PITCHES)];
                 heard.SetPitch(heardVoices[which], pitch);
                 unheard.SetPitch(unheardVoices[which], pitch);
+            }
+            // Voices stopped one at a time and all at once leave the pumped side's list of
+            // playing voices as they leave the mixed side's.
+            if (!heardVoices.empty() && random() % 11 == 0) {
+                const size_t which = random() % heardVoices.size();
+                heard.Stop(heardVoices[which]);
+                unheard.Stop(unheardVoices[which]);
+            }
+            if (random() % 97 == 0) {
+                heard.StopAll();
+                unheard.StopAll();
             }
             const std::size_t frames = 1 + random() % 2000;
             buffer.assign(frames * 2, 0.0f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using audiotest::RampClip;
@@ -279,6 +280,50 @@ TEST_F(AudioEngineTest, ClipLivesUntilTheAudioSideHasFinishedWithIt) {
     Left(4);
     Audio.Update();
     EXPECT_TRUE(watch.expired());
+}
+
+// Clips are let go of only when something could have changed which (a voice ended or a
+// play took a slot); each must still go at the first look after its voice stops, whichever
+// way it stops, with no play in between.
+TEST_F(AudioEngineTest, EachClipGoesAtTheFirstLookAfterItsVoiceStops) {
+    constexpr std::size_t CLIPS = 10;
+    std::vector<std::weak_ptr<const engine::AudioClip>> watch;
+    for (std::size_t i = 0; i < CLIPS; ++i) {
+        auto clip = RampClip(100 * (i + 1) + 25); // never ends on a block's edge
+        watch.push_back(clip);
+        Audio.Play(clip, AudioMixer::Group::Sfx);
+    }
+    std::size_t mixed = 0;
+    while (mixed < 100 * CLIPS + 50) {
+        Left(50);
+        mixed += 50;
+        Audio.Update();
+        for (std::size_t i = 0; i < CLIPS; ++i) {
+            EXPECT_EQ(watch[i].expired(), mixed > 100 * (i + 1) + 25) << i << " after " << mixed;
+        }
+    }
+
+    std::weak_ptr<const engine::AudioClip> stopped;
+    std::weak_ptr<const engine::AudioClip> rest;
+    {
+        auto a = RampClip(1000);
+        auto b = RampClip(1000);
+        stopped = a;
+        rest = b;
+        const VoiceId voice = Audio.Play(a, AudioMixer::Group::Sfx);
+        Audio.Play(b, AudioMixer::Group::Sfx);
+        Left(10);
+        Audio.Update();
+        Audio.Update();
+        ASSERT_FALSE(stopped.expired());
+        Audio.Stop(voice);
+    }
+    Audio.Update(); // applies the stop
+    EXPECT_TRUE(stopped.expired()) << "stopped";
+    EXPECT_FALSE(rest.expired());
+    Audio.StopAll();
+    EXPECT_TRUE(Audio.Pump(1));
+    EXPECT_TRUE(rest.expired()) << "all stopped, let go of by the pump";
 }
 
 TEST_F(AudioEngineTest, StolenClipIsKeptUntilTheAudioSideDropsIt) {

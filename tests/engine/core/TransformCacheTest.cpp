@@ -6,7 +6,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -70,7 +74,7 @@ TEST_F(TransformCacheTest, CachedWorldValuesEqualTheChainAfterEveryChange) {
             break;
         }
         Transform& t = o->GetTransform();
-        switch (random() % 9) {
+        switch (random() % 10) {
         case 0:
             t.SetLocalPosition({value(), value(), value()});
             break;
@@ -95,16 +99,27 @@ TEST_F(TransformCacheTest, CachedWorldValuesEqualTheChainAfterEveryChange) {
         case 7:
             Destroy(*o); // with its children, at the end of the frame
             break;
+        case 8:
+            t.SetLocalRotation(random() % 2 == 0 ? 0.0f : -0.0f); // upright, either zero
+            break;
         default:
             Step();
             break;
         }
+        // World values are read in either order: a root answers its position and rotation
+        // without working out its matrix, which must then still come out right.
+        const bool matrixFirst = random() % 2 == 0;
         for (const Handle<GameObject>& h : objects) {
             const GameObject* g = h.Get();
             if (!g) {
                 continue;
             }
             const Transform& gt = g->GetTransform();
+            const Vector3 early = gt.Position();
+            const float earlyRotation = gt.Rotation();
+            if (matrixFirst) {
+                (void)gt.LocalToWorld();
+            }
             const Affine2D cached = gt.LocalToWorld();
             const Affine2D chain = ChainLocalToWorld(gt);
             ASSERT_EQ(cached.A, chain.A) << change;
@@ -118,11 +133,42 @@ TEST_F(TransformCacheTest, CachedWorldValuesEqualTheChainAfterEveryChange) {
             ASSERT_EQ(p.x, q.x) << change;
             ASSERT_EQ(p.y, q.y) << change;
             ASSERT_EQ(p.z, q.z) << change;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(early.x), std::bit_cast<std::uint32_t>(q.x))
+                << change;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(early.y), std::bit_cast<std::uint32_t>(q.y))
+                << change;
             ASSERT_EQ(gt.Rotation(), ChainRotation(gt)) << change;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(earlyRotation),
+                      std::bit_cast<std::uint32_t>(ChainRotation(gt)))
+                << change;
             ASSERT_EQ(g->ActiveInHierarchy(), ChainActive(*g)) << change;
         }
     }
     EXPECT_EQ(changes, 3000) << "every change was made and checked";
+}
+
+TEST(AffineTest, AnUprightMatrixHasTheBitsTheLibrarysSineAndCosineGive) {
+    // Upright matrices skip the sine and cosine; each zero and scale sign must still give
+    // what the library's values give, down to the sign of every zero.
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    for (const float degrees : {0.0f, -0.0f}) {
+        for (const float sx : {1.0f, -1.0f, 0.0f, -0.0f, 2.5f}) {
+            for (const float sy : {1.0f, -1.0f, -0.0f, 0.75f}) {
+                const Affine2D m = Affine2D::TRS({3.0f, -4.0f}, degrees, {sx, sy});
+                const float rad = degrees * Mathf::DEG_TO_RAD;
+                const float c = std::cos(rad);
+                const float s = std::sin(rad);
+                EXPECT_EQ(bits(m.A), bits(c * sx)) << degrees << " " << sx << " " << sy;
+                EXPECT_EQ(bits(m.B), bits(s * sx)) << degrees << " " << sx << " " << sy;
+                EXPECT_EQ(bits(m.C), bits(-s * sy)) << degrees << " " << sx << " " << sy;
+                EXPECT_EQ(bits(m.D), bits(c * sy)) << degrees << " " << sx << " " << sy;
+            }
+        }
+    }
+    // A turned matrix still turns.
+    const Affine2D turned = Affine2D::TRS({0.0f, 0.0f}, 90.0f, {1.0f, 1.0f});
+    EXPECT_NEAR(turned.A, 0.0f, 1e-6f);
+    EXPECT_NEAR(turned.B, 1.0f, 1e-6f);
 }
 
 TEST_F(TransformCacheTest, LeavingAnInactiveParentSwitchesTheChildOnAndMovesIt) {

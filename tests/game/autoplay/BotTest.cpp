@@ -223,6 +223,49 @@ TEST_F(BotViewTest, SeesWhatIsDrawnNearTheCamera) {
     EXPECT_EQ(view.Trees, std::vector<float>{3.0f});
 }
 
+// A view kept from frame to frame keeps only its lists' room: whatever a busier street, a
+// mirrored picture or a decision left in it, a look into it reads what a fresh look reads.
+TEST_F(BotViewTest, ALookIntoAKeptViewReadsWhatAFreshLookReads) {
+    LoadStreet(Character("Near", 6, "NPC", R"("_shouldMove": false)") + "," +
+               Character("Left", -3, "NPC", R"("_shouldMove": false)") + "," +
+               R"({"name": "Camera", "position": [1, 0, -10], "components": [{"type": "Camera"}]},
+                  {"name": "Tree A", "tag": "Tree", "position": [3, 0, 2]})");
+    engine::Instantiate(Stage().GetRandomCandyTemplate(), {2, 0, 0});
+    Step(1);
+
+    BotView kept;
+    kept.HasPlayer = true;
+    kept.PlayerX = 5.0f;
+    kept.IsPlayerFacingRight = true;
+    kept.IsPlayerHiding = true;
+    kept.CameraX = 40.0f;
+    kept.PlayerY = 2.0f;
+    kept.IsMirrored = true;
+    kept.CandyCount = 12;
+    kept.Merchant = {true, 4.0f, true, 20};
+    kept.Characters = {Walker(1.0f), Attacker(2.0f, false), Walker(3.0f), Walker(9.0f)};
+    kept.Candies = {1.0f, 2.0f, 8.0f};
+    kept.Trees = {4.0f, 5.0f};
+    kept.Stars = {{7, 1.0f, 2.0f}};
+    kept.Gifts = {3.0f};
+    kept.CarriedCandies = {{2.0f, true}};
+    kept.Webs = {{1.0f, false}};
+    kept.Mouths = {{0.0f, 1.0f, false}};
+    BotView::Look(GetScene(), kept);
+    const BotView fresh = BotView::Look(GetScene());
+    EXPECT_EQ(fresh.Characters.size(), 2u);
+    EXPECT_TRUE(kept == fresh);
+
+    // Decided on and looked into again after the street changed.
+    Bot(3).Decide(std::move(kept), 10.0);
+    engine::Destroy(Object("Left"));
+    Step(1);
+    BotView::Look(GetScene(), kept);
+    const BotView later = BotView::Look(GetScene());
+    EXPECT_EQ(later.Characters.size(), 1u);
+    EXPECT_TRUE(kept == later);
+}
+
 // A figure's picture is its nearest part named "Sprite": a child, or one under a sizer that
 // grows the body. Which way it is drawn facing is read off that part, also after the figure
 // loses one.
