@@ -62,8 +62,12 @@ void FinishEmbedded(Hub& hub) {
     }
 }
 
+constexpr const char* STORE_FAILURE = "[Services] The embedded services cannot open their store: ";
+constexpr const char* STORE_FAILURE_AFTER = " (each call reports this until it opens)";
+
 std::shared_ptr<EmbeddedServices> MakeEmbedded(const ServiceConfig& config,
-                                               const std::filesystem::path& dataDir) {
+                                               const std::filesystem::path& dataDir,
+                                               Services::StoreOpening opening) {
     EmbeddedServices::Settings settings;
     settings.StoreFile = dataDir / EMBEDDED_STORE_FILE;
     settings.TitleId = config.Backend.TitleId;
@@ -71,9 +75,29 @@ std::shared_ptr<EmbeddedServices> MakeEmbedded(const ServiceConfig& config,
         settings.Boards.push_back({key, name});
     }
     auto embedded = std::make_shared<EmbeddedServices>(std::move(settings));
+    if (opening == Services::StoreOpening::OnServiceThread) {
+        // The worker belongs to the services and stops before they go, so the pointer
+        // outlives this work. The ticket is posted after the store's own log lines (they
+        // go through the main thread's queue too), so a drain that waits for it has them all.
+        auto ticket = std::make_shared<engine::MainThreadQueue::Ticket>(
+            engine::MainThreadQueue::Instance().Expect());
+        EmbeddedServices* services = embedded.get();
+        const bool bPosted = embedded->Post([services, ticket] {
+            service::Status opened = services->Open();
+            if (opened) {
+                ticket->Post(nullptr);
+                return;
+            }
+            ticket->Post([message = opened.GetError().Message] {
+                engine::Log::Error(STORE_FAILURE + message + STORE_FAILURE_AFTER);
+            });
+        });
+        if (bPosted) {
+            return embedded;
+        }
+    }
     if (service::Status opened = embedded->Open(); !opened) {
-        engine::Log::Error("[Services] The embedded services cannot open their store: " +
-                           opened.GetError().Message + " (each call reports this until it opens)");
+        engine::Log::Error(STORE_FAILURE + opened.GetError().Message + STORE_FAILURE_AFTER);
     }
     return embedded;
 }
@@ -109,7 +133,8 @@ MakeLeaderboards(const ServiceConfig& config, const std::filesystem::path& dataD
 
 } // namespace
 
-void Services::Start(const ServiceConfig& config, const std::filesystem::path& dataDir) {
+void Services::Start(const ServiceConfig& config, const std::filesystem::path& dataDir,
+                     StoreOpening opening) {
     Hub& hub = TheHub();
     FinishEmbedded(hub);
     // The old clients finish their work (online ones keep what they could not send).
@@ -119,13 +144,13 @@ void Services::Start(const ServiceConfig& config, const std::filesystem::path& d
     hub.Config = config;
     const bool bAnyEmbedded = config.Backend.Mode == ServiceMode::Embedded ||
                               config.Leaderboards.Mode == ServiceMode::Embedded;
-    hub.Embedded = bAnyEmbedded ? MakeEmbedded(config, dataDir) : nullptr;
+    hub.Embedded = bAnyEmbedded ? MakeEmbedded(config, dataDir, opening) : nullptr;
     hub.Backend = MakeBackend(config, dataDir, hub.Embedded);
     hub.Leaderboards = MakeLeaderboards(config, dataDir, hub.Embedded);
     hub.bStarted = true;
 }
 
-void Services::StartFromFiles() {
+void Services::StartFromFiles(StoreOpening opening) {
     const engine::Engine* engine = engine::Engine::CurrentOrNull();
     const std::string gameFile = engine ? engine->ResolveAssetPath(SERVICE_CONFIG_ASSET) : "";
     const std::filesystem::path userFile = engine::UserPaths::ConfigDir() / SERVICE_CONFIG_FILE;
@@ -134,7 +159,7 @@ void Services::StartFromFiles() {
     for (const std::string& error : loaded.Errors) {
         engine::Log::Error("[Services] " + error + " (using the embedded services)");
     }
-    Start(loaded.Config, engine::UserPaths::DataDir());
+    Start(loaded.Config, engine::UserPaths::DataDir(), opening);
 }
 
 BackendClient& Services::Backend() {
