@@ -13,6 +13,7 @@
 #include "service/Log.h"
 
 #include <thread>
+#include <vector>
 
 namespace game::platform {
 namespace {
@@ -40,6 +41,15 @@ void EnsureStarted() {
     }
 }
 
+struct LogLine {
+    engine::LogLevel Level;
+    std::string Text;
+};
+
+// Set on the services' thread while it opens the store there: the library's lines of the
+// opening are kept to be written together with its outcome.
+thread_local std::vector<LogLine>* t_openingLines = nullptr;
+
 // The library's lines go to the engine's log, which belongs to the main thread.
 void RouteServiceLog() {
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -47,6 +57,10 @@ void RouteServiceLog() {
         const engine::LogLevel engineLevel =
             level == service::LogLevel::Error ? engine::LogLevel::Error : engine::LogLevel::Info;
         std::string line = "[Services] " + std::string(message);
+        if (t_openingLines) {
+            t_openingLines->push_back({engineLevel, std::move(line)});
+            return;
+        }
         if (std::this_thread::get_id() == mainThread) {
             engine::Log::Write(engineLevel, line);
             return;
@@ -77,19 +91,33 @@ std::shared_ptr<EmbeddedServices> MakeEmbedded(const ServiceConfig& config,
     auto embedded = std::make_shared<EmbeddedServices>(std::move(settings));
     if (opening == Services::StoreOpening::OnServiceThread) {
         // The worker belongs to the services and stops before they go, so the pointer
-        // outlives this work. The ticket is posted after the store's own log lines (they
-        // go through the main thread's queue too), so a drain that waits for it has them all.
+        // outlives this work. What the opening has to say is written as the log stood now:
+        // the game switches its notices off once its round starts, which is before the first
+        // drain, and a damaged store must still be reported.
         auto ticket = std::make_shared<engine::MainThreadQueue::Ticket>(
             engine::MainThreadQueue::Instance().Expect());
         EmbeddedServices* services = embedded.get();
-        const bool bPosted = embedded->Post([services, ticket] {
-            service::Status opened = services->Open();
-            if (opened) {
+        const bool bLogWasOn = engine::Log::IsEnabled();
+        const bool bPosted = embedded->Post([services, ticket, bLogWasOn] {
+            std::vector<LogLine> lines;
+            t_openingLines = &lines;
+            const service::Status opened = services->Open();
+            t_openingLines = nullptr;
+            if (!opened) {
+                lines.push_back({engine::LogLevel::Error,
+                                 STORE_FAILURE + opened.GetError().Message + STORE_FAILURE_AFTER});
+            }
+            if (lines.empty()) {
                 ticket->Post(nullptr);
                 return;
             }
-            ticket->Post([message = opened.GetError().Message] {
-                engine::Log::Error(STORE_FAILURE + message + STORE_FAILURE_AFTER);
+            ticket->Post([lines = std::move(lines), bLogWasOn] {
+                const bool bLogIsOn = engine::Log::IsEnabled();
+                engine::Log::SetEnabled(bLogWasOn);
+                for (const LogLine& line : lines) {
+                    engine::Log::Write(line.Level, line.Text);
+                }
+                engine::Log::SetEnabled(bLogIsOn);
             });
         });
         if (bPosted) {

@@ -103,12 +103,16 @@ TEST_F(ServicesTest, AStoreOpenedOnTheServicesThreadServesEarlyCallsAndReportsAt
     EXPECT_TRUE(std::filesystem::exists(_folder / EMBEDDED_STORE_FILE));
     Services::ShutDown();
 
-    // A damaged store is moved aside on that thread; its report waits for the frame.
+    // A damaged store is moved aside on that thread; its report waits for the frame, and is
+    // written even though the game switched its notices off meanwhile (its round started).
     std::filesystem::remove_all(_folder / EMBEDDED_STORE_FILE);
     std::ofstream(_folder / EMBEDDED_STORE_FILE) << std::string(8192, '#');
     Services::Start(_config, _folder, Services::StoreOpening::OnServiceThread);
     EXPECT_FALSE(engine::Log::Contains("is damaged"));
+    engine::Log::SetEnabled(false);
     Step();
+    EXPECT_FALSE(engine::Log::IsEnabled()) << "the switch is left as the game set it";
+    engine::Log::SetEnabled(true);
     EXPECT_TRUE(engine::Log::Contains("[Services] The store"));
     EXPECT_TRUE(engine::Log::Contains("is damaged"));
     Services::ShutDown();
@@ -118,7 +122,9 @@ TEST_F(ServicesTest, AStoreOpenedOnTheServicesThreadServesEarlyCallsAndReportsAt
     std::ofstream(notAFolder) << "not a folder";
     Services::Start(_config, notAFolder, Services::StoreOpening::OnServiceThread);
     EXPECT_FALSE(engine::Log::Contains("cannot open their store"));
+    engine::Log::SetEnabled(false);
     Step();
+    engine::Log::SetEnabled(true);
     EXPECT_TRUE(engine::Log::Contains("[Services] The embedded services cannot open their store"));
 }
 
