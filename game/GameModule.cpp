@@ -225,7 +225,8 @@ engine::GameHooks Hooks() {
         if (!SetUpPlayback(options, error)) {
             return false;
         }
-        platform::Services::StartFromFiles();
+        // The store is made or checked on the services' thread while the scene loads.
+        platform::Services::StartFromFiles(platform::Services::StoreOpening::OnServiceThread);
         return true;
     };
     hooks.OnFinish = [](engine::Engine&, engine::RunError& error) {

@@ -2,8 +2,7 @@
 
 #include "service/Limits.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
+#include "service/IcuLibrary.h"
 
 #include <cstdio>
 #include <optional>
@@ -91,23 +90,39 @@ Result<std::string> NormalizeUserName(std::string_view name) {
     if (!IsValidUtf8(name)) {
         return MakeError(ErrorCode::InvalidArgument, "the user name is not valid UTF-8 text");
     }
+    const IcuCommon& icu = Icu();
+    if (!icu.IsLoaded()) {
+        return MakeError(ErrorCode::StorageFailure,
+                         "Unicode normalisation is unavailable: " + icu.Problem);
+    }
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    const UNormalizer2* nfc = icu.GetNfcInstance(&status);
     if (U_FAILURE(status) || nfc == nullptr) {
         return MakeError(ErrorCode::StorageFailure,
                          std::string("Unicode normalisation is unavailable: ") +
-                             u_errorName(status));
+                             icu.ErrorName(status));
     }
-    const icu::UnicodeString normalized =
-        nfc->normalize(icu::UnicodeString::fromUTF8(
-                           icu::StringPiece(name.data(), static_cast<int32_t>(name.size()))),
-                       status);
+    const std::u16string source = IcuFromUtf8(icu, name, status);
+    std::u16string normalized;
+    if (U_SUCCESS(status)) {
+        // Asked for the length first: composition may also lengthen a text.
+        const int32_t length = icu.Normalize(
+            nfc, source.data(), static_cast<int32_t>(source.size()), nullptr, 0, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            status = U_ZERO_ERROR;
+        }
+        normalized.resize(static_cast<std::size_t>(length));
+        if (U_SUCCESS(status) && length > 0) {
+            icu.Normalize(nfc, source.data(), static_cast<int32_t>(source.size()),
+                          normalized.data(), length, &status);
+        }
+    }
+    const std::string text = U_SUCCESS(status) ? IcuToUtf8(icu, normalized, status) : "";
     if (U_FAILURE(status)) {
         return MakeError(ErrorCode::InvalidArgument,
-                         std::string("the user name cannot be normalised: ") + u_errorName(status));
+                         std::string("the user name cannot be normalised: ") +
+                             icu.ErrorName(status));
     }
-    std::string text;
-    normalized.toUTF8String(text);
     const std::vector<char32_t> codePoints = *DecodeUtf8(text);
     if (codePoints.size() < MIN_USER_NAME_CHARACTERS) {
         return MakeError(ErrorCode::InvalidArgument, "the user name is empty");

@@ -2,8 +2,7 @@
 
 #include "engine/render/PngFile.h"
 #include "engine/render/SdlHandles.h"
-
-#include <SDL_image.h>
+#include "engine/render/SdlImageLibrary.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,10 +42,14 @@ namespace {
 
 RenderResult<Image> DecodeWithSdl(const std::vector<std::uint8_t>& bytes, const std::string& path,
                                   PixelOrder order) {
+    const SdlImageLibrary& sdlImage = SdlImage();
+    if (!sdlImage.IsLoaded()) {
+        return RenderResult<Image>::Fail("cannot read image '" + path + "': " + sdlImage.Problem);
+    }
     SdlSurfacePtr loaded(
-        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+        sdlImage.LoadRw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
     if (!loaded) {
-        return RenderResult<Image>::Fail("cannot read image '" + path + "': " + IMG_GetError());
+        return RenderResult<Image>::Fail("cannot read image '" + path + "': " + SDL_GetError());
     }
     const Uint32 format =
         order == PixelOrder::Rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888;
@@ -133,8 +136,12 @@ RenderResult<> SavePng(const Image& image, const std::string& path) {
     if (!surface) {
         return RenderResult<>::Fail("cannot save '" + path + "': " + SDL_GetError());
     }
-    if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
-        return RenderResult<>::Fail("cannot save '" + path + "': " + IMG_GetError());
+    const SdlImageLibrary& sdlImage = SdlImage();
+    if (!sdlImage.IsLoaded()) {
+        return RenderResult<>::Fail("cannot save '" + path + "': " + sdlImage.Problem);
+    }
+    if (sdlImage.SavePng(surface.get(), path.c_str()) != 0) {
+        return RenderResult<>::Fail("cannot save '" + path + "': " + SDL_GetError());
     }
     return RenderResult<>::Ok();
 }

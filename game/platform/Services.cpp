@@ -13,6 +13,7 @@
 #include "service/Log.h"
 
 #include <thread>
+#include <vector>
 
 namespace game::platform {
 namespace {
@@ -40,6 +41,15 @@ void EnsureStarted() {
     }
 }
 
+struct LogLine {
+    engine::LogLevel Level;
+    std::string Text;
+};
+
+// Set on the services' thread while it opens the store there: the library's lines of the
+// opening are kept to be written together with its outcome.
+thread_local std::vector<LogLine>* t_openingLines = nullptr;
+
 // The library's lines go to the engine's log, which belongs to the main thread.
 void RouteServiceLog() {
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -47,6 +57,10 @@ void RouteServiceLog() {
         const engine::LogLevel engineLevel =
             level == service::LogLevel::Error ? engine::LogLevel::Error : engine::LogLevel::Info;
         std::string line = "[Services] " + std::string(message);
+        if (t_openingLines) {
+            t_openingLines->push_back({engineLevel, std::move(line)});
+            return;
+        }
         if (std::this_thread::get_id() == mainThread) {
             engine::Log::Write(engineLevel, line);
             return;
@@ -62,8 +76,12 @@ void FinishEmbedded(Hub& hub) {
     }
 }
 
+constexpr const char* STORE_FAILURE = "[Services] The embedded services cannot open their store: ";
+constexpr const char* STORE_FAILURE_AFTER = " (each call reports this until it opens)";
+
 std::shared_ptr<EmbeddedServices> MakeEmbedded(const ServiceConfig& config,
-                                               const std::filesystem::path& dataDir) {
+                                               const std::filesystem::path& dataDir,
+                                               Services::StoreOpening opening) {
     EmbeddedServices::Settings settings;
     settings.StoreFile = dataDir / EMBEDDED_STORE_FILE;
     settings.TitleId = config.Backend.TitleId;
@@ -71,9 +89,43 @@ std::shared_ptr<EmbeddedServices> MakeEmbedded(const ServiceConfig& config,
         settings.Boards.push_back({key, name});
     }
     auto embedded = std::make_shared<EmbeddedServices>(std::move(settings));
+    if (opening == Services::StoreOpening::OnServiceThread) {
+        // The worker belongs to the services and stops before they go, so the pointer
+        // outlives this work. What the opening has to say is written as the log stood now:
+        // the game switches its notices off once its round starts, which is before the first
+        // drain, and a damaged store must still be reported.
+        auto ticket = std::make_shared<engine::MainThreadQueue::Ticket>(
+            engine::MainThreadQueue::Instance().Expect());
+        EmbeddedServices* services = embedded.get();
+        const bool bLogWasOn = engine::Log::IsEnabled();
+        const bool bPosted = embedded->Post([services, ticket, bLogWasOn] {
+            std::vector<LogLine> lines;
+            t_openingLines = &lines;
+            const service::Status opened = services->Open();
+            t_openingLines = nullptr;
+            if (!opened) {
+                lines.push_back({engine::LogLevel::Error,
+                                 STORE_FAILURE + opened.GetError().Message + STORE_FAILURE_AFTER});
+            }
+            if (lines.empty()) {
+                ticket->Post(nullptr);
+                return;
+            }
+            ticket->Post([lines = std::move(lines), bLogWasOn] {
+                const bool bLogIsOn = engine::Log::IsEnabled();
+                engine::Log::SetEnabled(bLogWasOn);
+                for (const LogLine& line : lines) {
+                    engine::Log::Write(line.Level, line.Text);
+                }
+                engine::Log::SetEnabled(bLogIsOn);
+            });
+        });
+        if (bPosted) {
+            return embedded;
+        }
+    }
     if (service::Status opened = embedded->Open(); !opened) {
-        engine::Log::Error("[Services] The embedded services cannot open their store: " +
-                           opened.GetError().Message + " (each call reports this until it opens)");
+        engine::Log::Error(STORE_FAILURE + opened.GetError().Message + STORE_FAILURE_AFTER);
     }
     return embedded;
 }
@@ -109,7 +161,8 @@ MakeLeaderboards(const ServiceConfig& config, const std::filesystem::path& dataD
 
 } // namespace
 
-void Services::Start(const ServiceConfig& config, const std::filesystem::path& dataDir) {
+void Services::Start(const ServiceConfig& config, const std::filesystem::path& dataDir,
+                     StoreOpening opening) {
     Hub& hub = TheHub();
     FinishEmbedded(hub);
     // The old clients finish their work (online ones keep what they could not send).
@@ -119,13 +172,13 @@ void Services::Start(const ServiceConfig& config, const std::filesystem::path& d
     hub.Config = config;
     const bool bAnyEmbedded = config.Backend.Mode == ServiceMode::Embedded ||
                               config.Leaderboards.Mode == ServiceMode::Embedded;
-    hub.Embedded = bAnyEmbedded ? MakeEmbedded(config, dataDir) : nullptr;
+    hub.Embedded = bAnyEmbedded ? MakeEmbedded(config, dataDir, opening) : nullptr;
     hub.Backend = MakeBackend(config, dataDir, hub.Embedded);
     hub.Leaderboards = MakeLeaderboards(config, dataDir, hub.Embedded);
     hub.bStarted = true;
 }
 
-void Services::StartFromFiles() {
+void Services::StartFromFiles(StoreOpening opening) {
     const engine::Engine* engine = engine::Engine::CurrentOrNull();
     const std::string gameFile = engine ? engine->ResolveAssetPath(SERVICE_CONFIG_ASSET) : "";
     const std::filesystem::path userFile = engine::UserPaths::ConfigDir() / SERVICE_CONFIG_FILE;
@@ -134,7 +187,7 @@ void Services::StartFromFiles() {
     for (const std::string& error : loaded.Errors) {
         engine::Log::Error("[Services] " + error + " (using the embedded services)");
     }
-    Start(loaded.Config, engine::UserPaths::DataDir());
+    Start(loaded.Config, engine::UserPaths::DataDir(), opening);
 }
 
 BackendClient& Services::Backend() {

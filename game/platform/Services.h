@@ -24,13 +24,24 @@ inline constexpr const char* SERVICE_CONFIG_ASSET = "services/services.json";
 
 class Services {
 public:
-    // Makes the clients for this configuration, with embedded stores in dataDir. The
-    // embedded store opens at once, so a damaged file is reported at start-up. Calling it
+    // When the embedded store opens. Either way every call on it runs after the opening,
+    // and what is wrong with the file goes to the engine's log.
+    enum class StoreOpening {
+        AtOnce, // in Start(): its reasons are in the log when Start() returns
+        // First on the services' thread, so making a new store (a few synced writes) runs
+        // beside the scene load; its reasons arrive at the next drain of the main thread's
+        // queue (deterministic runs wait for them there; a run that quits before its first
+        // frame has none).
+        OnServiceThread,
+    };
+
+    // Makes the clients for this configuration, with embedded stores in dataDir. Calling it
     // again replaces the clients (after finishing the old ones' work).
-    static void Start(const ServiceConfig& config, const std::filesystem::path& dataDir);
+    static void Start(const ServiceConfig& config, const std::filesystem::path& dataDir,
+                      StoreOpening opening = StoreOpening::AtOnce);
     // Start() with the configuration read from the game's settings file and the player's
     // override (mistakes go to the engine's log) and the engine's data folder.
-    static void StartFromFiles();
+    static void StartFromFiles(StoreOpening opening = StoreOpening::AtOnce);
 
     // The clients; StartFromFiles() first if nothing was started (main thread).
     static BackendClient& Backend();

@@ -47,6 +47,8 @@ TEST_F(GameModuleTest, DataDirPointsPreferencesAndEmbeddedServicesAtAnotherFolde
     std::string error;
     ASSERT_TRUE(Start({"--data-dir", dataDir.string()}, error)) << error;
     EXPECT_EQ(engine::UserPaths::DataDir(), dataDir);
+    // The game makes its store on the services' thread: ending the services waits for it.
+    game::platform::Services::ShutDown();
     EXPECT_TRUE(std::filesystem::exists(dataDir / game::platform::EMBEDDED_STORE_FILE));
 }
 

@@ -89,3 +89,49 @@ TEST_F(ServicesTest, AnOnlineBackEndTalksToItsEndpointWhileTheLeaderboardsStayEm
     Step();
     EXPECT_TRUE(uploaded);
 }
+
+// The game opens its store on the services' thread while the first scene loads: the calls
+// made before the opening finished still find the store, and what went wrong with it reaches
+// the log at the next frame, not later (fixed-frame runs must log the same lines each time).
+TEST_F(ServicesTest, AStoreOpenedOnTheServicesThreadServesEarlyCallsAndReportsAtTheNextFrame) {
+    Services::Start(_config, _folder, Services::StoreOpening::OnServiceThread);
+    std::optional<bool> newlyCreated;
+    Services::Backend().LoginWithCustomId(
+        {"device", true}, [&](const LoginResult& r) { newlyCreated = r.bNewlyCreated; }, nullptr);
+    Step();
+    EXPECT_EQ(newlyCreated, true);
+    EXPECT_TRUE(std::filesystem::exists(_folder / EMBEDDED_STORE_FILE));
+    Services::ShutDown();
+
+    // A damaged store is moved aside on that thread; its report waits for the frame, and is
+    // written even though the game switched its notices off meanwhile (its round started).
+    std::filesystem::remove_all(_folder / EMBEDDED_STORE_FILE);
+    std::ofstream(_folder / EMBEDDED_STORE_FILE) << std::string(8192, '#');
+    Services::Start(_config, _folder, Services::StoreOpening::OnServiceThread);
+    EXPECT_FALSE(engine::Log::Contains("is damaged"));
+    engine::Log::SetEnabled(false);
+    Step();
+    EXPECT_FALSE(engine::Log::IsEnabled()) << "the switch is left as the game set it";
+    engine::Log::SetEnabled(true);
+    EXPECT_TRUE(engine::Log::Contains("[Services] The store"));
+    EXPECT_TRUE(engine::Log::Contains("is damaged"));
+    Services::ShutDown();
+
+    // A store that cannot be made at all says so at the next frame, once.
+    const std::filesystem::path notAFolder = _folder / "plain-file";
+    std::ofstream(notAFolder) << "not a folder";
+    Services::Start(_config, notAFolder, Services::StoreOpening::OnServiceThread);
+    EXPECT_FALSE(engine::Log::Contains("cannot open their store"));
+    engine::Log::SetEnabled(false);
+    Step();
+    engine::Log::SetEnabled(true);
+    EXPECT_TRUE(engine::Log::Contains("[Services] The embedded services cannot open their store"));
+}
+
+TEST_F(ServicesTest, AStoreOpeningOnTheServicesThreadIsFinishedWhenTheProgramEndsAtOnce) {
+    // Nothing was asked of the services: shutting down still waits for the new store.
+    Services::Start(_config, _folder, Services::StoreOpening::OnServiceThread);
+    Services::ShutDown();
+    EXPECT_TRUE(std::filesystem::exists(_folder / EMBEDDED_STORE_FILE));
+    EXPECT_GT(std::filesystem::file_size(_folder / EMBEDDED_STORE_FILE), 0u);
+}
