@@ -122,7 +122,7 @@ public:
     static constexpr std::uint8_t CallbacksOf();
     bool Calls(ECallbacks callback) const { return (_callbacks & callback) != 0; }
     // For code that makes components of a known class by hand.
-    void SetCallbacks(std::uint8_t callbacks) { _callbacks = callbacks; }
+    void SetCallbacks(std::uint8_t callbacks);
 
 private:
     friend class GameObject;
@@ -194,6 +194,13 @@ constexpr std::uint8_t Component::CallbacksOf() {
 namespace engine {
 inline bool Component::IsActiveAndEnabled() const {
     return _enabled && !_isDestroying && _gameObject->ActiveInHierarchy();
+}
+
+inline void Component::SetCallbacks(std::uint8_t callbacks) {
+    _callbacks = callbacks;
+    if (_gameObject) {
+        _gameObject->_componentCallbacks |= callbacks;
+    }
 }
 
 template <class T>

@@ -114,10 +114,19 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     ref._classSlot = component_cast::ClassSlot(typeid(ref));
     _scene->OnStructureChanged(*this);
     _components.push_back(std::move(component));
+    _componentCallbacks |= ref._callbacks;
     if (!_isBuilding) {
         AwakeAndEnable(ref);
     }
     return ref;
+}
+
+void GameObject::RefreshComponentCallbacks() {
+    std::uint8_t calls = 0;
+    for (const auto& c : _components) {
+        calls |= c->_callbacks;
+    }
+    _componentCallbacks = calls;
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {

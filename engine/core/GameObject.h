@@ -67,6 +67,9 @@ public:
     template <class T>
     T* GetComponentInChildren() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // Every callback some component here may be called for (Component::ECallbacks): a missing
+    // one is heard by none of them, so contacts for it need not look at the components.
+    std::uint8_t ComponentCallbacks() const { return _componentCallbacks; }
 
     // The order the object was put into its scene: never given twice in a scene, and
     // Scene::Objects() are in this order.
@@ -90,6 +93,7 @@ private:
     void RefreshActiveInHierarchy();
     void PropagateActivation(bool bNowActive);
     void AwakeAndEnable(Component& component);
+    void RefreshComponentCallbacks();
 
     Scene* _scene;
     std::uint64_t _serial = 0;
@@ -99,6 +103,9 @@ private:
     bool _isDestroying = false;
     bool _isBuilding = false; // set while a template is being instantiated
     bool _isRemoved = false;  // its destruction steps ran: the scene drops it in this flush
+    // Kept whenever a component comes, goes or is told its callbacks; never missing one a
+    // component has (it may keep one a component gave up until the next removal).
+    std::uint8_t _componentCallbacks = 0;
     std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -51,6 +51,19 @@ bool CanReceive(const GameObject* object) {
     return object && !object->IsDestroying() && object->ActiveInHierarchy();
 }
 
+// Whether a component of the collider's object, or of the object of the body it moves with,
+// may be called for the callback at all. Most stays reach objects where none is (the street's
+// posts and walls overlap triggers every step), and asking the components one by one would
+// then only pass every one of them over.
+bool MayHear(const Collider2D& receiver, const Handle<GameObject>& bodyObject,
+             Component::ECallbacks callback) {
+    std::uint8_t calls = receiver.GetGameObject().ComponentCallbacks();
+    if (const GameObject* body = bodyObject.Get()) {
+        calls |= body->ComponentCallbacks();
+    }
+    return (calls & callback) != 0;
+}
+
 // The same map up to rounding, ignoring where it puts the origin.
 bool IsSameShapeFrame(const Affine2D& a, const Affine2D& b) {
     const auto near = [](float x, float y) {
@@ -1090,8 +1103,13 @@ void PhysicsWorld::DeliverPairEvent(const Event& e) {
     } else if (!pair->IsEnterDelivered) {
         return;
     }
-    DeliverTo(*a, pair->BodyA, *b, pair->HandleB, e.Kind, nullptr);
-    if (pair->HandleA.Get() && pair->HandleB.Get()) {
+    const Component::ECallbacks callback = e.Kind == EventKind::TriggerEnter
+                                               ? Component::CALLS_TRIGGER_ENTER
+                                               : Component::CALLS_TRIGGER_STAY;
+    if (MayHear(*a, pair->BodyA, callback)) {
+        DeliverTo(*a, pair->BodyA, *b, pair->HandleB, e.Kind, nullptr);
+    }
+    if (pair->HandleA.Get() && pair->HandleB.Get() && MayHear(*b, pair->BodyB, callback)) {
         DeliverTo(*b, pair->BodyB, *a, pair->HandleA, e.Kind, nullptr);
     }
 }
@@ -1142,7 +1160,7 @@ void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bod
                                          : Component::CALLS_COLLISION_ENTER;
     GameObject* targets[2] = {&receiver.GetGameObject(), bodyObject.Get()};
     for (GameObject* target : targets) {
-        if (!CanReceive(target)) {
+        if (!target || (target->ComponentCallbacks() & callback) == 0 || !CanReceive(target)) {
             continue;
         }
         const auto& components = target->Components();
