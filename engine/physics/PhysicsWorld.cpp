@@ -51,19 +51,6 @@ bool CanReceive(const GameObject* object) {
     return object && !object->IsDestroying() && object->ActiveInHierarchy();
 }
 
-// Whether a component of the collider's object, or of the object of the body it moves with,
-// may be called for the callback at all. Most stays reach objects where none is (the street's
-// posts and walls overlap triggers every step), and asking the components one by one would
-// then only pass every one of them over.
-bool MayHear(const Collider2D& receiver, const Handle<GameObject>& bodyObject,
-             Component::ECallbacks callback) {
-    std::uint8_t calls = receiver.GetGameObject().ComponentCallbacks();
-    if (const GameObject* body = bodyObject.Get()) {
-        calls |= body->ComponentCallbacks();
-    }
-    return (calls & callback) != 0;
-}
-
 // The same map up to rounding, ignoring where it puts the origin.
 bool IsSameShapeFrame(const Affine2D& a, const Affine2D& b) {
     const auto near = [](float x, float y) {
@@ -1078,6 +1065,23 @@ void PhysicsWorld::Dispatch() {
     _collisions.clear();
 }
 
+template <PhysicsWorld::EventKind Kind>
+inline void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject,
+                                    Collider2D& other, const Handle<Collider2D>& otherAlive,
+                                    const Collision2D* collision) {
+    GameObject* const targets[2] = {&receiver.GetGameObject(), bodyObject.Get()};
+    // Most stays reach only objects none of whose components handle them (the street's posts
+    // and walls overlap triggers every step, and so do the detection boxes of characters that
+    // are not looking for anything): those are passed over without a call.
+    std::uint8_t calls = targets[0]->ComponentCallbacks();
+    if (targets[1]) {
+        calls |= targets[1]->ComponentCallbacks();
+    }
+    if ((calls & CallbackOf(Kind)) != 0) {
+        DeliverToObjects<Kind>(targets, other, otherAlive, collision);
+    }
+}
+
 void PhysicsWorld::DeliverPairEvent(const Event& e) {
     // Pairs stay where they are during the dispatch (ended ones are only marked), so this
     // one can be delivered through its own handles.
@@ -1103,14 +1107,16 @@ void PhysicsWorld::DeliverPairEvent(const Event& e) {
     } else if (!pair->IsEnterDelivered) {
         return;
     }
-    const Component::ECallbacks callback = e.Kind == EventKind::TriggerEnter
-                                               ? Component::CALLS_TRIGGER_ENTER
-                                               : Component::CALLS_TRIGGER_STAY;
-    if (MayHear(*a, pair->BodyA, callback)) {
-        DeliverTo(*a, pair->BodyA, *b, pair->HandleB, e.Kind, nullptr);
+    if (e.Kind == EventKind::TriggerEnter) {
+        DeliverTo<EventKind::TriggerEnter>(*a, pair->BodyA, *b, pair->HandleB, nullptr);
+        if (pair->HandleA.Get() && pair->HandleB.Get()) {
+            DeliverTo<EventKind::TriggerEnter>(*b, pair->BodyB, *a, pair->HandleA, nullptr);
+        }
+        return;
     }
-    if (pair->HandleA.Get() && pair->HandleB.Get() && MayHear(*b, pair->BodyB, callback)) {
-        DeliverTo(*b, pair->BodyB, *a, pair->HandleA, e.Kind, nullptr);
+    DeliverTo<EventKind::TriggerStay>(*a, pair->BodyA, *b, pair->HandleB, nullptr);
+    if (pair->HandleA.Get() && pair->HandleB.Get()) {
+        DeliverTo<EventKind::TriggerStay>(*b, pair->BodyB, *a, pair->HandleA, nullptr);
     }
 }
 
@@ -1121,9 +1127,9 @@ void PhysicsWorld::Deliver(const Event& e) {
         return; // one side is gone: nothing to name as the other collider
     }
     if (e.Kind == EventKind::TriggerExit) {
-        DeliverTo(*a, e.BodyA, *b, e.B, e.Kind, nullptr);
+        DeliverTo<EventKind::TriggerExit>(*a, e.BodyA, *b, e.B, nullptr);
         if (e.A.Get() && e.B.Get()) {
-            DeliverTo(*b, e.BodyB, *a, e.A, e.Kind, nullptr);
+            DeliverTo<EventKind::TriggerExit>(*b, e.BodyB, *a, e.A, nullptr);
         }
         return;
     }
@@ -1144,22 +1150,19 @@ void PhysicsWorld::Deliver(const Event& e) {
     forB.OwnCollider = b;
     forB.RelativeVelocity = record.VelocityB - record.VelocityA;
     forB.Normal = record.NormalAToB;
-    DeliverTo(*a, e.BodyA, *b, e.B, e.Kind, &forA);
+    DeliverTo<EventKind::CollisionEnter>(*a, e.BodyA, *b, e.B, &forA);
     if (e.A.Get() && e.B.Get()) {
-        DeliverTo(*b, e.BodyB, *a, e.A, e.Kind, &forB);
+        DeliverTo<EventKind::CollisionEnter>(*b, e.BodyB, *a, e.A, &forB);
     }
 }
 
-void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject,
-                             Collider2D& other, const Handle<Collider2D>& otherAlive,
-                             EventKind kind, const Collision2D* collision) {
-    const Component::ECallbacks callback =
-        kind == EventKind::TriggerEnter  ? Component::CALLS_TRIGGER_ENTER
-        : kind == EventKind::TriggerStay ? Component::CALLS_TRIGGER_STAY
-        : kind == EventKind::TriggerExit ? Component::CALLS_TRIGGER_EXIT
-                                         : Component::CALLS_COLLISION_ENTER;
-    GameObject* targets[2] = {&receiver.GetGameObject(), bodyObject.Get()};
+template <PhysicsWorld::EventKind Kind>
+void PhysicsWorld::DeliverToObjects(GameObject* const (&targets)[2], Collider2D& other,
+                                    const Handle<Collider2D>& otherAlive,
+                                    const Collision2D* collision) {
+    constexpr Component::ECallbacks callback = CallbackOf(Kind);
     for (GameObject* target : targets) {
+        // Read again for each object: the first one's components may give the second new ones.
         if (!target || (target->ComponentCallbacks() & callback) == 0 || !CanReceive(target)) {
             continue;
         }
@@ -1174,19 +1177,14 @@ void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bod
             if (!CanReceive(target) || !otherAlive) {
                 break;
             }
-            switch (kind) {
-            case EventKind::TriggerEnter:
+            if constexpr (Kind == EventKind::TriggerEnter) {
                 c.OnTriggerEnter2D(other);
-                break;
-            case EventKind::TriggerStay:
+            } else if constexpr (Kind == EventKind::TriggerStay) {
                 c.OnTriggerStay2D(other);
-                break;
-            case EventKind::TriggerExit:
+            } else if constexpr (Kind == EventKind::TriggerExit) {
                 c.OnTriggerExit2D(other);
-                break;
-            case EventKind::CollisionEnter:
+            } else {
                 c.OnCollisionEnter2D(*collision);
-                break;
             }
         }
     }
