@@ -117,6 +117,8 @@ public:
         CALLS_TRIGGER_EXIT = 1 << 5,
         CALLS_COLLISION_ENTER = 1 << 6,
         CALLS_ALL = 0x7F,
+        CALLS_CONTACTS =
+            CALLS_TRIGGER_ENTER | CALLS_TRIGGER_STAY | CALLS_TRIGGER_EXIT | CALLS_COLLISION_ENTER,
     };
     template <class T>
     static constexpr std::uint8_t CallbacksOf();
@@ -199,7 +201,7 @@ inline bool Component::IsActiveAndEnabled() const {
 inline void Component::SetCallbacks(std::uint8_t callbacks) {
     _callbacks = callbacks;
     if (_gameObject) {
-        _gameObject->_componentCallbacks |= callbacks;
+        _gameObject->RefreshComponentCallbacks();
     }
 }
 

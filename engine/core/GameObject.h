@@ -70,6 +70,8 @@ public:
     // Every callback some component here may be called for (Component::ECallbacks): a missing
     // one is heard by none of them, so contacts for it need not look at the components.
     std::uint8_t ComponentCallbacks() const { return _componentCallbacks; }
+    // How many of the first components handle no contact at all: contacts start looking there.
+    size_t ContactlessComponents() const { return _contactlessComponents; }
 
     // The order the object was put into its scene: never given twice in a scene, and
     // Scene::Objects() are in this order.
@@ -106,6 +108,8 @@ private:
     // Kept whenever a component comes, goes or is told its callbacks; never missing one a
     // component has (it may keep one a component gave up until the next removal).
     std::uint8_t _componentCallbacks = 0;
+    // Kept with it: never more than the components in front that handle no contact.
+    std::uint32_t _contactlessComponents = 0;
     std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -1168,7 +1168,7 @@ void PhysicsWorld::DeliverToObjects(GameObject* const (&targets)[2], Collider2D&
         }
         const auto& components = target->Components();
         const size_t count = components.size();
-        for (size_t i = 0; i < count && i < components.size(); ++i) {
+        for (size_t i = target->ContactlessComponents(); i < count && i < components.size(); ++i) {
             Component& c = *components[i];
             // Components that do not handle the event are passed over whatever happened.
             if (!c.Calls(callback)) {

@@ -119,5 +119,41 @@ TEST_F(ContactListenersTest, AListenerAddedByOneSidesEnterHearsTheSameEnter) {
     EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy", "Stay Candy<-Zone"}));
 }
 
+struct Quiet : Component {};
+
+TEST_F(ContactListenersTest, AListenerStillHearsAfterComponentsInFrontOfItGo) {
+    GameObject& post = Object("Post", {0.0f, 0.0f});
+    Quiet& quiet = post.AddComponent<Quiet>();
+    Box(post, {2.0f, 2.0f}, true);
+    Listen(post);
+    candy = &Object("Candy", {0.5f, 0.0f});
+    Body(*candy, BodyType::Dynamic);
+    Box(*candy, {0.5f, 0.5f});
+    Steps(2);
+    EXPECT_EQ(TakeLines(), (Seq{"Enter Post<-Candy", "Stay Post<-Candy"}));
+    // The listener moves up one place in its object's list.
+    GetScene().Destroy(quiet);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Post<-Candy"}));
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Post<-Candy"}));
+}
+
+TEST_F(ContactListenersTest, AComponentInFrontToldLaterToHandleStaysHearsThem) {
+    SetUpQuietOverlap();
+    std::vector<std::string> front;
+    ContactLog& first = AttachByHand(*zone, 0);
+    first.Lines = &front;
+    Listen(*zone);
+    Steps(1);
+    EXPECT_TRUE(front.empty());
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy"}));
+    // It now asks for what the listener behind it already hears.
+    first.SetCallbacks(Component::CALLS_TRIGGER_STAY);
+    Steps(1);
+    EXPECT_EQ(front, (Seq{"Stay Zone<-Candy"}));
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy"}));
+}
+
 } // namespace
 } // namespace engine::test
