@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <type_traits>
 
 namespace engine {
 namespace {
@@ -49,6 +50,18 @@ Handle<GameObject> BodyObjectOf(const Collider2D& collider) {
 
 bool CanReceive(const GameObject* object) {
     return object && !object->IsDestroying() && object->ActiveInHierarchy();
+}
+
+// Whether a component of the objects a contact goes to may handle it. Most stays reach only
+// objects where none does (the street's posts and walls overlap triggers every step, and so do
+// the detection boxes of characters that are not looking for anything): they are passed over
+// without a call.
+bool MayHear(GameObject* const (&targets)[2], Component::ECallbacks callback) {
+    std::uint8_t calls = targets[0]->ComponentCallbacks();
+    if (targets[1]) {
+        calls |= targets[1]->ComponentCallbacks();
+    }
+    return (calls & callback) != 0;
 }
 
 // The same map up to rounding, ignoring where it puts the origin.
@@ -1070,14 +1083,7 @@ inline void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObjec
                                     Collider2D& other, const Handle<Collider2D>& otherAlive,
                                     const Collision2D* collision) {
     GameObject* const targets[2] = {&receiver.GetGameObject(), bodyObject.Get()};
-    // Most stays reach only objects none of whose components handle them (the street's posts
-    // and walls overlap triggers every step, and so do the detection boxes of characters that
-    // are not looking for anything): those are passed over without a call.
-    std::uint8_t calls = targets[0]->ComponentCallbacks();
-    if (targets[1]) {
-        calls |= targets[1]->ComponentCallbacks();
-    }
-    if ((calls & CallbackOf(Kind)) != 0) {
+    if (MayHear(targets, CallbackOf(Kind))) {
         DeliverToObjects<Kind>(targets, other, otherAlive, collision);
     }
 }
@@ -1107,16 +1113,24 @@ void PhysicsWorld::DeliverPairEvent(const Event& e) {
     } else if (!pair->IsEnterDelivered) {
         return;
     }
-    if (e.Kind == EventKind::TriggerEnter) {
-        DeliverTo<EventKind::TriggerEnter>(*a, pair->BodyA, *b, pair->HandleB, nullptr);
-        if (pair->HandleA.Get() && pair->HandleB.Get()) {
-            DeliverTo<EventKind::TriggerEnter>(*b, pair->BodyB, *a, pair->HandleA, nullptr);
+    const auto deliver = [&](auto kind) {
+        constexpr EventKind Kind = decltype(kind)::value;
+        GameObject* const toA[2] = {&a->GetGameObject(), pair->BodyA.Get()};
+        if (MayHear(toA, CallbackOf(Kind))) {
+            DeliverToObjects<Kind>(toA, *b, pair->HandleB, nullptr);
+            if (!pair->HandleA.Get() || !pair->HandleB.Get()) {
+                return; // gone while the first side heard it
+            }
         }
-        return;
-    }
-    DeliverTo<EventKind::TriggerStay>(*a, pair->BodyA, *b, pair->HandleB, nullptr);
-    if (pair->HandleA.Get() && pair->HandleB.Get()) {
-        DeliverTo<EventKind::TriggerStay>(*b, pair->BodyB, *a, pair->HandleA, nullptr);
+        GameObject* const toB[2] = {&b->GetGameObject(), pair->BodyB.Get()};
+        if (MayHear(toB, CallbackOf(Kind))) {
+            DeliverToObjects<Kind>(toB, *a, pair->HandleA, nullptr);
+        }
+    };
+    if (e.Kind == EventKind::TriggerEnter) {
+        deliver(std::integral_constant<EventKind, EventKind::TriggerEnter>{});
+    } else {
+        deliver(std::integral_constant<EventKind, EventKind::TriggerStay>{});
     }
 }
 
