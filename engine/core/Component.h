@@ -117,12 +117,14 @@ public:
         CALLS_TRIGGER_EXIT = 1 << 5,
         CALLS_COLLISION_ENTER = 1 << 6,
         CALLS_ALL = 0x7F,
+        CALLS_CONTACTS =
+            CALLS_TRIGGER_ENTER | CALLS_TRIGGER_STAY | CALLS_TRIGGER_EXIT | CALLS_COLLISION_ENTER,
     };
     template <class T>
     static constexpr std::uint8_t CallbacksOf();
     bool Calls(ECallbacks callback) const { return (_callbacks & callback) != 0; }
     // For code that makes components of a known class by hand.
-    void SetCallbacks(std::uint8_t callbacks) { _callbacks = callbacks; }
+    void SetCallbacks(std::uint8_t callbacks);
 
 private:
     friend class GameObject;
@@ -194,6 +196,13 @@ constexpr std::uint8_t Component::CallbacksOf() {
 namespace engine {
 inline bool Component::IsActiveAndEnabled() const {
     return _enabled && !_isDestroying && _gameObject->ActiveInHierarchy();
+}
+
+inline void Component::SetCallbacks(std::uint8_t callbacks) {
+    _callbacks = callbacks;
+    if (_gameObject) {
+        _gameObject->RefreshComponentCallbacks();
+    }
 }
 
 template <class T>

@@ -113,11 +113,31 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref._classSlot = component_cast::ClassSlot(typeid(ref));
     _scene->OnStructureChanged(*this);
+    const bool isAllContactless = _contactlessComponents == _components.size();
     _components.push_back(std::move(component));
+    _componentCallbacks |= ref._callbacks;
+    if (isAllContactless && (ref._callbacks & Component::CALLS_CONTACTS) == 0) {
+        _contactlessComponents = static_cast<std::uint32_t>(_components.size());
+    }
     if (!_isBuilding) {
         AwakeAndEnable(ref);
     }
     return ref;
+}
+
+void GameObject::RefreshComponentCallbacks() {
+    std::uint8_t calls = 0;
+    for (const auto& c : _components) {
+        if ((calls & Component::CALLS_CONTACTS) == 0 &&
+            (c->_callbacks & Component::CALLS_CONTACTS) != 0) {
+            _contactlessComponents = static_cast<std::uint32_t>(&c - _components.data());
+        }
+        calls |= c->_callbacks;
+    }
+    if ((calls & Component::CALLS_CONTACTS) == 0) {
+        _contactlessComponents = static_cast<std::uint32_t>(_components.size());
+    }
+    _componentCallbacks = calls;
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {

@@ -67,6 +67,11 @@ public:
     template <class T>
     T* GetComponentInChildren() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // Every callback some component here may be called for (Component::ECallbacks): a missing
+    // one is heard by none of them, so contacts for it need not look at the components.
+    std::uint8_t ComponentCallbacks() const { return _componentCallbacks; }
+    // How many of the first components handle no contact at all: contacts start looking there.
+    size_t ContactlessComponents() const { return _contactlessComponents; }
 
     // The order the object was put into its scene: never given twice in a scene, and
     // Scene::Objects() are in this order.
@@ -90,6 +95,7 @@ private:
     void RefreshActiveInHierarchy();
     void PropagateActivation(bool bNowActive);
     void AwakeAndEnable(Component& component);
+    void RefreshComponentCallbacks();
 
     Scene* _scene;
     std::uint64_t _serial = 0;
@@ -99,6 +105,11 @@ private:
     bool _isDestroying = false;
     bool _isBuilding = false; // set while a template is being instantiated
     bool _isRemoved = false;  // its destruction steps ran: the scene drops it in this flush
+    // Kept whenever a component comes, goes or is told its callbacks; never missing one a
+    // component has (it may keep one a component gave up until the next removal).
+    std::uint8_t _componentCallbacks = 0;
+    // Kept with it: never more than the components in front that handle no contact.
+    std::uint32_t _contactlessComponents = 0;
     std::vector<std::unique_ptr<Component>> _components;
 };
 

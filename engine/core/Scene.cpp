@@ -274,9 +274,11 @@ void Scene::FlushDestruction() {
             EndComponent(*c, engine);
             auto& list = c->GetGameObject()._components;
             OnStructureChanged(c->GetGameObject());
+            GameObject& owner = c->GetGameObject();
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [c](const auto& p) { return p.get() == c; }),
                        list.end());
+            owner.RefreshComponentCallbacks();
         }
 
         std::vector<Handle<GameObject>> roots;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <type_traits>
 
 namespace engine {
 namespace {
@@ -49,6 +50,18 @@ Handle<GameObject> BodyObjectOf(const Collider2D& collider) {
 
 bool CanReceive(const GameObject* object) {
     return object && !object->IsDestroying() && object->ActiveInHierarchy();
+}
+
+// Whether a component of the objects a contact goes to may handle it. Most stays reach only
+// objects where none does (the street's posts and walls overlap triggers every step, and so do
+// the detection boxes of characters that are not looking for anything): they are passed over
+// without a call.
+bool MayHear(GameObject* const (&targets)[2], Component::ECallbacks callback) {
+    std::uint8_t calls = targets[0]->ComponentCallbacks();
+    if (targets[1]) {
+        calls |= targets[1]->ComponentCallbacks();
+    }
+    return (calls & callback) != 0;
 }
 
 // The same map up to rounding, ignoring where it puts the origin.
@@ -1098,6 +1111,16 @@ void PhysicsWorld::Dispatch() {
     _collisions.clear();
 }
 
+template <PhysicsWorld::EventKind Kind>
+inline void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject,
+                                    Collider2D& other, const Handle<Collider2D>& otherAlive,
+                                    const Collision2D* collision) {
+    GameObject* const targets[2] = {&receiver.GetGameObject(), bodyObject.Get()};
+    if (MayHear(targets, CallbackOf(Kind))) {
+        DeliverToObjects<Kind>(targets, other, otherAlive, collision);
+    }
+}
+
 void PhysicsWorld::DeliverPairEvent(const Event& e) {
     // Pairs stay where they are during the dispatch (ended ones are only marked), so this
     // one can be delivered through its own handles.
@@ -1123,9 +1146,24 @@ void PhysicsWorld::DeliverPairEvent(const Event& e) {
     } else if (!pair->IsEnterDelivered) {
         return;
     }
-    DeliverTo(*a, pair->BodyA, *b, pair->HandleB, e.Kind, nullptr);
-    if (pair->HandleA.Get() && pair->HandleB.Get()) {
-        DeliverTo(*b, pair->BodyB, *a, pair->HandleA, e.Kind, nullptr);
+    const auto deliver = [&](auto kind) {
+        constexpr EventKind Kind = decltype(kind)::value;
+        GameObject* const toA[2] = {&a->GetGameObject(), pair->BodyA.Get()};
+        if (MayHear(toA, CallbackOf(Kind))) {
+            DeliverToObjects<Kind>(toA, *b, pair->HandleB, nullptr);
+            if (!pair->HandleA.Get() || !pair->HandleB.Get()) {
+                return; // gone while the first side heard it
+            }
+        }
+        GameObject* const toB[2] = {&b->GetGameObject(), pair->BodyB.Get()};
+        if (MayHear(toB, CallbackOf(Kind))) {
+            DeliverToObjects<Kind>(toB, *a, pair->HandleA, nullptr);
+        }
+    };
+    if (e.Kind == EventKind::TriggerEnter) {
+        deliver(std::integral_constant<EventKind, EventKind::TriggerEnter>{});
+    } else {
+        deliver(std::integral_constant<EventKind, EventKind::TriggerStay>{});
     }
 }
 
@@ -1136,9 +1174,9 @@ void PhysicsWorld::Deliver(const Event& e) {
         return; // one side is gone: nothing to name as the other collider
     }
     if (e.Kind == EventKind::TriggerExit) {
-        DeliverTo(*a, e.BodyA, *b, e.B, e.Kind, nullptr);
+        DeliverTo<EventKind::TriggerExit>(*a, e.BodyA, *b, e.B, nullptr);
         if (e.A.Get() && e.B.Get()) {
-            DeliverTo(*b, e.BodyB, *a, e.A, e.Kind, nullptr);
+            DeliverTo<EventKind::TriggerExit>(*b, e.BodyB, *a, e.A, nullptr);
         }
         return;
     }
@@ -1159,28 +1197,25 @@ void PhysicsWorld::Deliver(const Event& e) {
     forB.OwnCollider = b;
     forB.RelativeVelocity = record.VelocityB - record.VelocityA;
     forB.Normal = record.NormalAToB;
-    DeliverTo(*a, e.BodyA, *b, e.B, e.Kind, &forA);
+    DeliverTo<EventKind::CollisionEnter>(*a, e.BodyA, *b, e.B, &forA);
     if (e.A.Get() && e.B.Get()) {
-        DeliverTo(*b, e.BodyB, *a, e.A, e.Kind, &forB);
+        DeliverTo<EventKind::CollisionEnter>(*b, e.BodyB, *a, e.A, &forB);
     }
 }
 
-void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject,
-                             Collider2D& other, const Handle<Collider2D>& otherAlive,
-                             EventKind kind, const Collision2D* collision) {
-    const Component::ECallbacks callback =
-        kind == EventKind::TriggerEnter  ? Component::CALLS_TRIGGER_ENTER
-        : kind == EventKind::TriggerStay ? Component::CALLS_TRIGGER_STAY
-        : kind == EventKind::TriggerExit ? Component::CALLS_TRIGGER_EXIT
-                                         : Component::CALLS_COLLISION_ENTER;
-    GameObject* targets[2] = {&receiver.GetGameObject(), bodyObject.Get()};
+template <PhysicsWorld::EventKind Kind>
+void PhysicsWorld::DeliverToObjects(GameObject* const (&targets)[2], Collider2D& other,
+                                    const Handle<Collider2D>& otherAlive,
+                                    const Collision2D* collision) {
+    constexpr Component::ECallbacks callback = CallbackOf(Kind);
     for (GameObject* target : targets) {
-        if (!CanReceive(target)) {
+        // Read again for each object: the first one's components may give the second new ones.
+        if (!target || (target->ComponentCallbacks() & callback) == 0 || !CanReceive(target)) {
             continue;
         }
         const auto& components = target->Components();
         const size_t count = components.size();
-        for (size_t i = 0; i < count && i < components.size(); ++i) {
+        for (size_t i = target->ContactlessComponents(); i < count && i < components.size(); ++i) {
             Component& c = *components[i];
             // Components that do not handle the event are passed over whatever happened.
             if (!c.Calls(callback)) {
@@ -1189,19 +1224,14 @@ void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bod
             if (!CanReceive(target) || !otherAlive) {
                 break;
             }
-            switch (kind) {
-            case EventKind::TriggerEnter:
+            if constexpr (Kind == EventKind::TriggerEnter) {
                 c.OnTriggerEnter2D(other);
-                break;
-            case EventKind::TriggerStay:
+            } else if constexpr (Kind == EventKind::TriggerStay) {
                 c.OnTriggerStay2D(other);
-                break;
-            case EventKind::TriggerExit:
+            } else if constexpr (Kind == EventKind::TriggerExit) {
                 c.OnTriggerExit2D(other);
-                break;
-            case EventKind::CollisionEnter:
+            } else {
                 c.OnCollisionEnter2D(*collision);
-                break;
             }
         }
     }

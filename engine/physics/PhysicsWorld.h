@@ -114,6 +114,12 @@ private:
         bool IsAfter(const Pair& o) const { return A != o.A ? A > o.A : B > o.B; }
     };
     enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+    static constexpr Component::ECallbacks CallbackOf(EventKind kind) {
+        return kind == EventKind::TriggerEnter  ? Component::CALLS_TRIGGER_ENTER
+               : kind == EventKind::TriggerStay ? Component::CALLS_TRIGGER_STAY
+               : kind == EventKind::TriggerExit ? Component::CALLS_TRIGGER_EXIT
+                                                : Component::CALLS_COLLISION_ENTER;
+    }
     // Enter and stay events name their pair by its ids; exits and collisions carry handles.
     struct Event {
         EventKind Kind = EventKind::TriggerEnter;
@@ -172,9 +178,16 @@ private:
     void Dispatch();
     void Deliver(const Event& event);
     void DeliverPairEvent(const Event& event);
-    void DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject, Collider2D& other,
-                   const Handle<Collider2D>& otherAlive, EventKind kind,
-                   const Collision2D* collision);
+    // Delivers to the receiving collider's object and to its body's, when that is another one.
+    // Inlined: most calls find no component to call and end at the first check.
+    template <EventKind Kind>
+    [[gnu::always_inline]] void
+    DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject, Collider2D& other,
+              const Handle<Collider2D>& otherAlive, const Collision2D* collision);
+    template <EventKind Kind>
+    [[gnu::noinline]] static void
+    DeliverToObjects(GameObject* const (&targets)[2], Collider2D& other,
+                     const Handle<Collider2D>& otherAlive, const Collision2D* collision);
     Pair* FindPair(std::uint64_t a, std::uint64_t b);
     const Pair* FindPair(std::uint64_t a, std::uint64_t b) const;
     void ErasePairsOf(const Collider2D& collider);

@@ -1,0 +1,159 @@
+// Contacts reach the components that handle them, also those that come, go or change what
+// they handle while an overlap goes on: objects remember which callbacks any of their
+// components has, and that must never fall behind.
+
+#include "PhysicsTestFixture.h"
+
+#include <memory>
+
+namespace engine::test {
+namespace {
+
+using BodyType = Rigidbody2D::BodyType;
+using Seq = std::vector<std::string>;
+
+class ContactListenersTest : public PhysicsTest {
+protected:
+    // A kinematic trigger "Zone" overlapping a dynamic "Candy", neither listening yet.
+    void SetUpQuietOverlap() {
+        zone = &Object("Zone", {0.0f, 0.0f});
+        Body(*zone, BodyType::Kinematic);
+        Box(*zone, {2.0f, 2.0f}, true);
+        candy = &Object("Candy", {0.5f, 0.0f});
+        Body(*candy, BodyType::Dynamic);
+        Box(*candy, {0.5f, 0.5f});
+        Steps(2);
+        ASSERT_TRUE(Lines.empty());
+    }
+    // A listener made by hand, with the callbacks it is told before it is attached.
+    ContactLog& AttachByHand(GameObject& o, std::uint8_t callbacks) {
+        auto log = std::make_unique<ContactLog>();
+        log->Lines = &Lines;
+        log->SetCallbacks(callbacks);
+        return static_cast<ContactLog&>(o.AttachComponent(std::move(log)));
+    }
+
+    GameObject* zone = nullptr;
+    GameObject* candy = nullptr;
+};
+
+TEST_F(ContactListenersTest, ListenersAddedDuringAnOverlapHearItsStays) {
+    SetUpQuietOverlap();
+    Listen(*zone);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy"}));
+    Listen(*candy);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy", "Stay Candy<-Zone"}));
+}
+
+TEST_F(ContactListenersTest, ABodysObjectThatStartsListeningHearsItsChildColliderStay) {
+    GameObject& player = Object("Player", {0.0f, 0.0f});
+    Body(player, BodyType::Dynamic);
+    GameObject& hitBox = Object("HitBox", {0.0f, 0.0f}, &player.GetTransform());
+    Box(hitBox, {1.0f, 1.0f});
+    GameObject& post = Object("Post", {0.0f, 0.0f});
+    Box(post, {1.0f, 1.0f}, true);
+    Steps(2);
+    ASSERT_TRUE(Lines.empty());
+    Listen(player);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Player<-Post"}));
+    Listen(hitBox);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay HitBox<-Post", "Stay Player<-Post"}));
+}
+
+TEST_F(ContactListenersTest, ComponentsMadeByHandHearWhatTheyAreToldToHandle) {
+    SetUpQuietOverlap();
+    // Attached without its class: called for everything.
+    AttachByHand(*candy, Component::CALLS_ALL);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Candy<-Zone"}));
+
+    ContactLog& late = AttachByHand(*zone, 0);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Candy<-Zone"}));
+    // Told only after it was attached that it handles stays.
+    late.SetCallbacks(Component::CALLS_TRIGGER_STAY);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy", "Stay Candy<-Zone"}));
+}
+
+TEST_F(ContactListenersTest, ListenersThatGoLeaveTheOthersHearingAndNewOnesHearAgain) {
+    SetUpQuietOverlap();
+    ContactLog& first = Listen(*zone);
+    ContactLog& second = Listen(*zone);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy", "Stay Zone<-Candy"}));
+
+    GetScene().Destroy(first); // gone at the end of the frame
+    Steps(1);
+    TakeLines();
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy"}));
+
+    GetScene().Destroy(second);
+    Steps(1);
+    TakeLines();
+    Steps(1);
+    EXPECT_TRUE(TakeLines().empty());
+
+    Listen(*zone);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy"}));
+}
+
+TEST_F(ContactListenersTest, AListenerAddedByOneSidesEnterHearsTheSameEnter) {
+    zone = &Object("Zone", {0.0f, 0.0f});
+    Body(*zone, BodyType::Kinematic);
+    Box(*zone, {2.0f, 2.0f}, true);
+    candy = &Object("Candy", {0.5f, 0.0f});
+    Body(*candy, BodyType::Dynamic);
+    Box(*candy, {0.5f, 0.5f});
+    // The zone's collider is older, so the zone hears the pair's contacts first.
+    Listen(*zone).OnEnter = [this](Collider2D&) { Listen(*candy); };
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Enter Zone<-Candy", "Enter Candy<-Zone"}));
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy", "Stay Candy<-Zone"}));
+}
+
+struct Quiet : Component {};
+
+TEST_F(ContactListenersTest, AListenerStillHearsAfterComponentsInFrontOfItGo) {
+    GameObject& post = Object("Post", {0.0f, 0.0f});
+    Quiet& quiet = post.AddComponent<Quiet>();
+    Box(post, {2.0f, 2.0f}, true);
+    Listen(post);
+    candy = &Object("Candy", {0.5f, 0.0f});
+    Body(*candy, BodyType::Dynamic);
+    Box(*candy, {0.5f, 0.5f});
+    Steps(2);
+    EXPECT_EQ(TakeLines(), (Seq{"Enter Post<-Candy", "Stay Post<-Candy"}));
+    // The listener moves up one place in its object's list.
+    GetScene().Destroy(quiet);
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Post<-Candy"}));
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Post<-Candy"}));
+}
+
+TEST_F(ContactListenersTest, AComponentInFrontToldLaterToHandleStaysHearsThem) {
+    SetUpQuietOverlap();
+    std::vector<std::string> front;
+    ContactLog& first = AttachByHand(*zone, 0);
+    first.Lines = &front;
+    Listen(*zone);
+    Steps(1);
+    EXPECT_TRUE(front.empty());
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy"}));
+    // It now asks for what the listener behind it already hears.
+    first.SetCallbacks(Component::CALLS_TRIGGER_STAY);
+    Steps(1);
+    EXPECT_EQ(front, (Seq{"Stay Zone<-Candy"}));
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy"}));
+}
+
+} // namespace
+} // namespace engine::test
