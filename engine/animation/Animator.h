@@ -19,6 +19,20 @@ namespace engine {
 
 class AnimatedVisual;
 
+// A parameter's name that remembers where the animator it was last set on keeps it: game code
+// setting a parameter every step keeps one per animator and skips the lookup by name. Setting
+// it on another animator, or after the controller changed, looks the name up again.
+class AnimatorParameter {
+public:
+    explicit AnimatorParameter(std::string_view name) : _name(name) {}
+    const std::string& Name() const { return _name; }
+
+private:
+    friend class Animator;
+    std::string _name;
+    animation::AnimatorInstance::ParameterSlot _slot;
+};
+
 class Animator final : public Component, private animation::IAnimationTarget {
 public:
     AssetRef<animation::AnimatorController> Controller;
@@ -33,6 +47,21 @@ public:
     void SetBool(std::string_view name, bool bValue);
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
+    void SetFloat(AnimatorParameter& parameter, float value) {
+        if (_instance) {
+            _instance->SetFloat(parameter._slot, parameter._name, value);
+        }
+    }
+    void SetBool(AnimatorParameter& parameter, bool bValue) {
+        if (_instance) {
+            _instance->SetBool(parameter._slot, parameter._name, bValue);
+        }
+    }
+    void SetTrigger(AnimatorParameter& parameter) {
+        if (_instance) {
+            _instance->SetTrigger(parameter._slot, parameter._name);
+        }
+    }
     float GetFloat(std::string_view name) const;
     int GetInt(std::string_view name) const;
     bool GetBool(std::string_view name) const;

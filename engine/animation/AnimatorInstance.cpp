@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -44,16 +45,15 @@ bool Compare(Op op, T value, T threshold) {
     }
 }
 
-// Bit for bit, so that a parameter set again to what it holds counts as unchanged and any
-// other value (even 0 for -0) as changed.
-bool SameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 } // namespace
 
 AnimatorInstance::AnimatorInstance(std::shared_ptr<const AnimatorController> controller)
-    : _controller(std::move(controller)) {
+    : _controller(std::move(controller)), _serial(NextSerial()) {
     if (!_controller) {
         Log::Error("Animator: created without a controller; it will animate nothing");
         return;
@@ -120,10 +120,14 @@ bool AnimatorInstance::HasParameter(std::string_view name) const {
 
 void AnimatorInstance::SetFloat(std::string_view name, float value) {
     if (const auto i = Find(name, ParamType::Float, "SetFloat")) {
-        if (!SameBits(_values[*i].Float, value)) {
-            _values[*i].Float = value;
-            Unsettle();
-        }
+        StoreFloat(*i, value);
+    }
+}
+
+void AnimatorInstance::SetFloatFinding(ParameterSlot& slot, std::string_view name, float value) {
+    if (const auto i = Find(name, ParamType::Float, "SetFloat")) {
+        slot = {_serial, *i, ParamType::Float};
+        StoreFloat(*i, value);
     }
 }
 
@@ -138,19 +142,27 @@ void AnimatorInstance::SetInt(std::string_view name, int value) {
 
 void AnimatorInstance::SetBool(std::string_view name, bool bValue) {
     if (const auto i = Find(name, ParamType::Bool, "SetBool")) {
-        if (_values[*i].Bool != bValue) {
-            _values[*i].Bool = bValue;
-            Unsettle();
-        }
+        StoreBool(*i, bValue);
+    }
+}
+
+void AnimatorInstance::SetBoolFinding(ParameterSlot& slot, std::string_view name, bool bValue) {
+    if (const auto i = Find(name, ParamType::Bool, "SetBool")) {
+        slot = {_serial, *i, ParamType::Bool};
+        StoreBool(*i, bValue);
     }
 }
 
 void AnimatorInstance::SetTrigger(std::string_view name) {
     if (const auto i = Find(name, ParamType::Trigger, "SetTrigger")) {
-        if (!_values[*i].Bool) {
-            _values[*i].Bool = true;
-            Unsettle();
-        }
+        StoreBool(*i, true);
+    }
+}
+
+void AnimatorInstance::SetTriggerFinding(ParameterSlot& slot, std::string_view name) {
+    if (const auto i = Find(name, ParamType::Trigger, "SetTrigger")) {
+        slot = {_serial, *i, ParamType::Trigger};
+        StoreBool(*i, true);
     }
 }
 

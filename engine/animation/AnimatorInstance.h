@@ -15,6 +15,8 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/IAnimationTarget.h"
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,12 +36,44 @@ public:
     // Not owned; null means "animate nothing". The owner keeps it alive while set.
     void SetTarget(IAnimationTarget* target) { _target = target; }
 
+    // Where a parameter was found, for callers that set it again and again: while Instance is
+    // this instance's serial (instances never share one, so a new controller means a new
+    // serial) and Kind is the kind set, Index is the parameter's slot.
+    struct ParameterSlot {
+        std::uint64_t Instance = 0; // 0: not found yet
+        std::size_t Index = 0;
+        AnimatorController::Parameter::Type Kind = AnimatorController::Parameter::Type::Float;
+    };
+
     bool HasParameter(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
     void SetInt(std::string_view name, int value);
     void SetBool(std::string_view name, bool bValue);
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
+    // As above, with the slot name was found at the last time (and where it is found now, when
+    // that was another instance or kind). A name not found is looked up (and reported) anew.
+    void SetFloat(ParameterSlot& slot, std::string_view name, float value) {
+        if (slot.Instance == _serial && slot.Kind == ParamType::Float) [[likely]] {
+            StoreFloat(slot.Index, value);
+        } else {
+            SetFloatFinding(slot, name, value);
+        }
+    }
+    void SetBool(ParameterSlot& slot, std::string_view name, bool bValue) {
+        if (slot.Instance == _serial && slot.Kind == ParamType::Bool) [[likely]] {
+            StoreBool(slot.Index, bValue);
+        } else {
+            SetBoolFinding(slot, name, bValue);
+        }
+    }
+    void SetTrigger(ParameterSlot& slot, std::string_view name) {
+        if (slot.Instance == _serial && slot.Kind == ParamType::Trigger) [[likely]] {
+            StoreBool(slot.Index, true);
+        } else {
+            SetTriggerFinding(slot, name);
+        }
+    }
     // Unknown names and wrong types read as 0 / false. GetBool also reads a trigger's state.
     float GetFloat(std::string_view name) const;
     int GetInt(std::string_view name) const;
@@ -81,6 +115,26 @@ private:
     // otherwise logs once and gives nothing.
     std::optional<std::size_t> Find(std::string_view name, ParamType kind, std::string_view action,
                                     bool bAcceptTrigger = false) const;
+    // The slot's ways for a name not found there yet.
+    [[gnu::noinline]] void SetFloatFinding(ParameterSlot& slot, std::string_view name, float value);
+    [[gnu::noinline]] void SetBoolFinding(ParameterSlot& slot, std::string_view name, bool bValue);
+    [[gnu::noinline]] void SetTriggerFinding(ParameterSlot& slot, std::string_view name);
+    // A value into a slot found for its kind; a change means the transitions are looked at again.
+    void StoreFloat(std::size_t index, float value) {
+        // Bit for bit, so that a parameter set again to what it holds counts as unchanged and
+        // any other value (even 0 for -0) as changed.
+        if (std::bit_cast<std::uint32_t>(_values[index].Float) !=
+            std::bit_cast<std::uint32_t>(value)) {
+            _values[index].Float = value;
+            Unsettle();
+        }
+    }
+    void StoreBool(std::size_t index, bool bValue) {
+        if (_values[index].Bool != bValue) {
+            _values[index].Bool = bValue;
+            Unsettle();
+        }
+    }
     // Find's logging, kept out of its way: Find runs for every parameter set by name.
     [[gnu::cold, gnu::noinline]] void ReportMisuse(std::string_view name,
                                                    std::optional<std::size_t> index, ParamType kind,
@@ -101,6 +155,7 @@ private:
     void ApplyPose() const;
 
     std::shared_ptr<const AnimatorController> _controller;
+    const std::uint64_t _serial; // never 0, never another instance's
     IAnimationTarget* _target = nullptr;
     std::vector<Value> _values;
     std::size_t _state = 0;

@@ -205,7 +205,7 @@ bool NPC::Surprised(bool isByPlayer) {
     if (_rigidbody2D) {
         _rigidbody2D->SetVelocity({0.0f, 0.0f});
     }
-    SetSpriteFloat("Speed", 0.0f);
+    SetSpriteFloat(_spriteSpeed, 0.0f);
     SetSpriteBool(C::IS_SURPRISED, true);
     if (_emoteAnimator) {
         _emoteAnimator->SetTrigger("Surprised");
@@ -232,14 +232,14 @@ void NPC::Move() {
     if (_spriteRenderer) {
         _spriteRenderer->FlipX = FaceDirection == DirectionX::Right;
     }
-    SetSpriteFloat("Speed", std::fabs(vx));
+    SetSpriteFloat(_spriteSpeed, std::fabs(vx));
 }
 
 void NPC::Stop() {
     if (_rigidbody2D) {
         _rigidbody2D->SetVelocity({0.0f, 0.0f});
     }
-    SetSpriteFloat("Speed", 0.0f);
+    SetSpriteFloat(_spriteSpeed, 0.0f);
 }
 
 void NPC::FacePlayer() {
@@ -332,6 +332,12 @@ PlayerController* NPC::FindPlayer() const {
 void NPC::SetSpriteFloat(std::string_view name, float value) {
     if (_spriteAnimator) {
         _spriteAnimator->SetFloat(name, value);
+    }
+}
+
+void NPC::SetSpriteFloat(engine::AnimatorParameter& parameter, float value) {
+    if (_spriteAnimator) {
+        _spriteAnimator->SetFloat(parameter, value);
     }
 }
 

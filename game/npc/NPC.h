@@ -4,6 +4,7 @@
 // dropping the candies it carries, and going on. Characters with a twist override
 // the virtual hooks.
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "game/round/C.h"
@@ -108,6 +109,7 @@ protected:
     // The stage's player, when there is a stage and a player.
     PlayerController* FindPlayer() const;
     void SetSpriteFloat(std::string_view name, float value);
+    void SetSpriteFloat(engine::AnimatorParameter& parameter, float value);
     void SetSpriteBool(std::string_view name, bool bValue);
 
     bool _canBeSurprised = true;
@@ -129,6 +131,8 @@ protected:
     engine::Rigidbody2D* _rigidbody2D = nullptr;
     engine::SpriteRenderer* _spriteRenderer = nullptr;
     engine::Animator* _spriteAnimator = nullptr;
+    // Move sets it every fixed step.
+    engine::AnimatorParameter _spriteSpeed{"Speed"};
     engine::Animator* _emoteAnimator = nullptr;
     float _originalSpeed = 5.0f;
     bool _isSurprisedOnce = false;

@@ -138,7 +138,7 @@ void PlayerController::Update() {
         SetSpriteAnimParam("IsSurprising", false);
     }
     if (EmoteAnimator) {
-        EmoteAnimator->SetBool("CanInteract",
+        EmoteAnimator->SetBool(_canInteractParameter,
                                _canBeControlled && !_isHiding && (IsNearTree || IsNearBrekko));
     }
     if (!_canBeControlled) {
@@ -202,7 +202,7 @@ void PlayerController::Move() {
     const float h = HorizontalInput();
     const float a = std::fabs(h);
     const float d = a < DEAD_ZONE ? 0.0f : (h < 0.0f ? -1.0f : 1.0f);
-    SetSpriteAnimParam("IsSneaking", a <= FULL_DEFLECTION);
+    SetSpriteAnimParam(_sneakingParameter, a <= FULL_DEFLECTION);
 
     float vy = _rigidbody2D->Velocity().y;
     const float now = engine::Time::Now();
@@ -246,7 +246,7 @@ void PlayerController::LateUpdate() {
     }
     const float vx = _rigidbody2D->Velocity().x;
     if (!IsSurprising) {
-        SetSpriteAnimParam("Speed", vx);
+        SetSpriteAnimParam(_speedParameter, vx);
     }
     _isMoving = std::fabs(vx) >= MOVING_SPEED;
     _isRunning = std::fabs(vx) >= _sprintSpeed * RUNNING_SHARE;
@@ -306,6 +306,24 @@ void PlayerController::SetSpriteAnimParam(std::string_view key, float value) {
     }
     if (_webSpriteAnimator) {
         _webSpriteAnimator->SetFloat(key, value);
+    }
+}
+
+void PlayerController::SetSpriteAnimParam(SpriteParameter& parameter, bool value) {
+    if (_spriteAnimator) {
+        _spriteAnimator->SetBool(parameter.Sprite, value);
+    }
+    if (_webSpriteAnimator) {
+        _webSpriteAnimator->SetBool(parameter.WebSprite, value);
+    }
+}
+
+void PlayerController::SetSpriteAnimParam(SpriteParameter& parameter, float value) {
+    if (_spriteAnimator) {
+        _spriteAnimator->SetFloat(parameter.Sprite, value);
+    }
+    if (_webSpriteAnimator) {
+        _webSpriteAnimator->SetFloat(parameter.WebSprite, value);
     }
 }
 

@@ -3,6 +3,7 @@
 // turning, the surprise and interact actions, hiding behind trees, and the timed
 // effects others put on it (invincibility, dizziness, the web, candy loss).
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/math/Color.h"
@@ -69,6 +70,15 @@ public:
     void SetSpriteAnimParam(std::string_view key, float value);
 
 private:
+    // A parameter set every step on both sprites: one for each, as each animator has its own.
+    struct SpriteParameter {
+        explicit SpriteParameter(std::string_view name) : Sprite(name), WebSprite(name) {}
+        engine::AnimatorParameter Sprite;
+        engine::AnimatorParameter WebSprite;
+    };
+    void SetSpriteAnimParam(SpriteParameter& parameter, bool value);
+    void SetSpriteAnimParam(SpriteParameter& parameter, float value);
+
     void Surprise();
     void Move();
     void Turn();
@@ -100,6 +110,9 @@ private:
     engine::SpriteRenderer* _webSpriteRenderer = nullptr;
     engine::Animator* _webSpriteAnimator = nullptr;
     engine::Animator* _speechBubbleAnimator = nullptr;
+    SpriteParameter _speedParameter{"Speed"};
+    SpriteParameter _sneakingParameter{"IsSneaking"};
+    engine::AnimatorParameter _canInteractParameter{"CanInteract"};
     bool _canBeControlled = false;
     bool _isInvincible = false;
     float _invincibleEndTime = -1.0f;

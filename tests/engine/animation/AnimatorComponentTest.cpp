@@ -256,4 +256,123 @@ TEST_F(AnimatorComponentTest, AHeldSpriteFrameComesBackWhateverChangedTheSprite)
     EXPECT_EQ(sprite.Sprite.Value.get(), firstSheet->Find("open"));
 }
 
+std::shared_ptr<const animation::AnimatorController> ControllerOf(std::string_view text) {
+    auto loaded = animation::AnimatorControllerLoader::FromString(text, "test.json");
+    EXPECT_TRUE(loaded.IsOk()) << loaded.Error;
+    return loaded.Controller;
+}
+
+int LinesAbout(std::string_view fragment) {
+    int lines = 0;
+    for (const LogEntry& e : Log::Captured()) {
+        lines += e.Message.find(fragment) != std::string::npos;
+    }
+    return lines;
+}
+
+// Speed leaves Idle for Run, Go (a trigger) runs Run -> Idle once IsDone holds.
+constexpr const char* WALKER = R"({
+    "parameters": [{"name": "Speed", "type": "float"}, {"name": "IsDone", "type": "bool"},
+                   {"name": "Go", "type": "trigger"}],
+    "states": [{"name": "Idle"}, {"name": "Run"}],
+    "transitions": [
+        {"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "op": "greater", "value": 0.5}]},
+        {"from": "Run", "to": "Idle", "conditions": [{"parameter": "IsDone", "op": "true"}, {"parameter": "Go"}]}]})";
+// The same names in another order, with one more in front.
+constexpr const char* REORDERED = R"({
+    "parameters": [{"name": "Extra", "type": "float", "default": 7}, {"name": "Go", "type": "trigger"},
+                   {"name": "IsDone", "type": "bool"}, {"name": "Speed", "type": "float"}],
+    "states": [{"name": "Idle"}]})";
+
+TEST_F(AnimatorComponentTest, KeptParametersSetWhatTheirNamesWould) {
+    GameObject& walker = GetScene().CreateObject("Walker");
+    Animator& animator = walker.AddComponent<Animator>();
+    animator.SetController(ControllerOf(WALKER));
+    AnimatorParameter speed("Speed");
+    AnimatorParameter done("IsDone");
+    AnimatorParameter go("Go");
+
+    animator.SetFloat(speed, 0.25f);
+    Step();
+    EXPECT_TRUE(animator.IsInState("Idle"));
+    animator.SetFloat(speed, 1.0f);
+    EXPECT_FLOAT_EQ(animator.GetFloat("Speed"), 1.0f);
+    Step();
+    EXPECT_TRUE(animator.IsInState("Run")) << "a change by a kept parameter is looked at";
+    animator.SetTrigger(go);
+    Step();
+    EXPECT_TRUE(animator.IsInState("Run"));
+    animator.SetBool(done, true);
+    Step();
+    EXPECT_TRUE(animator.IsInState("Idle")) << "and so are bools and triggers";
+    EXPECT_FALSE(animator.GetBool("Go")) << "the trigger was used";
+    animator.SetTrigger(go);
+    EXPECT_TRUE(animator.GetBool("Go"));
+
+    // Another controller keeps the names elsewhere: the kept parameters find them there.
+    const auto reordered = ControllerOf(REORDERED);
+    animator.SetController(reordered);
+    animator.SetFloat(speed, 3.0f);
+    animator.SetBool(done, true);
+    animator.SetTrigger(go);
+    EXPECT_FLOAT_EQ(animator.GetFloat("Speed"), 3.0f);
+    EXPECT_FLOAT_EQ(animator.GetFloat("Extra"), 7.0f);
+    EXPECT_TRUE(animator.GetBool("IsDone"));
+    EXPECT_TRUE(animator.GetBool("Go"));
+
+    // The same controller set again is a fresh start, and the kept parameters still hit.
+    animator.SetController(reordered);
+    animator.SetFloat(speed, 4.0f);
+    EXPECT_FLOAT_EQ(animator.GetFloat("Speed"), 4.0f);
+    EXPECT_FALSE(animator.GetBool("IsDone"));
+}
+
+TEST_F(AnimatorComponentTest, AKeptParameterSetsTheAnimatorItIsSetOn) {
+    const auto controller = ControllerOf(WALKER);
+    Animator& first = GetScene().CreateObject("First").AddComponent<Animator>();
+    Animator& second = GetScene().CreateObject("Second").AddComponent<Animator>();
+    first.SetController(controller);
+    second.SetController(controller);
+    AnimatorParameter speed("Speed");
+    first.SetFloat(speed, 1.0f);
+    second.SetFloat(speed, 2.0f);
+    first.SetFloat(speed, 3.0f);
+    EXPECT_FLOAT_EQ(first.GetFloat("Speed"), 3.0f);
+    EXPECT_FLOAT_EQ(second.GetFloat("Speed"), 2.0f);
+
+    Animator& bare = GetScene().CreateObject("Bare").AddComponent<Animator>();
+    bare.SetFloat(speed, 5.0f); // no controller: nothing to set
+    EXPECT_FLOAT_EQ(bare.GetFloat("Speed"), 0.0f);
+    first.SetFloat(speed, 6.0f);
+    EXPECT_FLOAT_EQ(first.GetFloat("Speed"), 6.0f);
+}
+
+TEST_F(AnimatorComponentTest, AKeptParameterOfAnUnknownNameOrOtherKindIsReportedOnceAndIgnored) {
+    Animator& animator = GetScene().CreateObject("Walker").AddComponent<Animator>();
+    animator.SetController(ControllerOf(WALKER));
+    AnimatorParameter missing("Missing");
+    AnimatorParameter speed("Speed");
+    animator.SetFloat(speed, 1.0f);
+    for (int i = 0; i < 3; ++i) {
+        animator.SetFloat(missing, 1.0f);
+        animator.SetBool(speed, true);
+        animator.SetTrigger(speed);
+    }
+    EXPECT_EQ(LinesAbout("unknown parameter \"Missing\""), 1);
+    EXPECT_EQ(LinesAbout("\"Speed\" is a float, not a bool"), 1);
+    EXPECT_FLOAT_EQ(animator.GetFloat("Speed"), 1.0f);
+    animator.SetFloat(speed, 2.0f);
+    EXPECT_FLOAT_EQ(animator.GetFloat("Speed"), 2.0f) << "the float is still found as a float";
+
+    // Another controller's instance reports for itself, and its float is found as one.
+    animator.SetController(ControllerOf(REORDERED));
+    animator.SetFloat(missing, 1.0f);
+    animator.SetBool(speed, true);
+    EXPECT_EQ(LinesAbout("unknown parameter \"Missing\""), 2);
+    EXPECT_EQ(LinesAbout("\"Speed\" is a float, not a bool"), 2);
+    animator.SetFloat(speed, 9.0f);
+    EXPECT_FLOAT_EQ(animator.GetFloat("Speed"), 9.0f);
+    EXPECT_FLOAT_EQ(animator.GetFloat("Extra"), 7.0f);
+}
+
 } // namespace
