@@ -230,6 +230,8 @@ engine::GameHooks Hooks() {
         return true;
     };
     hooks.OnFinish = [](engine::Engine&, engine::RunError& error) {
+        // Closing the store (synced writes) overlaps the settings' save that follows.
+        platform::Services::CloseStoreSoon();
         if (Session().Failure()) {
             error = *Session().Failure();
             return false;

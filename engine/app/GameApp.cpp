@@ -306,9 +306,7 @@ private:
             if (_hooks.OnFrameEnd) {
                 _hooks.OnFrameEnd(engine);
             }
-            if (PlayerPrefs::IsDirty()) {
-                PlayerPrefs::Save();
-            }
+            PlayerPrefs::SaveSoon();
             if (window && !fixedFrames) {
                 WaitForTargetFrameTime(frameStart);
             }

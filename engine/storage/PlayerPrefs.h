@@ -25,6 +25,11 @@ public:
 
     // See PreferenceStore::Save: true when the file matches memory.
     static bool Save();
+    // Save() without waiting, for the end of a frame: the changes go to a writer thread (one
+    // write at a time, the latest last). How a write went is told to the store at the next
+    // SaveSoon() or Save() (a failure is logged there and the store is dirty again); Save()
+    // and UseStore() wait for a write under way first.
+    static void SaveSoon();
     static bool IsDirty();
 
     // Re-points the facade at another file (tests use a temporary folder). Pending changes of

@@ -203,23 +203,35 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Save() {
-    if (!_isDirty) {
+    std::optional<std::string> text = TakeChanges();
+    if (!text) {
         return true;
     }
-    WriteResult written = WriteFileAtomically(_file, FormatPreferences(_entries));
+    return FinishSave(WriteFileAtomically(_file, *text));
+}
+
+std::optional<std::string> PreferenceStore::TakeChanges() {
+    if (!_isDirty) {
+        return std::nullopt;
+    }
+    _isDirty = false;
+    return FormatPreferences(_entries);
+}
+
+bool PreferenceStore::FinishSave(const WriteResult& written) {
     if (!written.IsOk()) {
         if (!_isSaveFailing) {
             Log::Failure("Could not save preferences (" + written.Error +
                          "); changes are kept in memory and saving will be retried");
         }
         _isSaveFailing = true;
+        _isDirty = true;
         return false;
     }
     if (_isSaveFailing) {
         Log::Info("Preferences saved to '" + _file.string() + "' again");
     }
     _isSaveFailing = false;
-    _isDirty = false;
     return true;
 }
 

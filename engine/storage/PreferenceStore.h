@@ -3,14 +3,17 @@
 // Every entry remembers whether it is a whole number, a real number or text, so a value
 // always comes back as the type it was stored with, bit for bit.
 //
-// Changes stay in memory until Save(), which the engine calls once at the end of a frame
-// that changed something (and at exit); one atomic write per frame instead of one per Set.
+// Changes stay in memory until saved: the engine hands them to a writer at the end of a
+// frame that changed something and saves at exit; one atomic write per frame instead of one
+// per Set.
 // The file on disk is never left half-written, a damaged file is moved aside rather than
 // overwritten, and a failed write keeps everything in memory for the next attempt.
 
+#include "engine/storage/FileIO.h"
 #include "engine/storage/PreferenceFile.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -55,6 +58,12 @@ public:
     // the error is logged once per run of failures, and the store stays dirty.
     bool Save();
     bool IsDirty() const { return _isDirty; }
+    // Save() in two halves, for a write made on another thread: the file's text when
+    // anything changed (the store counts as saved from then on), and what writing it gave,
+    // told on the store's own thread (a failure makes it dirty again and is logged as Save()
+    // logs it). True when the write succeeded.
+    std::optional<std::string> TakeChanges();
+    bool FinishSave(const WriteResult& written);
 
     const std::filesystem::path& FilePath() const { return _file; }
     std::size_t Count() const { return _entries.size(); }

@@ -4,6 +4,12 @@
 
 #include <SDL_ttf.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <system_error>
 
 namespace engine {
@@ -16,6 +22,40 @@ constexpr int MAX_FALLBACK_DEPTH = 4;
 constexpr int MAX_PIXEL_SIZE = 1024;
 
 } // namespace
+
+// A read-only mapping of a whole file; unmapped when the library goes.
+struct FontLibrary::MappedFile {
+    void* Data = nullptr;
+    std::size_t Size = 0;
+
+    MappedFile(void* data, std::size_t size) : Data(data), Size(size) {}
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() { ::munmap(Data, Size); }
+};
+
+const FontLibrary::MappedFile* FontLibrary::Map(const std::filesystem::path& path) {
+    if (const auto found = _mapped.find(path); found != _mapped.end()) {
+        return found->second.get();
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    void* data = MAP_FAILED;
+    // SDL reads memory of up to INT_MAX bytes.
+    if (::fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size <= INT_MAX) {
+        data =
+            ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (data == MAP_FAILED) {
+        return nullptr;
+    }
+    auto mapped = std::make_unique<MappedFile>(data, static_cast<std::size_t>(info.st_size));
+    return _mapped.emplace(path, std::move(mapped)).first->second.get();
+}
 
 FontLibrary::FontLibrary(std::filesystem::path fontRoot) : _fontRoot(std::move(fontRoot)) {
     _isTtfReady = TTF_Init() == 0;
@@ -97,7 +137,12 @@ FontLookup FontLibrary::Open(const std::string& name, int pixelSize, int depth) 
         }
         return {nullptr, message};
     }
-    Font::TtfPtr handle(TTF_OpenFontIndex(path.c_str(), pixelSize, face));
+    // A file that cannot be mapped is opened as a file, which also words what is wrong.
+    const MappedFile* mapped = Map(path);
+    SDL_RWops* source =
+        mapped ? SDL_RWFromConstMem(mapped->Data, static_cast<int>(mapped->Size)) : nullptr;
+    Font::TtfPtr handle(source ? TTF_OpenFontIndexRW(source, 1, pixelSize, face)
+                               : TTF_OpenFontIndex(path.c_str(), pixelSize, face));
     if (!handle) {
         return {nullptr, "Fonts: cannot open " + path.string() + " face " + std::to_string(face) +
                              ": " + TTF_GetError()};

@@ -62,9 +62,14 @@ private:
     using OpenKey = std::tuple<std::string, int, int>; // name, face, size
 
     FontLookup Open(const std::string& name, int pixelSize, int depth);
+    // The font file mapped into memory, kept for every size and face opened from it (FreeType
+    // reads a file in hundreds of small pieces; from memory they are copies, not calls).
+    struct MappedFile;
+    const MappedFile* Map(const std::filesystem::path& path);
 
     std::filesystem::path _fontRoot;
     std::map<std::string, FontDefinition, std::less<>> _definitions;
+    std::map<std::filesystem::path, std::unique_ptr<MappedFile>> _mapped; // outlives _open
     std::map<OpenKey, std::unique_ptr<Font>> _open;
     std::string _language = "en";
     unsigned _languageGeneration = 0;

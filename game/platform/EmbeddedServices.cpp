@@ -36,6 +36,15 @@ service::Status EmbeddedServices::Open() {
     return service::Ok();
 }
 
+bool EmbeddedServices::CloseStoreLater() {
+    return _worker.Post([this] {
+        std::lock_guard lock(_mutex);
+        _backend.reset();
+        _leaderboards.reset();
+        _storage.reset();
+    });
+}
+
 service::Result<std::shared_ptr<const service::Backend>> EmbeddedServices::GetBackend() {
     if (service::Status opened = Open(); !opened) {
         return opened.GetError();

@@ -47,6 +47,10 @@ public:
     bool Post(std::function<void()> work) { return _worker.Post(std::move(work)); }
     // Finishes the work already posted and stops the thread.
     void ShutDown() { _worker.ShutDown(); }
+    // Closes the store on the services' thread behind the work already posted, without
+    // waiting (closing folds its write-ahead log into the store: a few synced writes). A call after
+    // it opens the store again. False once shut down.
+    bool CloseStoreLater();
 
 private:
     Settings _settings;

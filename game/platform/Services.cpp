@@ -226,6 +226,13 @@ void Services::Install(std::unique_ptr<BackendClient> backend,
     }
 }
 
+void Services::CloseStoreSoon() {
+    Hub& hub = TheHub();
+    if (hub.Embedded) {
+        hub.Embedded->CloseStoreLater();
+    }
+}
+
 void Services::ShutDown() {
     Hub& hub = TheHub();
     FinishEmbedded(hub);

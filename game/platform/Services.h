@@ -54,6 +54,11 @@ public:
     static void Install(std::unique_ptr<BackendClient> backend,
                         std::unique_ptr<LeaderboardClient> leaderboards);
 
+    // The program is about to end: the embedded store closes on the services' thread once
+    // the work handed to them is done, while the main thread goes on (with its own saves);
+    // a call after this opens the store again.
+    static void CloseStoreSoon();
+
     // The program is ending: finishes the work already handed to the embedded services
     // (nothing more is delivered) and forgets the clients.
     static void ShutDown();

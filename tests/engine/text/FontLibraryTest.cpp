@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_ttf.h>
+
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -64,6 +68,41 @@ TEST(FontLibraryTest, HalloweenDrawsDigitsItselfAndBorrowsHangulAndKana) {
     }
 }
 
+// The library reads its files from memory; every size and face opened from one file must
+// read what SDL_ttf reads from the file itself, also after other sizes and faces of it opened.
+TEST(FontLibraryTest, FontsFromOneFileAtManySizesAndFacesReadAsTheFileReads) {
+    FontLibrary fonts;
+    struct Opened {
+        Font* Value;
+        int Face;
+    };
+    std::vector<Opened> opened;
+    for (const char* language : {"ja", "ko"}) {
+        ASSERT_TRUE(fonts.SetLanguage(language));
+        for (int size : {12, 31, 64}) {
+            const FontLookup found = fonts.Find("Bold", size);
+            ASSERT_TRUE(found) << found.Error;
+            opened.push_back({found.Value, fonts.CollectionFace()});
+        }
+    }
+    const std::string file =
+        std::string(FontLibrary::DEFAULT_FONT_ROOT) + "/opentype/noto/NotoSansCJK-Bold.ttc";
+    for (const Opened& font : opened) {
+        Font::TtfPtr direct(TTF_OpenFontIndex(file.c_str(), font.Value->PixelSize(), font.Face));
+        ASSERT_NE(direct, nullptr) << TTF_GetError();
+        Font expected(std::move(direct), "Bold", font.Value->PixelSize(), font.Face);
+        EXPECT_EQ(font.Value->FamilyName(), expected.FamilyName());
+        EXPECT_EQ(font.Value->Ascent(), expected.Ascent());
+        EXPECT_EQ(font.Value->Descent(), expected.Descent());
+        EXPECT_EQ(font.Value->LineSkip(), expected.LineSkip());
+        for (char32_t codePoint : {U'A', U'g', U'7', U'가', U'あ', U'漢'}) {
+            EXPECT_EQ(font.Value->Provides(codePoint), expected.Provides(codePoint));
+            EXPECT_EQ(font.Value->Glyph(codePoint).Advance, expected.Glyph(codePoint).Advance)
+                << static_cast<unsigned>(codePoint) << " at " << font.Value->PixelSize();
+        }
+    }
+}
+
 class FontLibraryErrorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,11 +127,16 @@ TEST_F(FontLibraryErrorTest, MissingFileNamesThePathAndThePackage) {
 
 TEST_F(FontLibraryErrorTest, FileThatIsNotAFontIsAnErrorValue) {
     std::ofstream(_root / "broken.ttf") << "this is not a font";
+    std::ofstream(_root / "empty.ttf");
     FontLibrary fonts(_root);
     fonts.Register("Broken", {"broken.ttf", false, "", ""});
-    const FontLookup found = fonts.Find("Broken", 24);
-    EXPECT_FALSE(found);
-    EXPECT_NE(found.Error.find("cannot open"), std::string::npos) << found.Error;
+    fonts.Register("Empty", {"empty.ttf", false, "", ""});
+    for (const char* name : {"Broken", "Empty"}) {
+        const FontLookup found = fonts.Find(name, 24);
+        EXPECT_FALSE(found);
+        EXPECT_NE(found.Error.find("cannot open"), std::string::npos) << found.Error;
+        EXPECT_FALSE(fonts.Find(name, 24)) << "asked again";
+    }
 }
 
 TEST(FontLibraryTest, UnknownNameAndUnusableSizesAreErrors) {

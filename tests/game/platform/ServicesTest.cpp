@@ -135,3 +135,39 @@ TEST_F(ServicesTest, AStoreOpeningOnTheServicesThreadIsFinishedWhenTheProgramEnd
     EXPECT_TRUE(std::filesystem::exists(_folder / EMBEDDED_STORE_FILE));
     EXPECT_GT(std::filesystem::file_size(_folder / EMBEDDED_STORE_FILE), 0u);
 }
+
+// The game closes its store on the services' thread as the program ends, while it saves its
+// settings: what was handed over before is done, and a call after the closing opens the
+// store again instead of failing.
+TEST_F(ServicesTest, AStoreClosedSoonKeepsEarlierWorkAndOpensAgainForALaterCall) {
+    Services::Start(_config, _folder, Services::StoreOpening::OnServiceThread);
+    const LeaderboardReference board = Services::Board("CollectedCandyLB_Mobile");
+    std::optional<bool> uploaded;
+    Services::Leaderboards().UploadEntry(
+        board, {"Pumpkin", 42, ""},
+        [&](bool bSuccess, const UploadReceipt&) { uploaded = bSuccess; },
+        [](const std::string& error) { FAIL() << error; });
+    Services::CloseStoreSoon();
+    Step();
+    EXPECT_EQ(uploaded, true);
+
+    uploaded.reset();
+    Services::Leaderboards().UploadEntry(
+        board, {"Turnip", 50, ""},
+        [&](bool bSuccess, const UploadReceipt&) { uploaded = bSuccess; },
+        [](const std::string& error) { FAIL() << error; });
+    Step();
+    EXPECT_EQ(uploaded, true) << "the call after the closing opened the store again";
+    Services::ShutDown();
+
+    Services::Start(_config, _folder);
+    std::optional<std::int32_t> best;
+    Services::Leaderboards().GetEntries(
+        board, {0, 10, 0},
+        [&](const std::vector<LeaderboardEntry>& entries) {
+            best = entries.empty() ? 0 : entries.front().Score;
+        },
+        [](const std::string& error) { FAIL() << error; });
+    Step();
+    EXPECT_EQ(best, 50) << "the upload after the closing is in the store";
+}
