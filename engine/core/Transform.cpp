@@ -114,14 +114,6 @@ void Transform::SetRotation(float degrees) {
     SetLocalRotation(_parent ? degrees - _parent->Rotation() : degrees);
 }
 
-Vector2 Transform::LossyScale() const {
-    Vector2 s = _localScale.XY();
-    for (const Transform* p = _parent; p; p = p->_parent) {
-        s = {s.x * p->_localScale.x, s.y * p->_localScale.y};
-    }
-    return s;
-}
-
 void Transform::DetachFromParent() {
     if (!_parent) {
         return;
@@ -196,14 +188,6 @@ Transform* Transform::Root() {
         t = t->_parent;
     }
     return t;
-}
-
-unsigned Transform::Version() const {
-    unsigned v = _version;
-    for (const Transform* p = _parent; p; p = p->_parent) {
-        v += p->_version;
-    }
-    return v;
 }
 
 } // namespace engine

@@ -62,7 +62,13 @@ public:
         return _worldRotation;
     }
     void SetRotation(float degrees);
-    Vector2 LossyScale() const;
+    Vector2 LossyScale() const {
+        Vector2 s = _localScale.XY();
+        for (const Transform* p = _parent; p; p = p->_parent) {
+            s = {s.x * p->_localScale.x, s.y * p->_localScale.y};
+        }
+        return s;
+    }
     Affine2D LocalToWorld() const;
     Affine2D WorldToLocal() const { return LocalToWorld().Inverse(); }
 
@@ -78,7 +84,13 @@ public:
 
     // Grows whenever this transform or one of its ancestors changes; the physics
     // world compares it to know that a body was moved by game code.
-    unsigned Version() const;
+    unsigned Version() const {
+        unsigned v = _version;
+        for (const Transform* p = _parent; p; p = p->_parent) {
+            v += p->_version;
+        }
+        return v;
+    }
 
 private:
     friend class GameObject;
