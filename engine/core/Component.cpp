@@ -7,10 +7,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const {
-    return _gameObject->GetTransform();
-}
-
 void Component::SetEnabled(bool bEnabled) {
     if (_enabled == bEnabled) {
         return;

@@ -194,6 +194,11 @@ constexpr std::uint8_t Component::CallbacksOf() {
 #include "engine/core/GameObject.h"
 
 namespace engine {
+// Inline: read by nearly every component every step.
+inline Transform& Component::GetTransform() const {
+    return _gameObject->GetTransform();
+}
+
 inline bool Component::IsActiveAndEnabled() const {
     return _enabled && !_isDestroying && _gameObject->ActiveInHierarchy();
 }
