@@ -174,6 +174,30 @@ void Scene::RunStartSteps() {
     }
 }
 
+void Scene::RebuildStepLists() {
+    // All three at once: a change stales them together, and one walk over the objects is
+    // most of the cost. An object whose components have none of the steps is passed over
+    // (what an object keeps of its components' callbacks always covers each of theirs).
+    constexpr std::uint8_t STEPS =
+        Component::CALLS_FIXED_UPDATE | Component::CALLS_UPDATE | Component::CALLS_LATE_UPDATE;
+    static_assert(STEPS == 0x7);
+    for (StepList& list : _stepLists) {
+        list.Components.clear();
+        list.Version = _structureVersion;
+    }
+    for (const auto& o : _objects) {
+        if ((o->_componentCallbacks & STEPS) == 0) {
+            continue;
+        }
+        for (const auto& c : o->_components) {
+            const std::uint8_t calls = c->_callbacks;
+            for (std::uint8_t step = calls & STEPS; step != 0; step &= step - 1) {
+                _stepLists[std::countr_zero(step)].Components.push_back(c.get());
+            }
+        }
+    }
+}
+
 template <class Step>
 void Scene::ForEachRunnable(std::uint8_t callback, Step step) {
     // The components whose class has this step, in object then component order, kept until
@@ -182,15 +206,7 @@ void Scene::ForEachRunnable(std::uint8_t callback, Step step) {
     // is removed before the end of the frame.
     StepList& list = _stepLists[std::countr_zero(callback)];
     if (list.Version != _structureVersion) {
-        list.Components.clear();
-        for (const auto& o : _objects) {
-            for (const auto& c : o->_components) {
-                if ((c->_callbacks & callback) != 0) {
-                    list.Components.push_back(c.get());
-                }
-            }
-        }
-        list.Version = _structureVersion;
+        RebuildStepLists();
     }
     _stepPass.assign(list.Components.begin(), list.Components.end());
     for (Component* c : _stepPass) {

@@ -155,6 +155,7 @@ private:
 
     template <class Step>
     void ForEachRunnable(std::uint8_t callback, Step step);
+    void RebuildStepLists();
     void MarkForDestruction(GameObject& object);
     void DestroyNow(GameObject& object);
 

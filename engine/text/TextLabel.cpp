@@ -45,20 +45,21 @@ void TextLabel::RebuildLayoutNow() {
         return;
     }
     _fontLanguageGeneration = fontLanguage;
-    TextRenderResult result = TextServices::Renderer().Render(_text, style);
+    // Only measured: the pixels are drawn when the label is first drawn (a headless round
+    // sizes its bubbles but never draws them, and drawing was most of a new text's cost).
+    TextMeasureResult result = TextServices::Renderer().Measure(_text, style);
     _renderedStyle = style;
     _renderedText = _text;
     _layoutValid = true;
+    _rendered = std::move(result.Drawn);
+    _hasLayout = static_cast<bool>(result);
     if (!result) {
         Log::Error("Text on '" + GetGameObject().Name + "': " + result.Error);
-        _rendered.reset();
         _size = {};
         return;
     }
-    _rendered = result.Text;
     const float ppu = PixelsPerUnit > 0.0f ? PixelsPerUnit : 100.0f;
-    _size = {static_cast<float>(_rendered->Width) / ppu,
-             static_cast<float>(_rendered->Height) / ppu};
+    _size = {static_cast<float>(result.Width) / ppu, static_cast<float>(result.Height) / ppu};
 }
 
 Vector2 TextLabel::RenderedSize() {
@@ -69,7 +70,13 @@ Vector2 TextLabel::RenderedSize() {
 void TextLabel::AppendTo(DrawList& list) {
     RebuildLayoutNow();
     RenderSystem* render = RenderSystem::Current();
-    if (!_rendered || _rendered->Pixels.IsEmpty() || !render) {
+    if (!render || !_hasLayout) {
+        return;
+    }
+    if (!_rendered) {
+        _rendered = TextServices::Renderer().Render(_renderedText, _renderedStyle).Text;
+    }
+    if (!_rendered || _rendered->Pixels.IsEmpty()) {
         return;
     }
     if (_textureFor != _rendered->Id || !_texture) {

@@ -49,6 +49,7 @@ private:
     std::uint64_t _textureFor = 0;
     std::shared_ptr<const class Texture> _texture;
     bool _layoutValid = false;
+    bool _hasLayout = false; // measured without error; _rendered is drawn on first need
     unsigned _fontLanguageGeneration = 0; // the font language the layout was made in
     Vector2 _size;
 };

@@ -110,6 +110,33 @@ RenderedText TextRenderer::Draw(const TextLayoutResult& layout, Color color) {
     return out;
 }
 
+TextMeasureResult TextRenderer::Measure(std::string_view text, const TextStyle& style,
+                                        Color color) {
+    TextMeasureResult out;
+    const FontLookup font = _layout.Fonts().Find(style.FontName, style.PixelSize);
+    if (!font) {
+        out.Error = font.Error;
+        return out;
+    }
+    AppendKey(_key, text, *font.Value, style, color);
+    if (const auto* cached = _strings.Find(_key)) {
+        ++_hits;
+        out.Drawn = *cached;
+        out.Width = out.Drawn->Width;
+        out.Height = out.Drawn->Height;
+        return out;
+    }
+    ++_misses;
+    TextLayoutResult layout = _layout.Layout(text, style);
+    if (!layout.IsOk()) {
+        out.Error = std::move(layout.Error);
+        return out;
+    }
+    out.Width = layout.Width;
+    out.Height = layout.Height;
+    return out;
+}
+
 TextRenderResult TextRenderer::Render(std::string_view text, const TextStyle& style, Color color) {
     const FontLookup font = _layout.Fonts().Find(style.FontName, style.PixelSize);
     if (!font) {

@@ -31,6 +31,16 @@ struct RenderedText {
     int LineCount = 0;
 };
 
+// The size Render gives a text, found without drawing it.
+struct TextMeasureResult {
+    int Width = 0; // as RenderedText::Width and Height
+    int Height = 0;
+    std::shared_ptr<const RenderedText> Drawn; // the image already drawn for it, if kept
+    std::string Error;                         // set on failure, as Render would give it
+
+    explicit operator bool() const { return Error.empty(); }
+};
+
 struct TextRenderResult {
     std::shared_ptr<const RenderedText> Text; // empty on error
     std::string Error;
@@ -47,7 +57,13 @@ public:
     // Lays out and draws `text`, or returns the image drawn last time for the same text,
     // style, colour and font face (a language switch picks another face and so redraws).
     TextRenderResult Render(std::string_view text, const TextStyle& style,
-                        Color color = Color::White());
+                            Color color = Color::White());
+
+    // The laid-out size Render would give, for a caller that may never need the pixels:
+    // the image drawn before when the string cache keeps one (a hit), else the layout alone
+    // (a miss; nothing is drawn or kept).
+    TextMeasureResult Measure(std::string_view text, const TextStyle& style,
+                              Color color = Color::White());
 
     // Draws an existing layout without touching the string cache.
     RenderedText Draw(const TextLayoutResult& layout, Color color = Color::White());

@@ -7,6 +7,8 @@
 #include "engine/core/Component.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -67,6 +69,74 @@ TEST_F(ComponentStepsTest, OverridesRunHoweverTheComponentWasMade) {
     EXPECT_EQ(inherited.Updates, 3);
     EXPECT_EQ(attached.Updates, 3);
     EXPECT_GE(secret.Fixed, 2);
+}
+
+// Each step's pass keeps its list of components from one structure change to the next; the
+// lists are made together, passing over objects whose components have none of the steps.
+std::vector<std::string>* stepLog = nullptr;
+struct Stepper : Component {
+    std::string Tag;
+    void FixedUpdate() override { stepLog->push_back("F " + Tag); }
+    void Update() override { stepLog->push_back("U " + Tag); }
+    void LateUpdate() override { stepLog->push_back("L " + Tag); }
+};
+struct LateOnly : Component {
+    std::string Tag;
+    void LateUpdate() override { stepLog->push_back("L " + Tag); }
+};
+struct FixedOnly : Component {
+    std::string Tag;
+    void FixedUpdate() override { stepLog->push_back("F " + Tag); }
+};
+struct Spawner : Component {
+    GameObject* Target = nullptr;
+    bool Done = false;
+    void Update() override {
+        if (!Done) {
+            Done = true;
+            Target->AddComponent<LateOnly>().Tag = "spawned";
+        }
+    }
+};
+
+TEST_F(ComponentStepsTest, EachStepRunsInObjectThenComponentOrderAsComponentsComeAndGo) {
+    std::vector<std::string> log;
+    stepLog = &log;
+    const auto frame = [&] {
+        log.clear();
+        Step(1, 0.02); // exactly one fixed step
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    GameObject& a = GetScene().CreateObject("a");
+    a.AddComponent<Stepper>().Tag = "a1";
+    a.AddComponent<LateOnly>().Tag = "a2";
+    GameObject& quiet = GetScene().CreateObject("quiet");
+    quiet.AddComponent<Plain>();
+    GameObject& b = GetScene().CreateObject("b");
+    b.AddComponent<FixedOnly>().Tag = "b1";
+    b.AddComponent<Stepper>().Tag = "b2";
+    EXPECT_EQ(frame(), (Log{"F a1", "F b1", "F b2", "U a1", "U b2", "L a1", "L a2", "L b2"}));
+
+    // An object that had no steps gains some: it is walked again, in its place.
+    quiet.AddComponent<Stepper>().Tag = "q";
+    frame(); // q starts here
+    EXPECT_EQ(frame(), (Log{"F a1", "F q", "F b1", "F b2", "U a1", "U q", "U b2", "L a1", "L a2",
+                            "L q", "L b2"}));
+
+    // Added inside the frame pass: not started, so not in this frame's later pass either.
+    Spawner& spawner = b.AddComponent<Spawner>();
+    spawner.Target = &a;
+    frame();
+    EXPECT_EQ(frame(), (Log{"F a1", "F q", "F b1", "F b2", "U a1", "U q", "U b2", "L a1", "L a2",
+                            "L spawned", "L q", "L b2"}));
+
+    // Removed: the lists are made again without it, the rest in order.
+    Destroy(*a.GetComponent<Stepper>());
+    Destroy(*quiet.GetComponent<Stepper>());
+    frame();
+    EXPECT_EQ(frame(), (Log{"F b1", "F b2", "U b2", "L a2", "L spawned", "L b2"}));
+    stepLog = nullptr;
 }
 
 } // namespace
