@@ -52,18 +52,6 @@ bool CanReceive(const GameObject* object) {
     return object && !object->IsDestroying() && object->ActiveInHierarchy();
 }
 
-// Whether a component of the objects a contact goes to may handle it. Most stays reach only
-// objects where none does (the street's posts and walls overlap triggers every step, and so do
-// the detection boxes of characters that are not looking for anything): they are passed over
-// without a call.
-bool MayHear(GameObject* const (&targets)[2], Component::ECallbacks callback) {
-    std::uint8_t calls = targets[0]->ComponentCallbacks();
-    if (targets[1]) {
-        calls |= targets[1]->ComponentCallbacks();
-    }
-    return (calls & callback) != 0;
-}
-
 // The same map up to rounding, ignoring where it puts the origin.
 bool IsSameShapeFrame(const Affine2D& a, const Affine2D& b) {
     const auto near = [](float x, float y) {
@@ -338,10 +326,9 @@ void PhysicsWorld::EndPairsOf(Collider2D& collider) {
         exit.Kind = EventKind::TriggerExit;
         exit.IdA = pair.A;
         exit.IdB = pair.B;
-        exit.A.Reset(pair.ColliderA);
-        exit.B.Reset(pair.ColliderB);
-        exit.BodyA = BodyObjectOf(*pair.ColliderA);
-        exit.BodyB = BodyObjectOf(*pair.ColliderB);
+        exit.Sides = std::make_unique<EventSides>(pair.ColliderA, pair.ColliderB,
+                                                  BodyObjectOf(*pair.ColliderA),
+                                                  BodyObjectOf(*pair.ColliderB));
         _pendingExits.push_back(std::move(exit));
     }
     ErasePairsOf(collider);
@@ -999,10 +986,9 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
                 e.Kind = EventKind::TriggerExit;
                 e.IdA = gone.A;
                 e.IdB = gone.B;
-                e.A = std::move(gone.HandleA);
-                e.B = std::move(gone.HandleB);
-                e.BodyA = std::move(gone.BodyA);
-                e.BodyB = std::move(gone.BodyB);
+                e.Sides =
+                    std::make_unique<EventSides>(std::move(gone.HandleA), std::move(gone.HandleB),
+                                                 std::move(gone.BodyA), std::move(gone.BodyB));
                 _events.push_back(std::move(e));
             }
             ++i;
@@ -1041,10 +1027,8 @@ void PhysicsWorld::QueueCollisions() {
         e.Kind = EventKind::CollisionEnter;
         e.IdA = record.A->InstanceId();
         e.IdB = record.B->InstanceId();
-        e.A.Reset(record.A);
-        e.B.Reset(record.B);
-        e.BodyA = BodyObjectOf(*record.A);
-        e.BodyB = BodyObjectOf(*record.B);
+        e.Sides = std::make_unique<EventSides>(record.A, record.B, BodyObjectOf(*record.A),
+                                               BodyObjectOf(*record.B));
         e.Collision = i;
         _events.push_back(std::move(e));
     }
@@ -1111,14 +1095,25 @@ void PhysicsWorld::Dispatch() {
     _collisions.clear();
 }
 
+// Most stays reach only objects where no component handles them (the street's posts and walls
+// overlap triggers every step, and so do the detection boxes of characters, whose body's object
+// hears them): those are passed over here, without a call.
 template <PhysicsWorld::EventKind Kind>
-inline void PhysicsWorld::DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject,
-                                    Collider2D& other, const Handle<Collider2D>& otherAlive,
+inline bool PhysicsWorld::DeliverTo(GameObject& receiver, GameObject* bodyObject, Collider2D& other,
+                                    const Handle<Collider2D>& otherAlive,
                                     const Collision2D* collision) {
-    GameObject* const targets[2] = {&receiver.GetGameObject(), bodyObject.Get()};
-    if (MayHear(targets, CallbackOf(Kind))) {
-        DeliverToObjects<Kind>(targets, other, otherAlive, collision);
+    constexpr Component::ECallbacks callback = CallbackOf(Kind);
+    bool isHeard = false;
+    if ((receiver.ComponentCallbacks() & callback) != 0) {
+        isHeard = true;
+        DeliverToObject<Kind>(receiver, other, otherAlive, collision);
     }
+    // Read after the first object heard it: its components may give this one new ones.
+    if (bodyObject && (bodyObject->ComponentCallbacks() & callback) != 0) {
+        isHeard = true;
+        DeliverToObject<Kind>(*bodyObject, other, otherAlive, collision);
+    }
+    return isHeard;
 }
 
 void PhysicsWorld::DeliverPairEvent(const Event& e) {
@@ -1148,17 +1143,11 @@ void PhysicsWorld::DeliverPairEvent(const Event& e) {
     }
     const auto deliver = [&](auto kind) {
         constexpr EventKind Kind = decltype(kind)::value;
-        GameObject* const toA[2] = {&a->GetGameObject(), pair->BodyA.Get()};
-        if (MayHear(toA, CallbackOf(Kind))) {
-            DeliverToObjects<Kind>(toA, *b, pair->HandleB, nullptr);
-            if (!pair->HandleA.Get() || !pair->HandleB.Get()) {
-                return; // gone while the first side heard it
-            }
+        if (DeliverTo<Kind>(a->GetGameObject(), pair->BodyA.Get(), *b, pair->HandleB, nullptr) &&
+            (!pair->HandleA.Get() || !pair->HandleB.Get())) {
+            return; // gone while the first side heard it
         }
-        GameObject* const toB[2] = {&b->GetGameObject(), pair->BodyB.Get()};
-        if (MayHear(toB, CallbackOf(Kind))) {
-            DeliverToObjects<Kind>(toB, *a, pair->HandleA, nullptr);
-        }
+        DeliverTo<Kind>(b->GetGameObject(), pair->BodyB.Get(), *a, pair->HandleA, nullptr);
     };
     if (e.Kind == EventKind::TriggerEnter) {
         deliver(std::integral_constant<EventKind, EventKind::TriggerEnter>{});
@@ -1167,23 +1156,24 @@ void PhysicsWorld::DeliverPairEvent(const Event& e) {
     }
 }
 
-void PhysicsWorld::Deliver(const Event& e) {
+void PhysicsWorld::Deliver(const Event& event) {
+    const EventSides& e = *event.Sides;
     Collider2D* a = e.A.Get();
     Collider2D* b = e.B.Get();
     if (!a || !b) {
         return; // one side is gone: nothing to name as the other collider
     }
-    if (e.Kind == EventKind::TriggerExit) {
-        DeliverTo<EventKind::TriggerExit>(*a, e.BodyA, *b, e.B, nullptr);
+    if (event.Kind == EventKind::TriggerExit) {
+        DeliverTo<EventKind::TriggerExit>(a->GetGameObject(), e.BodyA.Get(), *b, e.B, nullptr);
         if (e.A.Get() && e.B.Get()) {
-            DeliverTo<EventKind::TriggerExit>(*b, e.BodyB, *a, e.A, nullptr);
+            DeliverTo<EventKind::TriggerExit>(b->GetGameObject(), e.BodyB.Get(), *a, e.A, nullptr);
         }
         return;
     }
     if (!a->_fixture || !b->_fixture) {
         return;
     }
-    const CollisionRecord& record = _collisions[e.Collision];
+    const CollisionRecord& record = _collisions[event.Collision];
     Collision2D forA;
     forA.Collider = b;
     forA.Rigidbody = b->GetAttachedRigidbody();
@@ -1197,42 +1187,39 @@ void PhysicsWorld::Deliver(const Event& e) {
     forB.OwnCollider = b;
     forB.RelativeVelocity = record.VelocityB - record.VelocityA;
     forB.Normal = record.NormalAToB;
-    DeliverTo<EventKind::CollisionEnter>(*a, e.BodyA, *b, e.B, &forA);
+    DeliverTo<EventKind::CollisionEnter>(a->GetGameObject(), e.BodyA.Get(), *b, e.B, &forA);
     if (e.A.Get() && e.B.Get()) {
-        DeliverTo<EventKind::CollisionEnter>(*b, e.BodyB, *a, e.A, &forB);
+        DeliverTo<EventKind::CollisionEnter>(b->GetGameObject(), e.BodyB.Get(), *a, e.A, &forB);
     }
 }
 
 template <PhysicsWorld::EventKind Kind>
-void PhysicsWorld::DeliverToObjects(GameObject* const (&targets)[2], Collider2D& other,
-                                    const Handle<Collider2D>& otherAlive,
-                                    const Collision2D* collision) {
+void PhysicsWorld::DeliverToObject(GameObject& target, Collider2D& other,
+                                   const Handle<Collider2D>& otherAlive,
+                                   const Collision2D* collision) {
     constexpr Component::ECallbacks callback = CallbackOf(Kind);
-    for (GameObject* target : targets) {
-        // Read again for each object: the first one's components may give the second new ones.
-        if (!target || (target->ComponentCallbacks() & callback) == 0 || !CanReceive(target)) {
+    if (!CanReceive(&target)) {
+        return;
+    }
+    const auto& components = target.Components();
+    const size_t count = components.size();
+    for (size_t i = target.ContactlessComponents(); i < count && i < components.size(); ++i) {
+        Component& c = *components[i];
+        // Components that do not handle the event are passed over whatever happened.
+        if (!c.Calls(callback)) {
             continue;
         }
-        const auto& components = target->Components();
-        const size_t count = components.size();
-        for (size_t i = target->ContactlessComponents(); i < count && i < components.size(); ++i) {
-            Component& c = *components[i];
-            // Components that do not handle the event are passed over whatever happened.
-            if (!c.Calls(callback)) {
-                continue;
-            }
-            if (!CanReceive(target) || !otherAlive) {
-                break;
-            }
-            if constexpr (Kind == EventKind::TriggerEnter) {
-                c.OnTriggerEnter2D(other);
-            } else if constexpr (Kind == EventKind::TriggerStay) {
-                c.OnTriggerStay2D(other);
-            } else if constexpr (Kind == EventKind::TriggerExit) {
-                c.OnTriggerExit2D(other);
-            } else {
-                c.OnCollisionEnter2D(*collision);
-            }
+        if (!CanReceive(&target) || !otherAlive) {
+            break;
+        }
+        if constexpr (Kind == EventKind::TriggerEnter) {
+            c.OnTriggerEnter2D(other);
+        } else if constexpr (Kind == EventKind::TriggerStay) {
+            c.OnTriggerStay2D(other);
+        } else if constexpr (Kind == EventKind::TriggerExit) {
+            c.OnTriggerExit2D(other);
+        } else {
+            c.OnCollisionEnter2D(*collision);
         }
     }
 }

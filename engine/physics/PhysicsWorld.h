@@ -120,17 +120,22 @@ private:
                : kind == EventKind::TriggerExit ? Component::CALLS_TRIGGER_EXIT
                                                 : Component::CALLS_COLLISION_ENTER;
     }
+    // What an exit or a collision goes to, kept behind the event: a step makes an enter or stay
+    // for every overlap, and those stay small (they name their pair, whose handles they use).
+    struct EventSides {
+        Handle<Collider2D> A;
+        Handle<Collider2D> B;
+        Handle<GameObject> BodyA; // the body's object, when not the collider's own
+        Handle<GameObject> BodyB;
+    };
     // Enter and stay events name their pair by its ids; exits and collisions carry handles.
     struct Event {
         EventKind Kind = EventKind::TriggerEnter;
         std::uint64_t IdA = 0;
         std::uint64_t IdB = 0;
-        Handle<Collider2D> A;
-        Handle<Collider2D> B;
-        Handle<GameObject> BodyA; // the body's object, when not the collider's own
-        Handle<GameObject> BodyB;
-        size_t Collision = 0; // index into _collisions for CollisionEnter
-        size_t Pair = 0;      // where the pair of an enter or stay was put in _pairs
+        size_t Collision = 0;              // index into _collisions for CollisionEnter
+        size_t Pair = 0;                   // where the pair of an enter or stay was put in _pairs
+        std::unique_ptr<EventSides> Sides; // exits and collisions only
     };
     struct CollisionRecord {
         Collider2D* A = nullptr;
@@ -178,16 +183,17 @@ private:
     void Dispatch();
     void Deliver(const Event& event);
     void DeliverPairEvent(const Event& event);
-    // Delivers to the receiving collider's object and to its body's, when that is another one.
-    // Inlined: most calls find no component to call and end at the first check.
+    // Delivers to the receiving collider's object and to its body's, when that is another one;
+    // false when neither has a component that handles the contact (then nothing was called).
+    // Inlined: most calls find no component to call and end at the first checks.
     template <EventKind Kind>
-    [[gnu::always_inline]] void
-    DeliverTo(Collider2D& receiver, const Handle<GameObject>& bodyObject, Collider2D& other,
+    [[gnu::always_inline]] static bool
+    DeliverTo(GameObject& receiver, GameObject* bodyObject, Collider2D& other,
               const Handle<Collider2D>& otherAlive, const Collision2D* collision);
     template <EventKind Kind>
-    [[gnu::noinline]] static void
-    DeliverToObjects(GameObject* const (&targets)[2], Collider2D& other,
-                     const Handle<Collider2D>& otherAlive, const Collision2D* collision);
+    [[gnu::noinline]] static void DeliverToObject(GameObject& target, Collider2D& other,
+                                                  const Handle<Collider2D>& otherAlive,
+                                                  const Collision2D* collision);
     Pair* FindPair(std::uint64_t a, std::uint64_t b);
     const Pair* FindPair(std::uint64_t a, std::uint64_t b) const;
     void ErasePairsOf(const Collider2D& collider);

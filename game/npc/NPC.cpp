@@ -111,6 +111,10 @@ void NPC::OnTriggerStay2D(engine::Collider2D& other) {
         !other.GetGameObject().CompareTag(C::TAG_PLAYER)) {
         return;
     }
+    LookAtPlayer(other);
+}
+
+void NPC::LookAtPlayer(engine::Collider2D& other) {
     const float dx = other.GetTransform().Position().x - GetTransform().Position().x;
     const auto* player = other.GetComponent<PlayerController>();
     StageManager* stage = StageManager::Instance.Get();

@@ -139,6 +139,9 @@ protected:
     float _surprisedRecoveryTime = -1.0f;
 
 private:
+    // The rest of a stay once the other collider is the player's, out of line so that the
+    // many stays that end at the first checks do not pay for what it keeps.
+    [[gnu::noinline]] void LookAtPlayer(engine::Collider2D& player);
     bool NoticesPlayer(const PlayerController& player, float dx) const;
     bool IsPastBorder() const;
     void SpawnCandy(engine::Vector3 position, float maxVerticalForce);

@@ -155,5 +155,46 @@ TEST_F(ContactListenersTest, AComponentInFrontToldLaterToHandleStaysHearsThem) {
     EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy"}));
 }
 
+TEST_F(ContactListenersTest, ComponentsBehindTheLastListenerHearOnceTheyAreToldTo) {
+    SetUpQuietOverlap();
+    Listen(*zone);
+    std::vector<std::string> behind;
+    ContactLog& quiet = AttachByHand(*zone, 0);
+    quiet.Lines = &behind;
+    zone->AddComponent<Quiet>();
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy"}));
+    EXPECT_TRUE(behind.empty());
+    // Told between steps, and behind it another listener comes.
+    quiet.SetCallbacks(Component::CALLS_TRIGGER_STAY);
+    ContactLog& last = Listen(*zone);
+    Steps(1);
+    EXPECT_EQ(behind, (Seq{"Stay Zone<-Candy"}));
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy", "Stay Zone<-Candy"}));
+    // The last one goes: those in front still hear.
+    GetScene().Destroy(last);
+    Steps(1);
+    TakeLines();
+    behind.clear();
+    Steps(1);
+    EXPECT_EQ(behind, (Seq{"Stay Zone<-Candy"}));
+    EXPECT_EQ(TakeLines(), (Seq{"Stay Zone<-Candy"}));
+}
+
+TEST_F(ContactListenersTest, AComponentBehindToldDuringAnEnterHearsTheSameEnter) {
+    zone = &Object("Zone", {0.0f, 0.0f});
+    Body(*zone, BodyType::Kinematic);
+    Box(*zone, {2.0f, 2.0f}, true);
+    candy = &Object("Candy", {0.5f, 0.0f});
+    Body(*candy, BodyType::Dynamic);
+    Box(*candy, {0.5f, 0.5f});
+    ContactLog& first = Listen(*zone);
+    ContactLog& late = AttachByHand(*zone, 0);
+    zone->AddComponent<Quiet>();
+    first.OnEnter = [&late](Collider2D&) { late.SetCallbacks(Component::CALLS_TRIGGER_ENTER); };
+    Steps(1);
+    EXPECT_EQ(TakeLines(), (Seq{"Enter Zone<-Candy", "Enter Zone<-Candy"}));
+}
+
 } // namespace
 } // namespace engine::test
