@@ -535,8 +535,16 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
         }
         break;
     case EPhase::Playing:
-        for (const NPC::EID kind : stage->SpawnedUniqueNPCSet) {
-            _current.StreetKinds.insert(static_cast<int>(kind));
+        // Asked every frame; the street changes its cast only now and then, so the sorted
+        // walk that finds nothing new is the usual case and inserts nothing.
+        if (!std::includes(_current.StreetKinds.begin(), _current.StreetKinds.end(),
+                           stage->SpawnedUniqueNPCSet.begin(), stage->SpawnedUniqueNPCSet.end(),
+                           [](const auto& a, const auto& b) {
+                               return static_cast<int>(a) < static_cast<int>(b);
+                           })) {
+            for (const NPC::EID kind : stage->SpawnedUniqueNPCSet) {
+                _current.StreetKinds.insert(static_cast<int>(kind));
+            }
         }
         if (const engine::UIText* countdown = stage->RemainingTimeLabel()) {
             const std::string& text = countdown->Text;
