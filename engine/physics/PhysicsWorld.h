@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class b2World;
@@ -123,6 +124,11 @@ private:
     // What an exit or a collision goes to, kept behind the event: a step makes an enter or stay
     // for every overlap, and those stay small (they name their pair, whose handles they use).
     struct EventSides {
+        // Spelled out: clang (the fuzz and sanitizer builds) cannot make an aggregate from
+        // make_unique's parentheses.
+        EventSides(Handle<Collider2D> a, Handle<Collider2D> b, Handle<GameObject> bodyA,
+                   Handle<GameObject> bodyB)
+            : A(std::move(a)), B(std::move(b)), BodyA(std::move(bodyA)), BodyB(std::move(bodyB)) {}
         Handle<Collider2D> A;
         Handle<Collider2D> B;
         Handle<GameObject> BodyA; // the body's object, when not the collider's own
