@@ -5,35 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "engine/core/JsonInput.h"
-
-#include <cstring>
-
-namespace {
-
-bool IsSameReading(const nlohmann::json& a, const nlohmann::json& b) {
-    if (a.type() != b.type()) {
-        return false;
-    }
-    if (a.is_number_float()) {
-        const double x = a.get<double>();
-        const double y = b.get<double>();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    if (a.is_array() || a.is_object()) {
-        if (a.size() != b.size()) {
-            return false;
-        }
-        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
-            if ((a.is_object() && i.key() != j.key()) || !IsSameReading(*i, *j)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    return a == b;
-}
-
-} // namespace
+#include "tests/support/SameJsonReading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::AsText(data, size);
@@ -46,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const nlohmann::json expected = nlohmann::json::parse(text);
         FUZZ_CHECK(parsed.IsOk());
-        FUZZ_CHECK(IsSameReading(parsed.Value, expected));
+        FUZZ_CHECK(test_support::IsSameJsonReading(parsed.Value, expected));
     } catch (const nlohmann::json::exception& e) {
         FUZZ_CHECK(!parsed.IsOk());
         FUZZ_CHECK(std::string_view(e.what()).ends_with(parsed.Error));

@@ -5,6 +5,7 @@
 #include "engine/core/DataFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "tests/support/SameJsonReading.h"
 
 #include <gtest/gtest.h>
 
@@ -56,31 +57,6 @@ TEST(JsonInput, EveryKindOfBadTextIsAMessageNeverAnException) {
 
 namespace {
 
-// The same kinds all the way down and the same bits in every double (1 and 1.0, 0 and -0.0
-// compare equal as JSON, but are not the same reading).
-bool IsSameReading(const json& a, const json& b) {
-    if (a.type() != b.type()) {
-        return false;
-    }
-    if (a.is_number_float()) {
-        const double x = a.get<double>();
-        const double y = b.get<double>();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    if (a.is_array() || a.is_object()) {
-        if (a.size() != b.size()) {
-            return false;
-        }
-        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
-            if ((a.is_object() && i.key() != j.key()) || !IsSameReading(*i, *j)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    return a == b;
-}
-
 // ParseJson reads most text its own quicker way: whatever it takes must be what the library
 // reads, and whatever the library refuses must fail with the library's message.
 void ExpectReadAsTheLibraryDoes(const std::string& text, const std::string& what) {
@@ -92,7 +68,7 @@ void ExpectReadAsTheLibraryDoes(const std::string& text, const std::string& what
     try {
         const json expected = json::parse(text);
         ASSERT_TRUE(parsed.IsOk()) << what << ": " << parsed.Error;
-        EXPECT_TRUE(IsSameReading(parsed.Value, expected))
+        EXPECT_TRUE(test_support::IsSameJsonReading(parsed.Value, expected))
             << what << ": read " << parsed.Value.dump() << ", the library reads "
             << expected.dump();
     } catch (const json::exception& e) {
