@@ -14,14 +14,18 @@ using Seq = std::vector<std::string>;
 
 class ContactListenersTest : public PhysicsTest {
 protected:
-    // A kinematic trigger "Zone" overlapping a dynamic "Candy", neither listening yet.
-    void SetUpQuietOverlap() {
+    // A kinematic trigger "Zone" and a dynamic "Candy" inside it, made in that order.
+    void MakeZoneAndCandy() {
         zone = &Object("Zone", {0.0f, 0.0f});
         Body(*zone, BodyType::Kinematic);
         Box(*zone, {2.0f, 2.0f}, true);
         candy = &Object("Candy", {0.5f, 0.0f});
         Body(*candy, BodyType::Dynamic);
         Box(*candy, {0.5f, 0.5f});
+    }
+    // The same pair overlapping for two steps, neither listening yet.
+    void SetUpQuietOverlap() {
+        MakeZoneAndCandy();
         Steps(2);
         ASSERT_TRUE(Lines.empty());
     }
@@ -105,12 +109,7 @@ TEST_F(ContactListenersTest, ListenersThatGoLeaveTheOthersHearingAndNewOnesHearA
 }
 
 TEST_F(ContactListenersTest, AListenerAddedByOneSidesEnterHearsTheSameEnter) {
-    zone = &Object("Zone", {0.0f, 0.0f});
-    Body(*zone, BodyType::Kinematic);
-    Box(*zone, {2.0f, 2.0f}, true);
-    candy = &Object("Candy", {0.5f, 0.0f});
-    Body(*candy, BodyType::Dynamic);
-    Box(*candy, {0.5f, 0.5f});
+    MakeZoneAndCandy();
     // The zone's collider is older, so the zone hears the pair's contacts first.
     Listen(*zone).OnEnter = [this](Collider2D&) { Listen(*candy); };
     Steps(1);
@@ -182,12 +181,7 @@ TEST_F(ContactListenersTest, ComponentsBehindTheLastListenerHearOnceTheyAreToldT
 }
 
 TEST_F(ContactListenersTest, AComponentBehindToldDuringAnEnterHearsTheSameEnter) {
-    zone = &Object("Zone", {0.0f, 0.0f});
-    Body(*zone, BodyType::Kinematic);
-    Box(*zone, {2.0f, 2.0f}, true);
-    candy = &Object("Candy", {0.5f, 0.0f});
-    Body(*candy, BodyType::Dynamic);
-    Box(*candy, {0.5f, 0.5f});
+    MakeZoneAndCandy();
     ContactLog& first = Listen(*zone);
     ContactLog& late = AttachByHand(*zone, 0);
     zone->AddComponent<Quiet>();
