@@ -506,10 +506,10 @@ void UiSystem::UpdateTints(Vector2 pointer) {
     const bool isTreeCurrent = AreNodeTreesCurrent();
     for (const UiNode& node : _nodes) {
         if (isTreeCurrent && node.Tree) {
-            const auto widgets = node.Tree->Selectables(node.Entry);
-            if (widgets.empty()) {
+            if (!node.HasSelectables) {
                 continue;
             }
+            const auto widgets = node.Tree->Selectables(node.Entry);
             const bool isAllowed = node.Tree->AllowsInteraction(node.Entry);
             for (const UiTreeCache::Tinted& t : widgets) {
                 t.Widget->SetHovered(t.Widget == hovered);

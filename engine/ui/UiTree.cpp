@@ -93,6 +93,9 @@ void UiTreeCache::Add(GameObject& object, std::uint32_t parent) {
     entry.GroupsBegin = static_cast<std::uint32_t>(_groups.size());
     object.ForEachComponent<CanvasGroup>([this](CanvasGroup& g) { _groups.push_back(&g); });
     entry.GroupsEnd = static_cast<std::uint32_t>(_groups.size());
+    entry.Grouped = entry.GroupsEnd != entry.GroupsBegin ? index
+                    : parent != NONE                     ? _entries[parent].Grouped
+                                                         : NONE;
     entry.GraphicsBegin = static_cast<std::uint32_t>(_graphics.size());
     object.ForEachComponent<UiGraphic>([this](UiGraphic& g) { _graphics.push_back(&g); });
     entry.GraphicsEnd = static_cast<std::uint32_t>(_graphics.size());
@@ -119,6 +122,7 @@ void UiTreeCache::Build(GameObject& root) {
     Add(root, NONE);
     std::sort(_serials.begin(), _serials.end());
     _reached.resize(_entries.size());
+    _made.resize(_entries.size());
 }
 
 bool UiTreeCache::IsCurrent(const GameObject& root) const {
@@ -150,53 +154,67 @@ void UiTreeCache::Collect(GameObject& root, std::vector<UiNode>& out) {
     _version = root.GetScene().StructureVersion();
 
     const UiTree::Inherited start = UiTree::Start(root);
+    const Reached top{start.Parent, start.Alpha, start.BlocksRaycasts, false};
+    const Entry* entries = _entries.data();
+    Reached* reached = _reached.data();
+    // Written in place and handed over at once: a push for each node was a third of the walk.
+    UiNode* const made = _made.data();
+    std::uint32_t madeCount = 0;
     const auto count = static_cast<std::uint32_t>(_entries.size());
     for (std::uint32_t i = 0; i < count;) {
-        const Entry& entry = _entries[i];
-        GameObject& object = *entry.Object;
-        Reached inherited;
-        if (entry.Parent == NONE) {
-            inherited = {start.Parent, start.Alpha, start.BlocksRaycasts, false};
-        } else {
-            inherited = _reached[entry.Parent];
-            // A row of a scroll list is left out unless wholly inside the list (checked
-            // before whether the row is active, as the walk does).
-            if (inherited.IsViewport && entry.Rect &&
-                !inherited.Rect.Encloses(entry.Rect->WorldRect())) {
-                i = entry.End;
-                continue;
-            }
+        const Entry& entry = entries[i];
+        const Reached& above = entry.Parent == NONE ? top : reached[entry.Parent];
+        // A row of a scroll list is left out unless wholly inside the list (checked before
+        // whether the row is active, as the walk does).
+        if (above.IsViewport && entry.Rect && !above.Rect.Encloses(entry.Rect->WorldRect())) {
+            i = entry.End;
+            continue;
         }
+        GameObject& object = *entry.Object;
         if (!object.ActiveSelf() || object.IsDestroying()) {
             i = entry.End;
             continue;
         }
+        float alpha = above.Alpha;
+        bool blocksRaycasts = above.BlocksRaycasts;
         for (std::uint32_t g = entry.GroupsBegin; g < entry.GroupsEnd; ++g) {
             const CanvasGroup& group = *_groups[g];
             if (group.IsEnabled()) {
-                inherited.Alpha *= std::isfinite(group.Alpha) ? Mathf::Clamp01(group.Alpha) : 1.0f;
-                inherited.BlocksRaycasts = inherited.BlocksRaycasts && group.BlocksRaycasts;
+                alpha *= std::isfinite(group.Alpha) ? Mathf::Clamp01(group.Alpha) : 1.0f;
+                blocksRaycasts = blocksRaycasts && group.BlocksRaycasts;
             }
         }
-        UiRect rect = inherited.Rect;
-        if (const RectTransform* rt = entry.Rect) {
-            rect = RectTransform::Resolve(inherited.Rect, rt->AnchorMin, rt->AnchorMax, rt->Pivot,
-                                          rt->AnchoredPosition, rt->SizeDelta);
-        }
-        out.push_back({&object, rect, inherited.Alpha, inherited.BlocksRaycasts, this, i});
+        const RectTransform* rt = entry.Rect;
+        const UiRect rect =
+            rt ? RectTransform::Resolve(above.Rect, rt->AnchorMin, rt->AnchorMax, rt->Pivot,
+                                        rt->AnchoredPosition, rt->SizeDelta)
+               : above.Rect;
+        made[madeCount++] = {&object,
+                             rect,
+                             alpha,
+                             blocksRaycasts,
+                             this,
+                             i,
+                             entry.SelectablesBegin != entry.SelectablesEnd};
         bool isViewport = false;
         if (ScrollList* list = entry.List; list && list->IsEnabled()) {
             list->Layout();
             isViewport = true;
         }
-        _reached[i] = {rect, inherited.Alpha, inherited.BlocksRaycasts, isViewport};
+        // Only children read what an entry hands down: a leaf's is never looked at.
+        if (entry.End != i + 1) {
+            reached[i] = {rect, alpha, blocksRaycasts, isViewport};
+        }
         ++i;
     }
+    out.insert(out.end(), made, made + madeCount);
 }
 
 bool UiTreeCache::AllowsInteraction(std::uint32_t entry) const {
-    for (std::uint32_t i = entry; i != NONE; i = _entries[i].Parent) {
+    // Only entries with groups can forbid it: the walk up passes over those without.
+    for (std::uint32_t i = _entries[entry].Grouped; i != NONE;) {
         const Entry& e = _entries[i];
+        i = e.Parent != NONE ? _entries[e.Parent].Grouped : NONE;
         for (std::uint32_t g = e.GroupsBegin; g < e.GroupsEnd; ++g) {
             const CanvasGroup& group = *_groups[g];
             if (group.IsEnabled() && !group.Interactable) {

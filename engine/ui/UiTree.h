@@ -28,6 +28,7 @@ struct UiNode {
     // Set when a UiTreeCache made the node: where the walk found its object's components.
     const UiTreeCache* Tree = nullptr;
     std::uint32_t Entry = 0;
+    bool HasSelectables = false; // its object has selectables (as the tree found them)
 };
 
 namespace UiTree {
@@ -76,7 +77,8 @@ private:
         RectTransform* Rect = nullptr; // the first, as GetComponent finds it
         ScrollList* List = nullptr;    // likewise
         std::uint32_t Parent = NONE;
-        std::uint32_t End = 0; // one past its last descendant
+        std::uint32_t End = 0;        // one past its last descendant
+        std::uint32_t Grouped = NONE; // the nearest entry at or above it with canvas groups
         std::uint32_t GroupsBegin = 0, GroupsEnd = 0;
         std::uint32_t GraphicsBegin = 0, GraphicsEnd = 0;
         std::uint32_t SelectablesBegin = 0, SelectablesEnd = 0;
@@ -101,6 +103,7 @@ private:
     std::vector<Tinted> _selectables;
     std::vector<std::uint64_t> _serials; // of every entry's object, sorted
     std::vector<Reached> _reached;
+    std::vector<UiNode> _made; // room for a node of every entry
 };
 
 } // namespace engine
