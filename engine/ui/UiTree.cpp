@@ -184,18 +184,21 @@ void UiTreeCache::Collect(GameObject& root, std::vector<UiNode>& out) {
                 blocksRaycasts = blocksRaycasts && group.BlocksRaycasts;
             }
         }
-        const RectTransform* rt = entry.Rect;
-        const UiRect rect =
-            rt ? RectTransform::Resolve(above.Rect, rt->AnchorMin, rt->AnchorMax, rt->Pivot,
-                                        rt->AnchoredPosition, rt->SizeDelta)
-               : above.Rect;
-        made[madeCount++] = {&object,
-                             rect,
-                             alpha,
-                             blocksRaycasts,
-                             this,
-                             i,
-                             entry.SelectablesBegin != entry.SelectablesEnd};
+        // Each field stored where it goes: a whole node put together first and copied in
+        // cost half as much again.
+        UiNode& node = made[madeCount++];
+        node.Object = &object;
+        if (const RectTransform* rt = entry.Rect) {
+            node.Rect = RectTransform::Resolve(above.Rect, rt->AnchorMin, rt->AnchorMax, rt->Pivot,
+                                               rt->AnchoredPosition, rt->SizeDelta);
+        } else {
+            node.Rect = above.Rect;
+        }
+        node.Alpha = alpha;
+        node.BlocksRaycasts = blocksRaycasts;
+        node.Tree = this;
+        node.Entry = i;
+        node.HasSelectables = entry.SelectablesBegin != entry.SelectablesEnd;
         bool isViewport = false;
         if (ScrollList* list = entry.List; list && list->IsEnabled()) {
             list->Layout();
@@ -203,7 +206,7 @@ void UiTreeCache::Collect(GameObject& root, std::vector<UiNode>& out) {
         }
         // Only children read what an entry hands down: a leaf's is never looked at.
         if (entry.End != i + 1) {
-            reached[i] = {rect, alpha, blocksRaycasts, isViewport};
+            reached[i] = {node.Rect, alpha, blocksRaycasts, isViewport};
         }
         ++i;
     }
