@@ -90,30 +90,7 @@ BotView BotView::Look(engine::Scene& scene) {
 void BotView::Look(engine::Scene& scene, BotView& view) {
     using EEmote = BotView::EEmote;
     const SeenStage& stage = SeenObjects(scene);
-    {
-        // A fresh view, but with the lists' room of the one kept.
-        std::vector<Character> characters = std::move(view.Characters);
-        std::vector<float> candies = std::move(view.Candies);
-        std::vector<float> trees = std::move(view.Trees);
-        std::vector<Star> stars = std::move(view.Stars);
-        std::vector<float> gifts = std::move(view.Gifts);
-        std::vector<CarriedCandy> carried = std::move(view.CarriedCandies);
-        std::vector<Web> webs = std::move(view.Webs);
-        std::vector<Mouth> mouths = std::move(view.Mouths);
-        view = BotView{};
-        const auto keep = [](auto& into, auto& room) {
-            room.clear();
-            into = std::move(room);
-        };
-        keep(view.Characters, characters);
-        keep(view.Candies, candies);
-        keep(view.Trees, trees);
-        keep(view.Stars, stars);
-        keep(view.Gifts, gifts);
-        keep(view.CarriedCandies, carried);
-        keep(view.Webs, webs);
-        keep(view.Mouths, mouths);
-    }
+    view.Clear();
     // The camera says what is on screen, so it is read first: what lies beyond the view is
     // passed over as it is met.
     for (const std::size_t at : stage.StreetCameras) {
@@ -176,6 +153,28 @@ void BotView::Look(engine::Scene& scene, BotView& view) {
     }
     view.LookAtTwists(stage, merchants);
     view.KeepCandyMoversOnScreen();
+}
+
+void BotView::Clear() {
+    // As a fresh view, field by field: moving the lists out and back around a fresh view
+    // cost more than the rest of looking at a quiet street.
+    HasPlayer = false;
+    PlayerX = 0.0f;
+    IsPlayerFacingRight = false;
+    IsPlayerHiding = false;
+    CameraX = 0.0f;
+    Characters.clear();
+    Candies.clear();
+    Trees.clear();
+    PlayerY = 0.0f;
+    IsMirrored = false;
+    CandyCount = -1;
+    Stars.clear();
+    Merchant = {};
+    Gifts.clear();
+    CarriedCandies.clear();
+    Webs.clear();
+    Mouths.clear();
 }
 
 bool Bot::IsVisible(const BotView& view, float x) const {

@@ -111,6 +111,9 @@ struct BotView {
 
     bool operator==(const BotView&) const = default;
 
+    // Makes it what a fresh view is, its lists keeping their room (a field added above is
+    // reset there too).
+    void Clear();
     // Reads the stage as drawn this frame.
     static BotView Look(engine::Scene& scene);
     // The same into a view kept from frame to frame: it ends as a fresh look would make it,

@@ -251,6 +251,11 @@ TEST_F(BotViewTest, ALookIntoAKeptViewReadsWhatAFreshLookReads) {
     kept.CarriedCandies = {{2.0f, true}};
     kept.Webs = {{1.0f, false}};
     kept.Mouths = {{0.0f, 1.0f, false}};
+    BotView cleared = kept;
+    cleared.Clear();
+    EXPECT_TRUE(cleared == BotView{}) << "a cleared view is a fresh one, every field of it";
+    EXPECT_GE(cleared.Characters.capacity(), 4u) << "and keeps its lists' room";
+
     BotView::Look(GetScene(), kept);
     const BotView fresh = BotView::Look(GetScene());
     EXPECT_EQ(fresh.Characters.size(), 2u);
