@@ -355,6 +355,7 @@ void HeadlessSession::BeginRound(double now) {
         _firstRoundStart = engine::Engine::Current().GetClock().RealTime();
     }
     _current = {};
+    _recordedKinds.reset();
     _current.Seed = _seed;
     _current.Round = static_cast<int>(_reports.size()) + 1;
     _current.ClockTicks = -SoundManager::PlayCount(Sound::ESound::ClockTick);
@@ -535,15 +536,18 @@ void HeadlessSession::AfterFrame(engine::Engine& engine) {
         }
         break;
     case EPhase::Playing:
-        // Asked every frame; the street changes its cast only now and then, so the sorted
-        // walk that finds nothing new is the usual case and inserts nothing.
-        if (!std::includes(_current.StreetKinds.begin(), _current.StreetKinds.end(),
-                           stage->SpawnedUniqueNPCSet.begin(), stage->SpawnedUniqueNPCSet.end(),
-                           [](const auto& a, const auto& b) {
-                               return static_cast<int>(a) < static_cast<int>(b);
-                           })) {
-            for (const NPC::EID kind : stage->SpawnedUniqueNPCSet) {
-                _current.StreetKinds.insert(static_cast<int>(kind));
+        // Asked every frame; the street changes its cast only now and then, so finding each
+        // kind recorded already is the usual case (a bit for most kinds, not a walk over the
+        // whole record).
+        for (const NPC::EID each : stage->SpawnedUniqueNPCSet) {
+            const int kind = static_cast<int>(each);
+            const bool hasBit = kind >= 0 && kind < KIND_BITS;
+            if (hasBit ? !_recordedKinds.test(static_cast<size_t>(kind))
+                       : !_current.StreetKinds.contains(kind)) {
+                _current.StreetKinds.insert(kind);
+                if (hasBit) {
+                    _recordedKinds.set(static_cast<size_t>(kind));
+                }
             }
         }
         if (const engine::UIText* countdown = stage->RemainingTimeLabel()) {

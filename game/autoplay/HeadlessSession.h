@@ -23,6 +23,7 @@
 #include "game/autoplay/InputScript.h"
 #include "game/round/StreetEvents.h"
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -166,6 +167,10 @@ private:
     std::optional<double> _firstRoundStart;
     double _roundStart = 0.0;
     RoundReport _current;
+    // The kinds in _current.StreetKinds below KIND_BITS, as bits: the street's cast is looked
+    // over every frame, and a bit is quicker to ask than the set.
+    static constexpr int KIND_BITS = 1024;
+    std::bitset<KIND_BITS> _recordedKinds;
     StreetEvents _streetAtStart;
     size_t _clearedAtStart = 0;
     int _savesAtStart = 0;

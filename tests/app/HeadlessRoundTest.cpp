@@ -95,6 +95,13 @@ TEST_F(HeadlessRoundTest, TheSameSeedAndScriptRepeatExactlyAndRoundsFollowEachOt
     ASSERT_EQ(first.Reports.size(), 2u) << first.Output;
     EXPECT_EQ(first.Reports[1]["round"], 2);
     EXPECT_EQ(first.Reports[1]["countdownTexts"].front(), "03:00");
+    // Each round records the kinds that walked its street, also those the round before met:
+    // at least every kind it sent out.
+    for (const auto& report : first.Reports) {
+        ASSERT_FALSE(report["spawnedKinds"].empty());
+        EXPECT_GE(report["streetKinds"].size(), report["spawnedKinds"].size())
+            << "round " << report["round"];
+    }
 
     std::filesystem::remove_all(_home / "candy-ambush"); // the same start: no stored high score
     const Session second = Play("--seed 4 --rounds 2 --script " + script);
