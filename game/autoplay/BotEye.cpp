@@ -295,6 +295,34 @@ void LookAtEverything(const engine::Scene& scene, SeenStage& seen,
     FindStreetCameras(seen);
 }
 
+// A few serials, asked after for every object drawn by a sprite at each change of the
+// structure: a bit for each serial answers at once where a search of the list took a dozen
+// steps. The bits set are cleared when the next serials are given.
+class SerialBits {
+public:
+    void Assign(const std::vector<std::uint64_t>& serials) {
+        for (const std::uint64_t serial : _serials) {
+            _words[serial >> 6] = 0;
+        }
+        _serials.assign(serials.begin(), serials.end());
+        for (const std::uint64_t serial : _serials) {
+            const std::size_t word = serial >> 6;
+            if (word >= _words.size()) {
+                _words.resize(word + 1, 0);
+            }
+            _words[word] |= std::uint64_t{1} << (serial & 63);
+        }
+    }
+    bool Contains(std::uint64_t serial) const {
+        const std::size_t word = serial >> 6;
+        return word < _words.size() && ((_words[word] >> (serial & 63)) & 1) != 0;
+    }
+
+private:
+    std::vector<std::uint64_t> _words;
+    std::vector<std::uint64_t> _serials;
+};
+
 // Each list keeps the objects not looked at again, and takes in those looked at again (in
 // the scene's order, as `fresh` is), by their place in the scene.
 void MergeInto(std::vector<SeenObject>& list, const std::vector<std::uint64_t>& redone,
@@ -356,9 +384,11 @@ void LookAtChanges(std::span<const engine::Scene::StructureChange> changes, Seen
     // Pictures that turned into the star's or from it, on objects not changed otherwise (the
     // others are looked at again anyway, and a removed one's sprite is not to be read).
     const std::size_t changedBefore = changed.size();
+    thread_local SerialBits isRemoved;
+    isRemoved.Assign(removed);
     for (const Pictured& p : pictured) {
-        if (!std::binary_search(removed.begin(), removed.end(), p.Serial) &&
-            IsStarPicture(*p.Sprite) != p.IsStar && !isChanged(p.Serial)) {
+        if (!isRemoved.Contains(p.Serial) && IsStarPicture(*p.Sprite) != p.IsStar &&
+            !isChanged(p.Serial)) {
             changed.emplace_back(p.Serial, p.Object);
         }
     }
@@ -377,9 +407,9 @@ void LookAtChanges(std::span<const engine::Scene::StructureChange> changes, Seen
         redone.push_back(entry.first);
     }
     std::sort(redone.begin(), redone.end());
-    std::erase_if(pictured, [](const Pictured& p) {
-        return std::binary_search(redone.begin(), redone.end(), p.Serial);
-    });
+    thread_local SerialBits isRedone;
+    isRedone.Assign(redone);
+    std::erase_if(pictured, [](const Pictured& p) { return isRedone.Contains(p.Serial); });
     SeenObject s;
     for (const auto& [serial, object] : changed) {
         if (!Examine(*object, s, pictured)) {

@@ -383,6 +383,33 @@ TEST_F(BotViewTest, TheEyesKeptListsAlwaysEqualListsMadeAfresh) {
     engine::Destroy(Object("Bob"));
     Step(1);
     check();
+
+    // Many pictures, far apart in the scene's order: some go, some turn into the star's (seen
+    // at the next change of the structure) and back, while others come.
+    std::vector<engine::GameObject*> pictures;
+    for (int i = 0; i < 300; ++i) {
+        engine::GameObject& picture = scene.CreateObject("Picture " + std::to_string(i));
+        picture.AddComponent<engine::SpriteRenderer>();
+        pictures.push_back(&picture);
+    }
+    check();
+    const auto picture = [&](int i) { return pictures[static_cast<size_t>(i)]; };
+    for (int i = 0; i < 300; i += 7) {
+        engine::Destroy(*picture(i));
+    }
+    picture(1)->GetComponent<engine::SpriteRenderer>()->Sprite.Path = "art/twists/sheet.json#star";
+    picture(250)->GetComponent<engine::SpriteRenderer>()->Sprite.Path =
+        "art/twists/sheet.json#star";
+    Step(1);
+    check();
+    picture(250)->GetComponent<engine::SpriteRenderer>()->Sprite.Path = "art/candy/sheet.json#x";
+    picture(130)->GetComponent<engine::SpriteRenderer>()->Sprite.Path =
+        "art/twists/sheet.json#star";
+    engine::Destroy(*picture(299));
+    scene.CreateObject("Marker");
+    Step(1);
+    check();
+
     LoadStreet(Character("Cid", 1, "NPC", R"("_shouldMove": false)"));
     Step(1);
     check();
