@@ -107,21 +107,28 @@ void BotView::Look(engine::Scene& scene, BotView& view) {
             continue;
         }
         const float x = object->GetTransform().Position().x;
-        if (const PlayerController* player = seen.Player) {
+        // Its role was worked out with the lists, so this is one switch, not a test of each
+        // kind in turn.
+        switch (seen.Role) {
+        case SeenObject::ERole::Player: {
+            const PlayerController* player = seen.Player;
             view.HasPlayer = true;
             view.PlayerX = x;
             view.IsPlayerFacingRight = player->IsFacingRight();
             view.IsPlayerHiding = player->IsHiding();
             view.PlayerY = object->GetTransform().Position().y;
-        } else if (seen.Camera) {
-            // read above
-        } else if (const NPC* npc = seen.Character) {
+            break;
+        }
+        case SeenObject::ERole::Camera:
+            break; // read above
+        case SeenObject::ERole::Character: {
+            const NPC* npc = seen.Character;
             // Off screen only its mouths count, which may reach into the view.
             if (!onScreen(x)) {
                 if (!seen.Mouths.empty()) {
                     view.SeeMouths(seen, IsShowingSurprise(seen));
                 }
-                continue;
+                break;
             }
             Character& c = view.Characters.emplace_back();
             c.X = x;
@@ -139,16 +146,22 @@ void BotView::Look(engine::Scene& scene, BotView& view) {
                 merchants.push_back(&seen);
             }
             view.SeeMouths(seen, c.IsSurprised);
-        } else if ((seen.FlyingWeb || seen.LooseCandy) && view.SeeCandyMover(seen, x)) {
-            // a candy on a mouse, a gift or a web: noted by the candy movers' part
-        } else if (seen.LooseCandy) {
-            if (onScreen(x)) {
+            break;
+        }
+        case SeenObject::ERole::CandyMover:
+            // A candy on a mouse, a gift or a web is noted by the candy movers' part; any other
+            // candy lies about.
+            if (!view.SeeCandyMover(seen, x) && seen.LooseCandy && onScreen(x)) {
                 view.Candies.push_back(x);
             }
-        } else if (seen.IsTree) {
+            break;
+        case SeenObject::ERole::Tree:
             if (onScreen(x)) {
                 view.Trees.push_back(x);
             }
+            break;
+        case SeenObject::ERole::None:
+            break;
         }
     }
     view.LookAtTwists(stage, merchants);

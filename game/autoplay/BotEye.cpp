@@ -253,6 +253,13 @@ bool Examine(const engine::GameObject& object, SeenObject& s, std::vector<Pictur
     s.IsTree = isTree;
     s.IsCandyCounter = isCandyCounter;
     s.MayBeStar = mayBeStar;
+    using ERole = SeenObject::ERole;
+    s.Role = s.Player                      ? ERole::Player
+             : s.Camera                    ? ERole::Camera
+             : s.Character                 ? ERole::Character
+             : s.FlyingWeb || s.LooseCandy ? ERole::CandyMover
+             : s.IsTree                    ? ERole::Tree
+                                           : ERole::None;
     if (s.Character) {
         FindAllParts(s);
     }

@@ -45,6 +45,9 @@ struct SeenObject {
     bool IsTree = false;
     bool IsCandyCounter = false; // the label that shows the candies collected
     bool MayBeStar = false;      // drawn with the star's picture (a star from its template)
+    // What the look at the street takes it for, the first of these it is, in this order.
+    enum class ERole : std::uint8_t { None, Player, Camera, Character, CandyMover, Tree };
+    ERole Role = ERole::None;
 
     // A character's parts, as its figure is put together (a part is a child, or deeper: a
     // body drawn under a sizer that grows it).

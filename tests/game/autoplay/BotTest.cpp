@@ -331,6 +331,7 @@ void ExpectSameStage(const game::SeenStage& kept, const game::SeenStage& afresh,
             EXPECT_EQ(x.IsTree, y.IsTree) << when;
             EXPECT_EQ(x.IsCandyCounter, y.IsCandyCounter) << when;
             EXPECT_EQ(x.MayBeStar, y.MayBeStar) << when;
+            EXPECT_EQ(x.Role, y.Role) << when << " " << x.Object->Name;
             EXPECT_EQ(x.SpritePart, y.SpritePart) << when << " " << x.Object->Name;
             EXPECT_EQ(x.SpritePartRenderer, y.SpritePartRenderer) << when;
             EXPECT_EQ(x.EmotePart, y.EmotePart) << when;
