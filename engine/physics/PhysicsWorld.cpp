@@ -1066,35 +1066,6 @@ void PhysicsWorld::ErasePairsOf(const Collider2D& collider) {
 
 // ---- dispatch -----------------------------------------------------------------
 
-void PhysicsWorld::Dispatch() {
-    std::vector<Event>& events = _dispatchedEvents;
-    events.clear();
-    events.swap(_pendingExits);
-    if (events.empty()) {
-        events.swap(_events);
-    } else {
-        events.insert(events.end(), std::make_move_iterator(_events.begin()),
-                      std::make_move_iterator(_events.end()));
-    }
-    _events.clear();
-    if (Component::IsSceneUnloading()) {
-        events.clear();
-        return;
-    }
-    _isDispatching = true;
-    for (const Event& e : events) {
-        if (e.Kind == EventKind::TriggerEnter || e.Kind == EventKind::TriggerStay) {
-            DeliverPairEvent(e);
-        } else {
-            Deliver(e);
-        }
-    }
-    _isDispatching = false;
-    std::erase_if(_pairs, [](const Pair& p) { return p.IsEnded; });
-    events.clear();
-    _collisions.clear();
-}
-
 // Most stays reach only objects where no component handles them (the street's posts and walls
 // overlap triggers every step, and so do the detection boxes of characters, whose body's object
 // hears them): those are passed over here, without a call.
@@ -1116,6 +1087,7 @@ inline bool PhysicsWorld::DeliverTo(GameObject& receiver, GameObject* bodyObject
     return isHeard;
 }
 
+template <PhysicsWorld::EventKind Kind>
 void PhysicsWorld::DeliverPairEvent(const Event& e) {
     // Pairs stay where they are during the dispatch (ended ones are only marked), so this
     // one can be delivered through its own handles.
@@ -1133,7 +1105,7 @@ void PhysicsWorld::DeliverPairEvent(const Event& e) {
     if (!a || !b) {
         return; // one side is gone: nothing to name as the other collider
     }
-    if (e.Kind == EventKind::TriggerEnter) {
+    if constexpr (Kind == EventKind::TriggerEnter) {
         if (pair->IsEnterDelivered) {
             return;
         }
@@ -1141,19 +1113,47 @@ void PhysicsWorld::DeliverPairEvent(const Event& e) {
     } else if (!pair->IsEnterDelivered) {
         return;
     }
-    const auto deliver = [&](auto kind) {
-        constexpr EventKind Kind = decltype(kind)::value;
-        if (DeliverTo<Kind>(a->GetGameObject(), pair->BodyA.Get(), *b, pair->HandleB, nullptr) &&
-            (!pair->HandleA.Get() || !pair->HandleB.Get())) {
-            return; // gone while the first side heard it
-        }
-        DeliverTo<Kind>(b->GetGameObject(), pair->BodyB.Get(), *a, pair->HandleA, nullptr);
-    };
-    if (e.Kind == EventKind::TriggerEnter) {
-        deliver(std::integral_constant<EventKind, EventKind::TriggerEnter>{});
-    } else {
-        deliver(std::integral_constant<EventKind, EventKind::TriggerStay>{});
+    if (DeliverTo<Kind>(a->GetGameObject(), pair->BodyA.Get(), *b, pair->HandleB, nullptr) &&
+        (!pair->HandleA.Get() || !pair->HandleB.Get())) {
+        return; // gone while the first side heard it
     }
+    DeliverTo<Kind>(b->GetGameObject(), pair->BodyB.Get(), *a, pair->HandleA, nullptr);
+}
+
+void PhysicsWorld::DeliverEnter(const Event& e) {
+    DeliverPairEvent<EventKind::TriggerEnter>(e);
+}
+
+void PhysicsWorld::Dispatch() {
+    std::vector<Event>& events = _dispatchedEvents;
+    events.clear();
+    events.swap(_pendingExits);
+    if (events.empty()) {
+        events.swap(_events);
+    } else {
+        events.insert(events.end(), std::make_move_iterator(_events.begin()),
+                      std::make_move_iterator(_events.end()));
+    }
+    _events.clear();
+    if (Component::IsSceneUnloading()) {
+        events.clear();
+        return;
+    }
+    _isDispatching = true;
+    // Nearly every event is a stay: those are delivered in the loop, without a call.
+    for (const Event& e : events) {
+        if (e.Kind == EventKind::TriggerStay) {
+            DeliverPairEvent<EventKind::TriggerStay>(e);
+        } else if (e.Kind == EventKind::TriggerEnter) {
+            DeliverEnter(e);
+        } else {
+            Deliver(e);
+        }
+    }
+    _isDispatching = false;
+    std::erase_if(_pairs, [](const Pair& p) { return p.IsEnded; });
+    events.clear();
+    _collisions.clear();
 }
 
 void PhysicsWorld::Deliver(const Event& event) {
@@ -1198,9 +1198,6 @@ void PhysicsWorld::DeliverToObject(GameObject& target, Collider2D& other,
                                    const Handle<Collider2D>& otherAlive,
                                    const Collision2D* collision) {
     constexpr Component::ECallbacks callback = CallbackOf(Kind);
-    if (!CanReceive(&target)) {
-        return;
-    }
     const auto& components = target.Components();
     const size_t count = components.size();
     for (size_t i = target.ContactlessComponents(); i < count && i < components.size(); ++i) {
@@ -1209,6 +1206,7 @@ void PhysicsWorld::DeliverToObject(GameObject& target, Collider2D& other,
         if (!c.Calls(callback)) {
             continue;
         }
+        // Also what keeps a target that cannot receive from hearing anything.
         if (!CanReceive(&target) || !otherAlive) {
             break;
         }

@@ -188,7 +188,10 @@ private:
     void QueueCollisions();
     void Dispatch();
     void Deliver(const Event& event);
-    void DeliverPairEvent(const Event& event);
+    // An enter or a stay, delivered through its pair; inlined into the dispatch's loop.
+    template <EventKind Kind>
+    [[gnu::always_inline]] inline void DeliverPairEvent(const Event& event);
+    void DeliverEnter(const Event& event);
     // Delivers to the receiving collider's object and to its body's, when that is another one;
     // false when neither has a component that handles the contact (then nothing was called).
     // Inlined: most calls find no component to call and end at the first checks.
