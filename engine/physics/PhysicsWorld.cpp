@@ -1066,6 +1066,35 @@ void PhysicsWorld::ErasePairsOf(const Collider2D& collider) {
 
 // ---- dispatch -----------------------------------------------------------------
 
+template <PhysicsWorld::EventKind Kind>
+void PhysicsWorld::DeliverToObject(GameObject& target, Collider2D& other,
+                                   const Handle<Collider2D>& otherAlive,
+                                   const Collision2D* collision) {
+    constexpr Component::ECallbacks callback = CallbackOf(Kind);
+    const auto& components = target.Components();
+    const size_t count = components.size();
+    for (size_t i = target.ContactlessComponents(); i < count && i < components.size(); ++i) {
+        Component& c = *components[i];
+        // Components that do not handle the event are passed over whatever happened.
+        if (!c.Calls(callback)) {
+            continue;
+        }
+        // Also what keeps a target that cannot receive from hearing anything.
+        if (!CanReceive(&target) || !otherAlive) {
+            break;
+        }
+        if constexpr (Kind == EventKind::TriggerEnter) {
+            c.OnTriggerEnter2D(other);
+        } else if constexpr (Kind == EventKind::TriggerStay) {
+            c.OnTriggerStay2D(other);
+        } else if constexpr (Kind == EventKind::TriggerExit) {
+            c.OnTriggerExit2D(other);
+        } else {
+            c.OnCollisionEnter2D(*collision);
+        }
+    }
+}
+
 // Most stays reach only objects where no component handles them (the street's posts and walls
 // overlap triggers every step, and so do the detection boxes of characters, whose body's object
 // hears them): those are passed over here, without a call.
@@ -1190,35 +1219,6 @@ void PhysicsWorld::Deliver(const Event& event) {
     DeliverTo<EventKind::CollisionEnter>(a->GetGameObject(), e.BodyA.Get(), *b, e.B, &forA);
     if (e.A.Get() && e.B.Get()) {
         DeliverTo<EventKind::CollisionEnter>(b->GetGameObject(), e.BodyB.Get(), *a, e.A, &forB);
-    }
-}
-
-template <PhysicsWorld::EventKind Kind>
-void PhysicsWorld::DeliverToObject(GameObject& target, Collider2D& other,
-                                   const Handle<Collider2D>& otherAlive,
-                                   const Collision2D* collision) {
-    constexpr Component::ECallbacks callback = CallbackOf(Kind);
-    const auto& components = target.Components();
-    const size_t count = components.size();
-    for (size_t i = target.ContactlessComponents(); i < count && i < components.size(); ++i) {
-        Component& c = *components[i];
-        // Components that do not handle the event are passed over whatever happened.
-        if (!c.Calls(callback)) {
-            continue;
-        }
-        // Also what keeps a target that cannot receive from hearing anything.
-        if (!CanReceive(&target) || !otherAlive) {
-            break;
-        }
-        if constexpr (Kind == EventKind::TriggerEnter) {
-            c.OnTriggerEnter2D(other);
-        } else if constexpr (Kind == EventKind::TriggerStay) {
-            c.OnTriggerStay2D(other);
-        } else if constexpr (Kind == EventKind::TriggerExit) {
-            c.OnTriggerExit2D(other);
-        } else {
-            c.OnCollisionEnter2D(*collision);
-        }
     }
 }
 

@@ -194,15 +194,16 @@ private:
     void DeliverEnter(const Event& event);
     // Delivers to the receiving collider's object and to its body's, when that is another one;
     // false when neither has a component that handles the contact (then nothing was called).
-    // Inlined: most calls find no component to call and end at the first checks.
+    // Inlined, and so is the walk over an object's components: nearly every stay has a
+    // component to call (the others end at the first checks).
     template <EventKind Kind>
     [[gnu::always_inline]] static bool
     DeliverTo(GameObject& receiver, GameObject* bodyObject, Collider2D& other,
               const Handle<Collider2D>& otherAlive, const Collision2D* collision);
     template <EventKind Kind>
-    [[gnu::noinline]] static void DeliverToObject(GameObject& target, Collider2D& other,
-                                                  const Handle<Collider2D>& otherAlive,
-                                                  const Collision2D* collision);
+    [[gnu::always_inline]] static inline void DeliverToObject(GameObject& target, Collider2D& other,
+                                                              const Handle<Collider2D>& otherAlive,
+                                                              const Collision2D* collision);
     Pair* FindPair(std::uint64_t a, std::uint64_t b);
     const Pair* FindPair(std::uint64_t a, std::uint64_t b) const;
     void ErasePairsOf(const Collider2D& collider);
