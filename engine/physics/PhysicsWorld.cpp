@@ -519,6 +519,7 @@ void PhysicsWorld::OnSceneUnloaded() {
         for (Pair& pair : _pairs) {
             pair.IsEnded = true; // removed when the dispatch ends
         }
+        _isAnyPairEnded = true;
     } else {
         _pairs.clear();
     }
@@ -1059,6 +1060,7 @@ void PhysicsWorld::ErasePairsOf(const Collider2D& collider) {
         for (Pair& pair : _pairs) {
             pair.IsEnded = pair.IsEnded || isOfCollider(pair);
         }
+        _isAnyPairEnded = true;
         return;
     }
     std::erase_if(_pairs, isOfCollider);
@@ -1117,14 +1119,14 @@ inline bool PhysicsWorld::DeliverTo(GameObject& receiver, GameObject* bodyObject
 }
 
 template <PhysicsWorld::EventKind Kind>
-void PhysicsWorld::DeliverPairEvent(const Event& e) {
+void PhysicsWorld::DeliverPairEvent(const Event& e, std::span<Pair> pairs) {
     // Pairs stay where they are during the dispatch (ended ones are only marked), so this
     // one can be delivered through its own handles.
     // Nothing comes into or leaves the list while contacts are delivered, so the place the
     // pair had when its event was made is still its place; the ids make sure of it.
-    Pair* pair = e.Pair < _pairs.size() && _pairs[e.Pair].A == e.IdA && _pairs[e.Pair].B == e.IdB &&
-                         !_pairs[e.Pair].IsEnded
-                     ? &_pairs[e.Pair]
+    Pair* pair = e.Pair < pairs.size() && pairs[e.Pair].A == e.IdA && pairs[e.Pair].B == e.IdB &&
+                         !pairs[e.Pair].IsEnded
+                     ? &pairs[e.Pair]
                      : FindPair(e.IdA, e.IdB);
     if (!pair) {
         return; // a collider was switched off earlier in this dispatch
@@ -1150,7 +1152,7 @@ void PhysicsWorld::DeliverPairEvent(const Event& e) {
 }
 
 void PhysicsWorld::DeliverEnter(const Event& e) {
-    DeliverPairEvent<EventKind::TriggerEnter>(e);
+    DeliverPairEvent<EventKind::TriggerEnter>(e, _pairs);
 }
 
 void PhysicsWorld::Dispatch() {
@@ -1169,10 +1171,12 @@ void PhysicsWorld::Dispatch() {
         return;
     }
     _isDispatching = true;
+    // The list stays where it is until the dispatch ends, so it is read once.
+    const std::span<Pair> pairs(_pairs);
     // Nearly every event is a stay: those are delivered in the loop, without a call.
     for (const Event& e : events) {
         if (e.Kind == EventKind::TriggerStay) {
-            DeliverPairEvent<EventKind::TriggerStay>(e);
+            DeliverPairEvent<EventKind::TriggerStay>(e, pairs);
         } else if (e.Kind == EventKind::TriggerEnter) {
             DeliverEnter(e);
         } else {
@@ -1180,7 +1184,10 @@ void PhysicsWorld::Dispatch() {
         }
     }
     _isDispatching = false;
-    std::erase_if(_pairs, [](const Pair& p) { return p.IsEnded; });
+    if (_isAnyPairEnded) {
+        std::erase_if(_pairs, [](const Pair& p) { return p.IsEnded; });
+        _isAnyPairEnded = false;
+    }
     events.clear();
     _collisions.clear();
 }

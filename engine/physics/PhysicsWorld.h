@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -190,7 +191,7 @@ private:
     void Deliver(const Event& event);
     // An enter or a stay, delivered through its pair; inlined into the dispatch's loop.
     template <EventKind Kind>
-    [[gnu::always_inline]] inline void DeliverPairEvent(const Event& event);
+    [[gnu::always_inline]] inline void DeliverPairEvent(const Event& event, std::span<Pair> pairs);
     void DeliverEnter(const Event& event);
     // Delivers to the receiving collider's object and to its body's, when that is another one;
     // false when neither has a component that handles the contact (then nothing was called).
@@ -253,6 +254,7 @@ private:
     std::uint64_t _sweepGeneration = ~std::uint64_t{0};
     void RebuildSweep();
     bool _isDispatching = false;
+    bool _isAnyPairEnded = false; // some pair was marked ended during this dispatch
 };
 
 } // namespace engine
