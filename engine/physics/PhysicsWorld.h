@@ -195,8 +195,8 @@ private:
     void DeliverEnter(const Event& event);
     // Delivers to the receiving collider's object and to its body's, when that is another one;
     // false when neither has a component that handles the contact (then nothing was called).
-    // Inlined, and so is the walk over an object's components: nearly every stay has a
-    // component to call (the others end at the first checks).
+    // Inlined, and so is the walk over an object's components: most objects end at the first
+    // checks, but nearly every stay has a component to call on one of its sides.
     template <EventKind Kind>
     [[gnu::always_inline]] static bool
     DeliverTo(GameObject& receiver, GameObject* bodyObject, Collider2D& other,
