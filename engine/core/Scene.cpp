@@ -203,13 +203,13 @@ void Scene::ForEachRunnable(std::uint8_t callback, Step step) {
     // The components whose class has this step, in object then component order, kept until
     // an object or component comes or goes. A pass walks the list as it was when it began:
     // what is added during a pass has not started and would not run in it anyway, and nothing
-    // is removed before the end of the frame.
+    // is removed before the end of the frame. The lists are made again only here, at the start
+    // of a pass (passes never run inside one another), so the walk reads the list itself.
     StepList& list = _stepLists[std::countr_zero(callback)];
     if (list.Version != _structureVersion) {
         RebuildStepLists();
     }
-    _stepPass.assign(list.Components.begin(), list.Components.end());
-    for (Component* c : _stepPass) {
+    for (Component* c : list.Components) {
         const GameObject* o = c->_gameObject;
         if (c->_enabled && c->_started && !c->_isDestroying && !o->IsDestroying() &&
             o->ActiveInHierarchy()) {

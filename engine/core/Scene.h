@@ -185,7 +185,6 @@ private:
         std::vector<Component*> Components;
     };
     StepList _stepLists[3];
-    std::vector<Component*> _stepPass;
 };
 
 } // namespace engine

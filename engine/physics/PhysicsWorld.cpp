@@ -519,6 +519,7 @@ void PhysicsWorld::OnSceneUnloaded() {
         for (Pair& pair : _pairs) {
             pair.IsEnded = true; // removed when the dispatch ends
         }
+        _isAnyPairEnded = true;
     } else {
         _pairs.clear();
     }
@@ -1059,6 +1060,7 @@ void PhysicsWorld::ErasePairsOf(const Collider2D& collider) {
         for (Pair& pair : _pairs) {
             pair.IsEnded = pair.IsEnded || isOfCollider(pair);
         }
+        _isAnyPairEnded = true;
         return;
     }
     std::erase_if(_pairs, isOfCollider);
@@ -1066,33 +1068,33 @@ void PhysicsWorld::ErasePairsOf(const Collider2D& collider) {
 
 // ---- dispatch -----------------------------------------------------------------
 
-void PhysicsWorld::Dispatch() {
-    std::vector<Event>& events = _dispatchedEvents;
-    events.clear();
-    events.swap(_pendingExits);
-    if (events.empty()) {
-        events.swap(_events);
-    } else {
-        events.insert(events.end(), std::make_move_iterator(_events.begin()),
-                      std::make_move_iterator(_events.end()));
-    }
-    _events.clear();
-    if (Component::IsSceneUnloading()) {
-        events.clear();
-        return;
-    }
-    _isDispatching = true;
-    for (const Event& e : events) {
-        if (e.Kind == EventKind::TriggerEnter || e.Kind == EventKind::TriggerStay) {
-            DeliverPairEvent(e);
+template <PhysicsWorld::EventKind Kind>
+void PhysicsWorld::DeliverToObject(GameObject& target, Collider2D& other,
+                                   const Handle<Collider2D>& otherAlive,
+                                   const Collision2D* collision) {
+    constexpr Component::ECallbacks callback = CallbackOf(Kind);
+    const auto& components = target.Components();
+    const size_t count = components.size();
+    for (size_t i = target.ContactlessComponents(); i < count && i < components.size(); ++i) {
+        Component& c = *components[i];
+        // Components that do not handle the event are passed over whatever happened.
+        if (!c.Calls(callback)) {
+            continue;
+        }
+        // Also what keeps a target that cannot receive from hearing anything.
+        if (!CanReceive(&target) || !otherAlive) {
+            break;
+        }
+        if constexpr (Kind == EventKind::TriggerEnter) {
+            c.OnTriggerEnter2D(other);
+        } else if constexpr (Kind == EventKind::TriggerStay) {
+            c.OnTriggerStay2D(other);
+        } else if constexpr (Kind == EventKind::TriggerExit) {
+            c.OnTriggerExit2D(other);
         } else {
-            Deliver(e);
+            c.OnCollisionEnter2D(*collision);
         }
     }
-    _isDispatching = false;
-    std::erase_if(_pairs, [](const Pair& p) { return p.IsEnded; });
-    events.clear();
-    _collisions.clear();
 }
 
 // Most stays reach only objects where no component handles them (the street's posts and walls
@@ -1116,14 +1118,15 @@ inline bool PhysicsWorld::DeliverTo(GameObject& receiver, GameObject* bodyObject
     return isHeard;
 }
 
-void PhysicsWorld::DeliverPairEvent(const Event& e) {
+template <PhysicsWorld::EventKind Kind>
+void PhysicsWorld::DeliverPairEvent(const Event& e, std::span<Pair> pairs) {
     // Pairs stay where they are during the dispatch (ended ones are only marked), so this
     // one can be delivered through its own handles.
     // Nothing comes into or leaves the list while contacts are delivered, so the place the
     // pair had when its event was made is still its place; the ids make sure of it.
-    Pair* pair = e.Pair < _pairs.size() && _pairs[e.Pair].A == e.IdA && _pairs[e.Pair].B == e.IdB &&
-                         !_pairs[e.Pair].IsEnded
-                     ? &_pairs[e.Pair]
+    Pair* pair = e.Pair < pairs.size() && pairs[e.Pair].A == e.IdA && pairs[e.Pair].B == e.IdB &&
+                         !pairs[e.Pair].IsEnded
+                     ? &pairs[e.Pair]
                      : FindPair(e.IdA, e.IdB);
     if (!pair) {
         return; // a collider was switched off earlier in this dispatch
@@ -1133,7 +1136,7 @@ void PhysicsWorld::DeliverPairEvent(const Event& e) {
     if (!a || !b) {
         return; // one side is gone: nothing to name as the other collider
     }
-    if (e.Kind == EventKind::TriggerEnter) {
+    if constexpr (Kind == EventKind::TriggerEnter) {
         if (pair->IsEnterDelivered) {
             return;
         }
@@ -1141,19 +1144,52 @@ void PhysicsWorld::DeliverPairEvent(const Event& e) {
     } else if (!pair->IsEnterDelivered) {
         return;
     }
-    const auto deliver = [&](auto kind) {
-        constexpr EventKind Kind = decltype(kind)::value;
-        if (DeliverTo<Kind>(a->GetGameObject(), pair->BodyA.Get(), *b, pair->HandleB, nullptr) &&
-            (!pair->HandleA.Get() || !pair->HandleB.Get())) {
-            return; // gone while the first side heard it
-        }
-        DeliverTo<Kind>(b->GetGameObject(), pair->BodyB.Get(), *a, pair->HandleA, nullptr);
-    };
-    if (e.Kind == EventKind::TriggerEnter) {
-        deliver(std::integral_constant<EventKind, EventKind::TriggerEnter>{});
-    } else {
-        deliver(std::integral_constant<EventKind, EventKind::TriggerStay>{});
+    if (DeliverTo<Kind>(a->GetGameObject(), pair->BodyA.Get(), *b, pair->HandleB, nullptr) &&
+        (!pair->HandleA.Get() || !pair->HandleB.Get())) {
+        return; // gone while the first side heard it
     }
+    DeliverTo<Kind>(b->GetGameObject(), pair->BodyB.Get(), *a, pair->HandleA, nullptr);
+}
+
+void PhysicsWorld::DeliverEnter(const Event& e) {
+    DeliverPairEvent<EventKind::TriggerEnter>(e, _pairs);
+}
+
+void PhysicsWorld::Dispatch() {
+    std::vector<Event>& events = _dispatchedEvents;
+    events.clear();
+    events.swap(_pendingExits);
+    if (events.empty()) {
+        events.swap(_events);
+    } else {
+        events.insert(events.end(), std::make_move_iterator(_events.begin()),
+                      std::make_move_iterator(_events.end()));
+    }
+    _events.clear();
+    if (Component::IsSceneUnloading()) {
+        events.clear();
+        return;
+    }
+    _isDispatching = true;
+    // The list stays where it is until the dispatch ends, so it is read once.
+    const std::span<Pair> pairs(_pairs);
+    // Nearly every event is a stay: those are delivered in the loop, without a call.
+    for (const Event& e : events) {
+        if (e.Kind == EventKind::TriggerStay) {
+            DeliverPairEvent<EventKind::TriggerStay>(e, pairs);
+        } else if (e.Kind == EventKind::TriggerEnter) {
+            DeliverEnter(e);
+        } else {
+            Deliver(e);
+        }
+    }
+    _isDispatching = false;
+    if (_isAnyPairEnded) {
+        std::erase_if(_pairs, [](const Pair& p) { return p.IsEnded; });
+        _isAnyPairEnded = false;
+    }
+    events.clear();
+    _collisions.clear();
 }
 
 void PhysicsWorld::Deliver(const Event& event) {
@@ -1190,37 +1226,6 @@ void PhysicsWorld::Deliver(const Event& event) {
     DeliverTo<EventKind::CollisionEnter>(a->GetGameObject(), e.BodyA.Get(), *b, e.B, &forA);
     if (e.A.Get() && e.B.Get()) {
         DeliverTo<EventKind::CollisionEnter>(b->GetGameObject(), e.BodyB.Get(), *a, e.A, &forB);
-    }
-}
-
-template <PhysicsWorld::EventKind Kind>
-void PhysicsWorld::DeliverToObject(GameObject& target, Collider2D& other,
-                                   const Handle<Collider2D>& otherAlive,
-                                   const Collision2D* collision) {
-    constexpr Component::ECallbacks callback = CallbackOf(Kind);
-    if (!CanReceive(&target)) {
-        return;
-    }
-    const auto& components = target.Components();
-    const size_t count = components.size();
-    for (size_t i = target.ContactlessComponents(); i < count && i < components.size(); ++i) {
-        Component& c = *components[i];
-        // Components that do not handle the event are passed over whatever happened.
-        if (!c.Calls(callback)) {
-            continue;
-        }
-        if (!CanReceive(&target) || !otherAlive) {
-            break;
-        }
-        if constexpr (Kind == EventKind::TriggerEnter) {
-            c.OnTriggerEnter2D(other);
-        } else if constexpr (Kind == EventKind::TriggerStay) {
-            c.OnTriggerStay2D(other);
-        } else if constexpr (Kind == EventKind::TriggerExit) {
-            c.OnTriggerExit2D(other);
-        } else {
-            c.OnCollisionEnter2D(*collision);
-        }
     }
 }
 

@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -188,18 +189,22 @@ private:
     void QueueCollisions();
     void Dispatch();
     void Deliver(const Event& event);
-    void DeliverPairEvent(const Event& event);
+    // An enter or a stay, delivered through its pair; inlined into the dispatch's loop.
+    template <EventKind Kind>
+    [[gnu::always_inline]] inline void DeliverPairEvent(const Event& event, std::span<Pair> pairs);
+    void DeliverEnter(const Event& event);
     // Delivers to the receiving collider's object and to its body's, when that is another one;
     // false when neither has a component that handles the contact (then nothing was called).
-    // Inlined: most calls find no component to call and end at the first checks.
+    // Inlined, and so is the walk over an object's components: most objects end at the first
+    // checks, but nearly every stay has a component to call on one of its sides.
     template <EventKind Kind>
     [[gnu::always_inline]] static bool
     DeliverTo(GameObject& receiver, GameObject* bodyObject, Collider2D& other,
               const Handle<Collider2D>& otherAlive, const Collision2D* collision);
     template <EventKind Kind>
-    [[gnu::noinline]] static void DeliverToObject(GameObject& target, Collider2D& other,
-                                                  const Handle<Collider2D>& otherAlive,
-                                                  const Collision2D* collision);
+    [[gnu::always_inline]] static inline void DeliverToObject(GameObject& target, Collider2D& other,
+                                                              const Handle<Collider2D>& otherAlive,
+                                                              const Collision2D* collision);
     Pair* FindPair(std::uint64_t a, std::uint64_t b);
     const Pair* FindPair(std::uint64_t a, std::uint64_t b) const;
     void ErasePairsOf(const Collider2D& collider);
@@ -249,6 +254,7 @@ private:
     std::uint64_t _sweepGeneration = ~std::uint64_t{0};
     void RebuildSweep();
     bool _isDispatching = false;
+    bool _isAnyPairEnded = false; // some pair was marked ended during this dispatch
 };
 
 } // namespace engine

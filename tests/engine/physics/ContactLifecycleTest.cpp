@@ -233,6 +233,48 @@ TEST_F(ContactLifecycleTest, DestroyingFromInsideAContactCallbackIsSafe) {
     EXPECT_EQ(World.BodyCount(), 1u);
 }
 
+TEST_F(ContactLifecycleTest, AnObjectDestroyedDuringADispatchHearsNothingMoreOfIt) {
+    // Zone1's collider is the oldest and Zone2's the youngest, so Zone1 hears first, then the
+    // candy, and of the second pair the candy first, then Zone2.
+    GameObject& zone1 = Object("Zone1", {0.0f, 0.0f});
+    Body(zone1, BodyType::Kinematic);
+    Box(zone1, {2.0f, 2.0f}, true);
+    ContactLog& first = Listen(zone1);
+    candy = &Object("Candy", {1.0f, 0.0f});
+    Body(*candy, BodyType::Dynamic);
+    Box(*candy, {0.5f, 0.5f});
+    Listen(*candy);
+    GameObject& zone2 = Object("Zone2", {2.1f, 0.0f});
+    Body(zone2, BodyType::Kinematic);
+    Box(zone2, {2.0f, 2.0f}, true);
+    Listen(zone2);
+    first.OnEnter = [this](Collider2D&) { Destroy(*candy); };
+    Steps(1);
+    // The candy's only listener hears neither of its enters; the zones hear theirs, and their
+    // exits when the candy goes at the end of the frame.
+    EXPECT_EQ(TakeLines(), (std::vector<std::string>{"Enter Zone1<-Candy", "Enter Zone2<-Candy",
+                                                     "Exit Zone1<-Candy", "Exit Zone2<-Candy"}));
+}
+
+TEST_F(ContactLifecycleTest, AListenerThatDestroysItsObjectSilencesTheListenersBehindIt) {
+    zone = &Object("Zone", {0.0f, 0.0f});
+    Body(*zone, BodyType::Kinematic);
+    Box(*zone, {2.0f, 2.0f}, true);
+    Listen(*zone).OnEnter = [this](Collider2D&) { Destroy(*zone); };
+    std::vector<std::string> behind;
+    Listen(*zone).Lines = &behind;
+    candy = &Object("Candy", {0.5f, 0.0f});
+    Body(*candy, BodyType::Dynamic);
+    Box(*candy, {0.5f, 0.5f});
+    Listen(*candy);
+    Steps(1);
+    EXPECT_TRUE(behind.empty());
+    // The other side still hears the enter: the zone goes only at the end of the frame, and
+    // the candy hears its exit then.
+    EXPECT_EQ(TakeLines(), (std::vector<std::string>{"Enter Zone<-Candy", "Enter Candy<-Zone",
+                                                     "Exit Candy<-Zone"}));
+}
+
 TEST_F(ContactLifecycleTest, ColliderSwitchedOffInACallbackGetsNoFurtherContactsThatStep) {
     // The player's pick-up: the first contact switches the candy off; a second listener
     // of the same step must not count it again.
