@@ -22,11 +22,14 @@ RenderResult<std::vector<std::uint8_t>> ReadImageBytes(const std::string& path) 
     std::vector<std::uint8_t> bytes;
     if (std::fseek(file.get(), 0, SEEK_END) == 0) {
         const long size = std::ftell(file.get());
-        if (size > 0) {
-            bytes.reserve(static_cast<size_t>(size));
-        }
         std::fseek(file.get(), 0, SEEK_SET);
+        // Straight into the vector: going through a buffer copied every picture once more.
+        if (size > 0) {
+            bytes.resize(static_cast<size_t>(size));
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+        }
     }
+    // Whatever the size did not tell (a file that grew, or one that cannot seek).
     std::uint8_t buffer[65536];
     size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) {
