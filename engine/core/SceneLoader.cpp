@@ -242,12 +242,13 @@ struct ObjectBuilder {
 
     void ApplyFields() {
         for (const Made& made : Components) {
-            const std::string& type =
-                Member(*made.Description, "type")->get_ref<const std::string&>();
             Component& component = *made.Made;
             ReferenceContext context{&TargetScene, InstanceRoot, Entries[made.Entry].Object};
-            const auto location = [&] {
-                return Location(made.Entry) + ": component '" + type + "'";
+            // Two pointers, so the reader's std::function holds it in itself; the type is
+            // looked up only for a message.
+            const auto location = [this, &made] {
+                return Location(made.Entry) + ": component '" +
+                       Member(*made.Description, "type")->get_ref<const std::string&>() + "'";
             };
             JsonFieldReader reader(*made.Description, context, location, Errors);
             component.VisitFields(reader);
