@@ -1,8 +1,10 @@
 #include "service/Crypto.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "service/Sha256.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -27,18 +29,27 @@ Result<std::string> RandomHex(std::size_t byteCount) {
         return MakeError(ErrorCode::InvalidArgument, "too many random bytes asked for");
     }
     std::vector<unsigned char> bytes(byteCount);
-    if (RAND_bytes(bytes.data(), static_cast<int>(byteCount)) != 1) {
-        return MakeError(ErrorCode::StorageFailure,
-                         "the random generator could not be seeded; no secret was made");
+    // The kernel's generator blocks only until it was first seeded; a large request may come
+    // back in parts, and a signal may interrupt one.
+    for (std::size_t filled = 0; filled < byteCount;) {
+        const ssize_t got = getrandom(bytes.data() + filled, byteCount - filled, 0);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return MakeError(ErrorCode::StorageFailure,
+                             "the random generator could not be seeded; no secret was made");
+        }
+        filled += static_cast<std::size_t>(got);
     }
     return ToHex(bytes.data(), bytes.size());
 }
 
 std::string Sha256Hex(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    return ToHex(digest, length);
+    Sha256 hasher;
+    hasher.Update(bytes);
+    const Sha256::Digest digest = hasher.Finish();
+    return ToHex(digest.data(), digest.size());
 }
 
 bool IsLowerHex(std::string_view text, std::size_t digitCount) {

@@ -1,6 +1,6 @@
 #pragma once
-// Secrets and digests, all through OpenSSL: random tokens from its generator (seeded by the
-// operating system) and SHA-256 for what is stored in place of a secret.
+// Secrets and digests: random tokens from the kernel's generator (getrandom) and SHA-256
+// (Sha256.h) for what is stored in place of a secret.
 
 #include "service/Result.h"
 

@@ -130,12 +130,17 @@ bool Engine::LoadSceneNow(std::string_view name, std::string& error) {
         error = "scene file '" + relative + "' not found in the asset folders";
         return false;
     }
-    std::optional<SceneDescription> description = SceneLoader::ReadFile(path, error);
+    std::vector<std::string> templateErrors;
+    std::optional<SceneDescription> description =
+        SceneLoader::ReadFileToBuild(path, templateErrors, error);
     if (!description) {
         return false;
     }
-    ReplaceScene(std::make_unique<Scene>(std::string(name)));
-    return SceneLoader::Populate(*_scene, *description, error);
+    // Built before it runs, so a scene with a problem never replaces the running one.
+    auto scene = std::make_unique<Scene>(std::string(name));
+    Scene& building = *scene;
+    return SceneLoader::BuildScene(
+        building, *description, templateErrors, [&] { ReplaceScene(std::move(scene)); }, error);
 }
 
 std::string Engine::ResolveAssetPath(std::string_view relativePath) const {

@@ -242,12 +242,13 @@ struct ObjectBuilder {
 
     void ApplyFields() {
         for (const Made& made : Components) {
-            const std::string& type =
-                Member(*made.Description, "type")->get_ref<const std::string&>();
             Component& component = *made.Made;
             ReferenceContext context{&TargetScene, InstanceRoot, Entries[made.Entry].Object};
-            const auto location = [&] {
-                return Location(made.Entry) + ": component '" + type + "'";
+            // Two pointers, so the reader's std::function holds it in itself; the type is
+            // looked up only for a message.
+            const auto location = [this, &made] {
+                return Location(made.Entry) + ": component '" +
+                       Member(*made.Description, "type")->get_ref<const std::string&>() + "'";
             };
             JsonFieldReader reader(*made.Description, context, location, Errors);
             component.VisitFields(reader);
@@ -306,19 +307,24 @@ bool CollectTemplates(json& map, const std::string& file, SceneDescription& out,
 }
 
 // Builds everything once in a scratch scene that never wakes, to find every problem
-// before the running scene is touched.
-bool Check(const SceneDescription& description, std::string& error) {
+// before the running scene is touched. Without the objects, only the templates are built
+// (the scene's objects are then checked as they are built, see BuildScene) and their
+// problems are left in `errors`.
+bool Check(const SceneDescription& description, bool withObjects, std::vector<std::string>& errors,
+           std::string& error) {
     Scene scratch("(check)");
     for (const auto& t : description.Templates) {
         scratch.AddTemplate(t);
     }
-    std::vector<std::string> errors;
     for (const auto& t : description.Templates) {
         ObjectBuilder builder{scratch, t->SourceFile + ": template '" + t->Name + "'"};
         builder.InstanceRoot = builder.Create(*t->Description, nullptr);
         builder.ApplyFields();
         builder.Discard();
         errors.insert(errors.end(), builder.Errors.begin(), builder.Errors.end());
+    }
+    if (!withObjects) {
+        return true;
     }
     ObjectBuilder builder{scratch, description.File};
     for (const json& o : description.Objects) {
@@ -355,6 +361,8 @@ bool IsTemplateFilePath(const std::string& path) {
 }
 
 std::optional<SceneDescription> ReadCheckedText(const std::string& text, const std::string& file,
+                                                bool withObjects,
+                                                std::vector<std::string>& templateErrors,
                                                 std::string& error) {
     JsonParseResult parsed = ParseJson(text);
     if (!parsed.IsOk() || !parsed.Value.is_object()) {
@@ -413,24 +421,32 @@ std::optional<SceneDescription> ReadCheckedText(const std::string& text, const s
         }
         description.Objects = std::move(root["objects"]);
     }
-    if (!Check(description, error)) {
+    if (!Check(description, withObjects, templateErrors, error)) {
         return std::nullopt;
     }
     return description;
+}
+
+std::optional<SceneDescription> ReadSafely(const std::string& text, const std::string& file,
+                                           bool withObjects,
+                                           std::vector<std::string>& templateErrors,
+                                           std::string& error) {
+    // Every value is checked before it is used; this only keeps a fault of ours in a corner
+    // of the JSON library from ending the program.
+    try {
+        return ReadCheckedText(text, file, withObjects, templateErrors, error);
+    } catch (const std::exception& e) {
+        error = file + ": " + e.what();
+        return std::nullopt;
+    }
 }
 
 } // namespace
 
 std::optional<SceneDescription> ReadText(const std::string& text, const std::string& file,
                                          std::string& error) {
-    // Every value is checked before it is used; this only keeps a fault of ours in a corner
-    // of the JSON library from ending the program.
-    try {
-        return ReadCheckedText(text, file, error);
-    } catch (const std::exception& e) {
-        error = file + ": " + e.what();
-        return std::nullopt;
-    }
+    std::vector<std::string> templateErrors;
+    return ReadSafely(text, file, true, templateErrors, error);
 }
 
 std::optional<SceneDescription> ReadFile(const std::string& path, std::string& error) {
@@ -439,6 +455,39 @@ std::optional<SceneDescription> ReadFile(const std::string& path, std::string& e
         return std::nullopt;
     }
     return ReadText(text, path, error);
+}
+
+std::optional<SceneDescription> ReadFileToBuild(const std::string& path,
+                                                std::vector<std::string>& templateErrors,
+                                                std::string& error) {
+    std::string text;
+    if (!ReadWholeFile(path, text, error)) {
+        return std::nullopt;
+    }
+    return ReadSafely(text, path, false, templateErrors, error);
+}
+
+bool BuildScene(Scene& scene, const SceneDescription& description,
+                const std::vector<std::string>& templateErrors, const std::function<void()>& start,
+                std::string& error) {
+    for (const auto& t : description.Templates) {
+        scene.AddTemplate(t);
+    }
+    ObjectBuilder builder{scene, description.File};
+    for (const json& o : description.Objects) {
+        builder.Create(o, nullptr);
+    }
+    builder.ApplyFields();
+    if (!templateErrors.empty() || !builder.Errors.empty()) {
+        std::vector<std::string> errors = templateErrors;
+        errors.insert(errors.end(), builder.Errors.begin(), builder.Errors.end());
+        error = JoinErrors(errors);
+        builder.Discard();
+        return false;
+    }
+    start();
+    builder.Wake();
+    return true;
 }
 
 bool Populate(Scene& scene, const SceneDescription& description, std::string& error) {

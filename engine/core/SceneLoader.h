@@ -30,6 +30,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,19 @@ std::optional<SceneDescription> ReadText(const std::string& text, const std::str
                                          std::string& error);
 // Adds the templates to the scene and creates its objects, waking the active ones.
 bool Populate(Scene& scene, const SceneDescription& description, std::string& error);
+
+// How a scene is loaded by name: its objects are checked as they are built into the new
+// scene, not built once more in a scratch scene first. ReadFileToBuild checks all but the
+// scene's own objects and leaves its templates' problems in templateErrors; BuildScene
+// builds the objects into `scene` (not running yet) and, when neither they nor the
+// templates have a problem, calls `start` (which makes it the running scene) and wakes
+// them. Otherwise it removes them and gives every problem, as ReadFile would have.
+std::optional<SceneDescription> ReadFileToBuild(const std::string& path,
+                                                std::vector<std::string>& templateErrors,
+                                                std::string& error);
+bool BuildScene(Scene& scene, const SceneDescription& description,
+                const std::vector<std::string>& templateErrors, const std::function<void()>& start,
+                std::string& error);
 // Builds one copy of a template; returns its root, or nullptr with a reason.
 GameObject* Instantiate(Scene& scene, const Template& source, Vector3 position, float rotation,
                         Transform* parent, std::string& error);

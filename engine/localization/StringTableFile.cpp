@@ -19,12 +19,20 @@ std::string_view Trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
-// True when decoding and encoding again gives the same bytes: no malformed sequence.
+// True when decoding and encoding again would give the same bytes: no malformed sequence.
+// The decoder takes only shortest forms, so what it reads encodes back to itself, and a
+// U+FFFD it gives is either one written as such or a malformed part.
 bool IsValidUtf8(std::string_view text) {
-    std::string again;
-    again.reserve(text.size());
-    ForEachCodePoint(text, [&](char32_t c) { again += EncodeUtf8(c); });
-    return again == text;
+    constexpr std::string_view WRITTEN_REPLACEMENT = "\xEF\xBF\xBD";
+    size_t index = 0;
+    while (index < text.size()) {
+        const size_t start = index;
+        if (utf8_detail::Next(text, index) == REPLACEMENT_CHARACTER &&
+            text.substr(start, index - start) != WRITTEN_REPLACEMENT) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // "\n" is a line break and "\\" a backslash; anything else after a backslash is an error.

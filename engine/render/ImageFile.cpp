@@ -4,6 +4,11 @@
 #include "engine/render/SdlHandles.h"
 #include "engine/render/SdlImageLibrary.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +16,47 @@
 #include <vector>
 
 namespace engine {
-namespace {} // namespace
+namespace {
+
+// A whole file mapped read-only, or nothing (a file that cannot be mapped is read instead,
+// which words what is wrong with it).
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            void* data =
+                ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (data != MAP_FAILED) {
+                _data = data;
+                _size = static_cast<size_t>(info.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() {
+        if (_data) {
+            ::munmap(_data, _size);
+        }
+    }
+
+    bool IsMapped() const { return _data != nullptr; }
+    std::span<const std::uint8_t> Bytes() const {
+        return {static_cast<const std::uint8_t*>(_data), _size};
+    }
+
+private:
+    void* _data = nullptr;
+    size_t _size = 0;
+};
+
+} // namespace
 
 RenderResult<std::vector<std::uint8_t>> ReadImageBytes(const std::string& path) {
     using Result = RenderResult<std::vector<std::uint8_t>>;
@@ -22,11 +67,14 @@ RenderResult<std::vector<std::uint8_t>> ReadImageBytes(const std::string& path) 
     std::vector<std::uint8_t> bytes;
     if (std::fseek(file.get(), 0, SEEK_END) == 0) {
         const long size = std::ftell(file.get());
-        if (size > 0) {
-            bytes.reserve(static_cast<size_t>(size));
-        }
         std::fseek(file.get(), 0, SEEK_SET);
+        // Straight into the vector: going through a buffer copied every picture once more.
+        if (size > 0) {
+            bytes.resize(static_cast<size_t>(size));
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+        }
     }
+    // Whatever the size did not tell (a file that grew, or one that cannot seek).
     std::uint8_t buffer[65536];
     size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) {
@@ -99,7 +147,28 @@ RenderResult<Image> LoadImageFile(const std::string& path, PixelOrder order) {
     return DecodeImage(bytes.Value(), path, order);
 }
 
+namespace {
+
+RenderResult<Image> SizeOfPng(std::span<const std::uint8_t> bytes, const std::string& path) {
+    auto info = InspectPng(bytes, path);
+    if (!info) {
+        return RenderResult<Image>::Fail(info.Error());
+    }
+    Image image;
+    image.Width = info.Value().Width;
+    image.Height = info.Value().Height;
+    image.IsEdgeBled = info.Value().IsPrepared;
+    return RenderResult<Image>::Ok(std::move(image));
+}
+
+} // namespace
+
 RenderResult<Image> LoadImageSize(const std::string& path) {
+    // A headless start checks every picture it names: a PNG is checked where it lies in the
+    // page cache, without being read into memory of its own first.
+    if (const MappedFile mapped(path); mapped.IsMapped() && LooksLikePng(mapped.Bytes())) {
+        return SizeOfPng(mapped.Bytes(), path);
+    }
     auto bytes = ReadImageBytes(path);
     if (!bytes) {
         return RenderResult<Image>::Fail(bytes.Error());
@@ -112,15 +181,7 @@ RenderResult<Image> LoadImageSize(const std::string& path) {
         }
         return decoded;
     }
-    auto info = InspectPng(bytes.Value(), path);
-    if (!info) {
-        return RenderResult<Image>::Fail(info.Error());
-    }
-    Image image;
-    image.Width = info.Value().Width;
-    image.Height = info.Value().Height;
-    image.IsEdgeBled = info.Value().IsPrepared;
-    return RenderResult<Image>::Ok(std::move(image));
+    return SizeOfPng(bytes.Value(), path);
 }
 
 RenderResult<> SavePng(const Image& image, const std::string& path) {

@@ -1,10 +1,11 @@
 #pragma once
-// SHA-256 digests through OpenSSL, for identifiers the game derives from other text: the
+// SHA-256 digests (service/Sha256.h), for identifiers the game derives from other text: the
 // device's application-specific identity and the leaderboard's device entry tag.
+
+#include "service/Sha256.h"
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,7 @@ class Sha256 {
 public:
     using Digest = std::array<std::uint8_t, 32>;
 
-    Sha256();
-    ~Sha256();
+    Sha256() = default;
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;
 
@@ -29,8 +29,7 @@ public:
     static std::string ToHex(const Digest& digest);
 
 private:
-    struct Context;
-    std::unique_ptr<Context> _context;
+    service::Sha256 _hasher;
 };
 
 } // namespace game::platform

@@ -313,6 +313,32 @@ TEST(JsonInput, DataFilesAreRegularFilesOfBoundedSize) {
     std::filesystem::remove_all(folder);
 }
 
+// A data file reads as its bytes whatever its size (around the reader's pieces and the room it
+// starts with), up to and including the cap.
+TEST(JsonInput, DataFilesReadWhole) {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("candy-whole-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (size_t size : {1u, 2u, 4095u, 4096u, 65535u, 65536u, 65537u, 300001u}) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>((i * 131 + size) % 251);
+        }
+        std::ofstream(folder / "data.bin", std::ios::binary) << bytes;
+        const engine::DataFileResult read = engine::ReadDataFile(folder / "data.bin");
+        ASSERT_TRUE(read.IsOk()) << size << ": " << read.Error;
+        EXPECT_TRUE(read.Text == bytes) << size;
+        EXPECT_EQ(engine::ReadDataFile(folder / "data.bin", size).Text.size(), size);
+        const engine::DataFileResult over = engine::ReadDataFile(folder / "data.bin", size - 1);
+        EXPECT_EQ(over.Error, (folder / "data.bin").string() + ": larger than " +
+                                  std::to_string(size - 1) + " bytes");
+        EXPECT_TRUE(over.Text.empty());
+    }
+    const engine::DataFileResult missing = engine::ReadDataFile(folder / "none.json");
+    EXPECT_EQ(missing.Error, (folder / "none.json").string() + ": cannot be opened");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(JsonInput, NamesFromFilesStayInsideTheAssetFolders) {
     const struct {
         std::string Path;

@@ -81,6 +81,13 @@ public:
         "F10", "F11", "F12", "F13", "F14", "F15", "F16", "F17", "F18", "F19"};
 };
 
+// Remembers which scene was running when it woke.
+class AwakeWitness : public Component {
+public:
+    const Scene* RunningWhenAwake = nullptr;
+    void Awake() override { RunningWhenAwake = &Engine::Current().GetScene(); }
+};
+
 class SceneLoaderTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
@@ -88,6 +95,7 @@ protected:
         ComponentRegistry::Global().Register<Walker>("TestWalker");
         ComponentRegistry::Global().Register<Follower>("TestFollower");
         ComponentRegistry::Global().Register<Panel>("TestPanel");
+        ComponentRegistry::Global().Register<AwakeWitness>("TestAwakeWitness");
     }
     std::string LoadError(const std::string& json) {
         std::string error;
@@ -286,6 +294,55 @@ TEST_F(SceneLoaderTest, LoadingByNameHappensAtTheEndOfTheFrameAndRecreatesEveryO
 
     EXPECT_FALSE(Eng().LoadSceneNow("Missing", error));
     EXPECT_NE(error.find("scenes/Missing.scene.json"), std::string::npos);
+}
+
+// A scene loaded by name is built straight into the new scene: a problem in its templates,
+// its objects or both gives every problem, word for word as reading the file does, and the
+// running scene stays as it was; a good one wakes its objects once it is the running scene.
+TEST_F(SceneLoaderTest, ASceneLoadedByNameIsCheckedAsItIsBuiltAndRunsOnlyWhenWhole) {
+    const testing_support::TempFolder scratch("candy-scene-build");
+    const std::string folder = scratch.Path().string();
+    std::filesystem::create_directories(folder + "/scenes");
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder + "/scenes/" + name + ".scene.json") << text;
+        return folder + "/scenes/" + name + ".scene.json";
+    };
+    write("Stage", STREET);
+    _engine = std::make_unique<Engine>(EngineSettings{{folder}});
+    std::string error;
+    ASSERT_TRUE(Eng().LoadSceneNow("Stage", error)) << error;
+    Handle<GameObject> running(GetScene().Find("Manager"));
+    ASSERT_TRUE(running);
+
+    const std::string badTemplate =
+        R"("templates": {"T": {"name": "T", "components": [{"type": "TestWalker", "_speed": "fast"}]}})";
+    const std::string badObjects =
+        R"("objects": [{"name": "X", "components": [{"type": "Nope"}]}, {"name": "Y", "bogus": 1}])";
+    const std::string goodObjects = R"("objects": [{"name": "Z"}])";
+    for (const std::string& text :
+         {"{" + badTemplate + ", " + badObjects + "}", "{" + badTemplate + ", " + goodObjects + "}",
+          "{" + badObjects + "}"}) {
+        const std::string path = write("Bad", text);
+        std::string expected;
+        EXPECT_FALSE(SceneLoader::ReadFile(path, expected).has_value()) << text;
+        ASSERT_FALSE(expected.empty()) << text;
+        std::string got;
+        EXPECT_FALSE(Eng().LoadSceneNow("Bad", got)) << text;
+        EXPECT_EQ(got, expected) << text;
+        EXPECT_TRUE(running) << "the running scene stays: " << text;
+        EXPECT_EQ(SceneManager::ActiveSceneName(), "Stage");
+    }
+
+    write("Good", R"({"objects": [{"name": "W", "components": [{"type": "TestAwakeWitness"}]},
+                                  {"name": "Off", "active": false,
+                                   "components": [{"type": "TestAwakeWitness"}]}]})");
+    ASSERT_TRUE(Eng().LoadSceneNow("Good", error)) << error;
+    EXPECT_FALSE(running);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Good");
+    const auto* witness = GetScene().Find("W")->GetComponent<AwakeWitness>();
+    ASSERT_NE(witness, nullptr);
+    EXPECT_EQ(witness->RunningWhenAwake, &GetScene());
+    EXPECT_EQ(GetScene().Find("Off")->GetComponent<AwakeWitness>()->RunningWhenAwake, nullptr);
 }
 
 } // namespace

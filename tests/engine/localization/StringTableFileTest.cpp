@@ -1,4 +1,5 @@
 #include "engine/localization/StringTableFile.h"
+#include "engine/text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedLineTest,
                                          DamagedLine{"trail = ends with \\", "lone '\\'"},
                                          DamagedLine{"bytes = \xFF\xFE broken", "not valid UTF-8"},
                                          DamagedLine{"cut = \xED\x95", "not valid UTF-8"}));
+
+// A text is refused as UTF-8 exactly when decoding and encoding it again changes its bytes,
+// for every sequence of up to three bytes drawn from the edges of the encoding's ranges
+// (leads, continuation bounds, surrogates, past U+10FFFF, a written U+FFFD).
+TEST(StringTableFileTest, TextIsUtf8ExactlyWhenItSurvivesDecodingAndEncoding) {
+    const unsigned char edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBD, 0xBF, 0xC0,
+                                   0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    std::vector<std::string> texts = {"\xEF\xBF\xBD",
+                                      "a\xEF\xBF\xBD"
+                                      "b",
+                                      "\xF0\x9F\x8D\xAC", "\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80"};
+    for (unsigned char a : edges) {
+        texts.emplace_back(1, static_cast<char>(a));
+        for (unsigned char b : edges) {
+            texts.push_back({static_cast<char>(a), static_cast<char>(b)});
+            for (unsigned char c : edges) {
+                texts.push_back({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)});
+            }
+        }
+    }
+    for (const std::string& bytes : texts) {
+        std::string again;
+        for (char32_t c : DecodeUtf8(bytes)) {
+            again += EncodeUtf8(c);
+        }
+        // Line ends, '=' and '#' would change what the line says; only the UTF-8 is asked.
+        if (bytes.find_first_of("\n\r=#") != std::string::npos || bytes.front() == '\0') {
+            continue;
+        }
+        const StringTableFile table = ParseStringTable("k = x" + bytes + "x", "t.txt");
+        const bool refused =
+            !table.Errors.empty() && table.Errors[0].find("not valid UTF-8") != std::string::npos;
+        EXPECT_EQ(refused, again != bytes) << testing::PrintToString(bytes);
+    }
+}
 
 TEST(StringTableFileTest, ABinaryFileIsAListOfErrorsNotACrash) {
     std::string garbage;
