@@ -216,11 +216,10 @@ bool AnimatorInstance::Play(std::string_view stateName) {
     return true;
 }
 
-void AnimatorInstance::Update(float dt) {
+void AnimatorInstance::Advance(float step) {
     if (!_controller) {
         return;
     }
-    const float step = std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
     const Controller::PreparedState& state = _controller->Prepared(_state);
     const float previous = _time;
     _time += step * state.Speed;

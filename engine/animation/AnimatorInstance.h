@@ -16,6 +16,7 @@
 #include "engine/animation/IAnimationTarget.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -80,7 +81,11 @@ public:
     bool GetBool(std::string_view name) const;
 
     // dt in seconds; a negative or non-finite dt counts as zero.
-    void Update(float dt);
+    void Update(float dt) { Advance(StepOf(dt)); }
+    // The step Update(dt) advances by, for callers advancing many instances by one dt.
+    static float StepOf(float dt) { return std::isfinite(dt) && dt > 0.0f ? dt : 0.0f; }
+    // Update by a step as StepOf gives it.
+    void Advance(float step);
 
     // Jumps to a state at its start without a transition; false (and logged) if unknown.
     bool Play(std::string_view stateName);
