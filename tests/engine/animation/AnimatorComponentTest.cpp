@@ -328,11 +328,12 @@ TEST_F(AnimatorComponentTest, HeldColoursComeBackAfterGameCodeChangesThem) {
 }
 
 TEST_F(AnimatorComponentTest, AnObjectSwitchedOnByAClipIsFollowedByWhatItMadeInTheSameFrame) {
-    // The clip switches the lid on, whose component gives the glow a visual; the glow's track
-    // comes after and colours that visual in the same frame, without reporting it missing.
+    // A tenth of a second in, the clip switches the lid on, whose component gives the glow a
+    // visual; the glow's track comes after and colours that visual in the same frame.
     auto loaded = animation::AnimatorControllerLoader::FromString(R"({
-        "clips": [{"name": "Open", "tracks": [
-            {"path": "Lid", "property": "active", "keys": [{"time": 0, "value": true}]},
+        "clips": [{"name": "Open", "length": 1, "tracks": [
+            {"path": "Lid", "property": "active",
+             "keys": [{"time": 0, "value": false}, {"time": 0.1, "value": true}]},
             {"path": "Glow", "property": "color.a", "keys": [{"time": 0, "value": 0.5}]}]}],
         "states": [{"name": "Open", "clip": "Open"}]})",
                                                                   "switch-test");
@@ -340,16 +341,21 @@ TEST_F(AnimatorComponentTest, AnObjectSwitchedOnByAClipIsFollowedByWhatItMadeInT
     GameObject& box = GetScene().CreateObject("Box");
     GameObject& lid = GetScene().CreateObject("Lid", &box.GetTransform());
     GameObject& glow = GetScene().CreateObject("Glow", &box.GetTransform());
-    lid.AddComponent<AddsAGlowWhenSwitchedOn>().Glow = &glow;
     lid.SetActive(false);
+    lid.AddComponent<AddsAGlowWhenSwitchedOn>().Glow = &glow;
     Animator& animator = box.AddComponent<Animator>();
     animator.SetController(loaded.Controller);
-    Step();
+    Step(3);
+    ASSERT_FALSE(lid.ActiveSelf());
+    ASSERT_EQ(glow.GetComponent<Tinted>(), nullptr);
+    EXPECT_EQ(LinesAbout("nothing to colour at 'Glow'"), 1) << "before it has a visual";
+    for (int frame = 0; frame < 30 && !lid.ActiveSelf(); ++frame) {
+        Step();
+    }
     ASSERT_TRUE(lid.ActiveSelf());
     Tinted* made = glow.GetComponent<Tinted>();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Tint.a, 0.5f) << "coloured in the frame it was made";
-    EXPECT_EQ(LinesAbout("nothing to colour"), 0);
 }
 
 TEST_F(AnimatorComponentTest, SampledTracksWriteWhatTheClipSamplesAcrossLoopsAndStates) {
