@@ -417,6 +417,56 @@ TEST_F(AnimatorComponentTest, SampledTracksWriteWhatTheClipSamplesAcrossLoopsAnd
     }
 }
 
+TEST_F(AnimatorComponentTest, AFrameAdvancesTheAnimatorsEnabledWhenItBeganInTheirOrder) {
+    // The lid's clip switches its child Old off and New on in one frame. That frame the
+    // animators listed after Old still advance, Old (off) does not, and New waits for the next
+    // frame.
+    const auto moves = ControllerOf(R"({
+        "clips": [{"name": "Move", "tracks": [{"property": "position.x",
+                  "keys": [{"time": 0, "value": 0}, {"time": 10, "value": 10}]}]}],
+        "states": [{"name": "Move", "clip": "Move"}]})");
+    const auto switches = ControllerOf(R"({
+        "clips": [{"name": "Swap", "length": 1, "tracks": [
+            {"path": "Old", "property": "active",
+             "keys": [{"time": 0, "value": true}, {"time": 0.05, "value": false}]},
+            {"path": "New", "property": "active",
+             "keys": [{"time": 0, "value": false}, {"time": 0.05, "value": true}]}]}],
+        "states": [{"name": "Swap", "clip": "Swap"}]})");
+    GameObject& first = GetScene().CreateObject("First");
+    first.AddComponent<Animator>().SetController(moves);
+    GameObject& lid = GetScene().CreateObject("Lid");
+    GameObject& old = GetScene().CreateObject("Old", &lid.GetTransform());
+    GameObject& fresh = GetScene().CreateObject("New", &lid.GetTransform());
+    GameObject& last = GetScene().CreateObject("Last");
+    lid.AddComponent<Animator>().SetController(switches);
+    old.AddComponent<Animator>().SetController(moves);
+    last.AddComponent<Animator>().SetController(moves);
+    fresh.SetActive(false);
+    fresh.AddComponent<Animator>().SetController(moves);
+
+    const auto x = [](const GameObject& o) { return o.GetTransform().LocalPosition().x; };
+    int frames = 0;
+    for (; frames < 30 && old.ActiveSelf(); ++frames) {
+        const float before = x(old);
+        Step();
+        EXPECT_EQ(x(last), x(first)) << "frame " << frames;
+        if (old.ActiveSelf()) {
+            EXPECT_EQ(x(old), x(first)) << "frame " << frames;
+        } else {
+            EXPECT_EQ(x(old), before) << "switched off before its turn";
+        }
+    }
+    ASSERT_FALSE(old.ActiveSelf());
+    ASSERT_TRUE(fresh.ActiveSelf());
+    EXPECT_EQ(x(fresh), 0.0f) << "switched on during the frame: not advanced in it";
+    const float firstBefore = x(first);
+    Step();
+    EXPECT_GT(x(fresh), 0.0f);
+    EXPECT_LT(x(fresh), x(first) - firstBefore + 1e-6f) << "one frame's advance";
+    EXPECT_EQ(x(last), x(first));
+    EXPECT_GT(frames, 1);
+}
+
 // Speed leaves Idle for Run, Go (a trigger) runs Run -> Idle once IsDone holds.
 constexpr const char* WALKER = R"({
     "parameters": [{"name": "Speed", "type": "float"}, {"name": "IsDone", "type": "bool"},
