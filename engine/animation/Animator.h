@@ -84,8 +84,12 @@ private:
     // Advances every animator by one step, worked out once (AnimatorInstance::StepOf).
     friend class AnimationSystem;
     void AdvanceBy(float step) {
-        if (_instance) {
-            _instance->Advance(step);
+        // Advance, writing the pose here without going through the target interface.
+        float local = 0.0f;
+        if (_instance && _instance->AdvanceTime(step)) {
+            if (const animation::AnimationClip* clip = _instance->Pose(local)) {
+                ApplyClip(*clip, local);
+            }
         }
     }
 
