@@ -3,6 +3,7 @@
 #include "engine/animation/AnimatedVisual.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorControllerLoader.h"
+#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/text/TextLabel.h"
 
@@ -361,7 +362,7 @@ TEST_F(AnimatorComponentTest, AnObjectSwitchedOnByAClipIsFollowedByWhatItMadeInT
 TEST_F(AnimatorComponentTest, SampledTracksWriteWhatTheClipSamplesAcrossLoopsAndStates) {
     // An animator on an object writes, frame by frame, the bits an instance of the same
     // controller samples for a recording target: through loops, state changes and restarts,
-    // with game code moving the object in between.
+    // with game code moving the object in between, advanced by the animation system or by hand.
     const auto controller = ControllerOf(R"({
         "parameters": [{"name": "Fast", "type": "bool"}],
         "clips": [
@@ -407,8 +408,13 @@ TEST_F(AnimatorComponentTest, SampledTracksWriteWhatTheClipSamplesAcrossLoopsAnd
             reference.Play("Walk");
         }
         walker.GetTransform().SetLocalPosition({9.0f, 0.0f, 0.0f});
-        animator.Advance(dt);
-        reference.Update(dt);
+        if (frame % 2 == 0) {
+            Step(1, dt); // the animation system's way
+            reference.Update(Time::DeltaTime());
+        } else {
+            animator.Advance(dt);
+            reference.Update(dt);
+        }
         const float x = recorded.FloatAt("", animation::AnimationTrack::Property::PositionX);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(walker.GetTransform().LocalPosition().x),
                   std::bit_cast<std::uint32_t>(x))
