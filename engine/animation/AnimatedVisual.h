@@ -15,6 +15,10 @@ public:
     virtual ~AnimatedVisual() = default;
     virtual Color GetAnimatedColor() const = 0;
     virtual void SetAnimatedColor(const Color& color) = 0;
+    // The colour itself, for a visual whose Get and SetAnimatedColor only read and write it (and
+    // cannot be overridden to do more): the Animator, which writes a channel every frame, then
+    // writes it there. nullptr: go through Get and SetAnimatedColor.
+    virtual Color* AnimatedColorField() { return nullptr; }
     // False when the visual has no frame of that name (the Animator logs it once).
     virtual bool SetAnimatedFrame(std::string_view) { return false; }
     // Names the frame state a successful SetAnimatedFrame left behind: while the answer stays

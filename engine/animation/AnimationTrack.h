@@ -54,11 +54,18 @@ public:
 
     // Before the first key the first value holds, after the last key the last one does.
     // Animators sample every track every frame, so these stay where callers can inline them.
-    float SampleFloat(float time) const {
+    float SampleFloat(float time) const { return SampleFloatAt(time, KeyAtOrBefore(time)); }
+    bool SampleActive(float time) const {
+        return Values.empty() ? true : Values[KeyAtOrBefore(time)] >= 0.5f;
+    }
+    std::string_view SampleFrame(float time) const { return FrameAt(KeyAtOrBefore(time)); }
+
+    // The same samples from the key time falls on, as KeyNear finds it.
+    float SampleFloatAt(float time, std::size_t key) const {
         if (Values.empty()) {
             return 0.0f;
         }
-        const std::size_t i = KeyAtOrBefore(time);
+        const std::size_t i = key;
         const bool bHasNext = i + 1 < Values.size() && time > Times[i];
         if (Mode == Interpolation::Step || !bHasNext) {
             return Values[i];
@@ -66,11 +73,24 @@ public:
         const float t = (time - Times[i]) / (Times[i + 1] - Times[i]);
         return Mathf::Lerp(Values[i], Values[i + 1], t);
     }
-    bool SampleActive(float time) const {
-        return Values.empty() ? true : Values[KeyAtOrBefore(time)] >= 0.5f;
+    std::string_view FrameAt(std::size_t key) const {
+        return Frames.empty() ? std::string_view{} : std::string_view{Frames[key]};
     }
-    std::string_view SampleFrame(float time) const {
-        return Frames.empty() ? std::string_view{} : std::string_view{Frames[KeyAtOrBefore(time)]};
+    // Whether every key is later than the one before (as a loaded file's are): only then does
+    // KeyNear find what the samples above use.
+    bool HasIncreasingTimes() const {
+        return std::adjacent_find(Times.begin(), Times.end(),
+                                  [](float a, float b) { return !(a < b); }) == Times.end();
+    }
+    // The key the samples at time use, tried first at hint (the key of a time just before:
+    // an animator's next frame mostly falls on the same key). Times must increase.
+    std::size_t KeyNear(float time, std::size_t hint) const {
+        const std::size_t count = Times.size();
+        if (hint < count && (hint == 0 || !(time < Times[hint])) &&
+            (hint + 1 == count || time < Times[hint + 1])) {
+            return hint;
+        }
+        return KeyAtOrBefore(time);
     }
 
 private:

@@ -35,6 +35,7 @@ void Animator::SetController(std::shared_ptr<const animation::AnimatorController
     _self = {};
     _boundClip = nullptr;
     _boundTracks.clear();
+    _checkedVersion = ~std::uint64_t{0};
 }
 
 void Animator::OnEnable() {
@@ -149,6 +150,7 @@ inline AnimatedVisual* Animator::VisualOf(TrackTarget& target, GameObject& objec
     const std::uint64_t version = object.GetScene().StructureVersion();
     if (target.VisualVersion != version) {
         target.Visual = object.GetComponent<AnimatedVisual>();
+        target.ColorField = target.Visual ? target.Visual->AnimatedColorField() : nullptr;
         target.VisualVersion = version;
         target.ShownFrameState = 0; // maybe another visual now
     }
@@ -202,13 +204,14 @@ void Animator::ReportOnce(const std::string& key, const std::string& message) {
 
 void Animator::SetSpriteFrame(std::string_view path, std::string_view frameName) {
     if (TrackTarget* track = Resolve(path)) {
-        WriteFrame(*track, *track->Object, frameName);
+        VisualOf(*track, *track->Object);
+        WriteFrame(*track, frameName);
     }
 }
 
-[[gnu::always_inline]] inline void Animator::WriteFrame(TrackTarget& track, GameObject& object,
+[[gnu::always_inline]] inline void Animator::WriteFrame(TrackTarget& track,
                                                         std::string_view frameName) {
-    AnimatedVisual* visual = VisualOf(track, object);
+    AnimatedVisual* visual = track.Visual;
     if (!visual) {
         ReportMissingFrame(PathOf(track), frameName);
         return;
@@ -266,6 +269,7 @@ void Animator::Bind(const animation::AnimationClip& clip) {
         // One key (and no more values or frames than that): every time samples the same.
         bound.bConstant =
             track.Times.size() == 1 && track.Values.size() <= 1 && track.Frames.size() <= 1;
+        bound.bIncreasing = track.HasIncreasingTimes();
         bound.Value = track.SampleFloat(0.0f);
         bound.bActive = track.SampleActive(0.0f);
         bound.Frame = track.SampleFrame(0.0f);
@@ -280,6 +284,27 @@ void Animator::Bind(const animation::AnimationClip& clip) {
                                       });
     }
     _boundClip = &clip;
+    _checkedVersion = ~std::uint64_t{0}; // entries may be new
+}
+
+void Animator::CheckTargets(std::uint64_t version) {
+    for (BoundTrack& bound : _boundTracks) {
+        TrackTarget& target = *bound.Target;
+        target.Live = target.Object.Get();
+        if (target.Live) {
+            VisualOf(target, *target.Live);
+        }
+    }
+    _checkedVersion = version;
+}
+
+GameObject* Animator::FindLive(TrackTarget& target) {
+    if (!FindAgain(target)) {
+        return nullptr;
+    }
+    target.Live = target.Object.Get();
+    VisualOf(target, *target.Live);
+    return target.Live;
 }
 
 bool Animator::FindAgain(TrackTarget& target) {
@@ -298,33 +323,58 @@ void Animator::ApplyClip(const animation::AnimationClip& clip, float time) {
     if (&clip != _boundClip) [[unlikely]] {
         Bind(clip);
     }
+    Scene& scene = GetGameObject().GetScene();
+    if (scene.StructureVersion() != _checkedVersion) [[unlikely]] {
+        CheckTargets(scene.StructureVersion());
+    }
     for (BoundTrack& bound : _boundTracks) {
         const AnimationTrack& track = *bound.Track;
         TrackTarget& target = *bound.Target;
-        GameObject* object = target.Object.Get();
+        GameObject* object = target.Live;
         if (!object) [[unlikely]] {
-            if (!FindAgain(target)) {
+            object = FindLive(target);
+            if (!object) {
                 continue;
             }
-            object = target.Object.Get();
         }
         switch (track.Target) {
         case AnimationTrack::Property::SpriteFrame:
-            WriteFrame(target, *object, bound.bConstant ? bound.Frame : track.SampleFrame(time));
+            if (bound.bConstant) {
+                WriteFrame(target, bound.Frame);
+            } else if (bound.bIncreasing) {
+                bound.Key = track.KeyNear(time, bound.Key);
+                WriteFrame(target, track.FrameAt(bound.Key));
+            } else {
+                WriteFrame(target, track.SampleFrame(time));
+            }
             break;
         case AnimationTrack::Property::Active:
             object->SetActive(bound.bConstant ? bound.bActive : track.SampleActive(time));
+            // What that switched on or off may have made or ended objects.
+            if (scene.StructureVersion() != _checkedVersion) [[unlikely]] {
+                CheckTargets(scene.StructureVersion());
+            }
             break;
-        default:
-            WriteFloat(target, *object, track.Target,
-                       bound.bConstant ? bound.Value : track.SampleFloat(time));
+        default: {
+            float value = bound.Value;
+            if (!bound.bConstant) {
+                if (bound.bIncreasing) {
+                    bound.Key = track.KeyNear(time, bound.Key);
+                    value = track.SampleFloatAt(time, bound.Key);
+                } else {
+                    value = track.SampleFloat(time);
+                }
+            }
+            WriteFloat(target, *object, track.Target, value);
             break;
+        }
         }
     }
 }
 
 void Animator::SetFloat(std::string_view path, AnimationTrack::Property property, float value) {
     if (TrackTarget* track = Resolve(path)) {
+        VisualOf(*track, *track->Object);
         WriteFloat(*track, *track->Object, property, value);
     }
 }
@@ -363,18 +413,36 @@ void Animator::SetFloat(std::string_view path, AnimationTrack::Property property
         return;
     }
     default:
-        WriteColor(track, object, property, value);
+        WriteColor(track, property, value);
         return;
     }
 }
 
-[[gnu::always_inline]] inline void Animator::WriteColor(TrackTarget& track, GameObject& object,
-                                                        AnimationTrack::Property property,
-                                                        float value) {
-    AnimatedVisual* visual = VisualOf(track, object);
+[[gnu::always_inline]] inline void
+Animator::WriteColor(TrackTarget& track, AnimationTrack::Property property, float value) {
+    AnimatedVisual* visual = track.Visual;
     if (!visual) {
         ReportNothingToColour(PathOf(track));
         return;
+    }
+    if (Color* field = track.ColorField) {
+        // What the read, change and write below come to, for a visual that only keeps it.
+        switch (property) {
+        case AnimationTrack::Property::ColorR:
+            field->r = value;
+            return;
+        case AnimationTrack::Property::ColorG:
+            field->g = value;
+            return;
+        case AnimationTrack::Property::ColorB:
+            field->b = value;
+            return;
+        case AnimationTrack::Property::ColorA:
+            field->a = value;
+            return;
+        default:
+            return;
+        }
     }
     Color c = visual->GetAnimatedColor();
     switch (property) {
@@ -403,7 +471,7 @@ void Animator::SetActive(std::string_view path, bool bActive) {
 }
 
 void AnimationSystem::OnFrameStep() {
-    const float dt = Time::DeltaTime();
+    const float step = animation::AnimatorInstance::StepOf(Time::DeltaTime());
     // A copy: an animation may switch objects (and so animators) on or off. Plain pointers
     // do: nothing is freed before the frame ends, and switched-off ones are skipped.
     std::vector<Animator*>& animators = _advancing;
@@ -415,7 +483,7 @@ void AnimationSystem::OnFrameStep() {
     }
     for (Animator* a : animators) {
         if (a->IsActiveAndEnabled() && !a->GetGameObject().IsDestroying()) {
-            a->Advance(dt);
+            a->AdvanceBy(step);
         }
     }
 }

@@ -81,6 +81,17 @@ public:
 private:
     // A clip writes straight into this animator (ApplyClip), not through the interface.
     friend class animation::AnimationClip;
+    // Advances every animator by one step, worked out once (AnimatorInstance::StepOf).
+    friend class AnimationSystem;
+    void AdvanceBy(float step) {
+        // Advance, writing the pose here without going through the target interface.
+        float local = 0.0f;
+        if (_instance && _instance->AdvanceTime(step)) {
+            if (const animation::AnimationClip* clip = _instance->Pose(local)) {
+                ApplyClip(*clip, local);
+            }
+        }
+    }
 
     // The objects tracks name, by where their path text lives in the controller (which never
     // changes), so a track finds its object again without comparing text.
@@ -91,7 +102,12 @@ private:
         // The object's visual, as of a scene structure version (nothing came or went since).
         AnimatedVisual* Visual = nullptr;
         std::uint64_t VisualVersion = ~std::uint64_t{0};
+        // The visual's colour when it can be written straight (AnimatedColorField).
+        Color* ColorField = nullptr;
         const Vector3* Rest = nullptr; // in _restScales, whose entries never move
+        // Object, as of _checkedVersion: alive, its Visual looked up at that version. nullptr
+        // when it was gone or not found then (looked for again on use).
+        GameObject* Live = nullptr;
         // The frame name (living in the controller) last written into Visual, and the visual's
         // AnimatedFrameState() right after: while both hold, writing it again changes nothing.
         const char* ShownFrame = nullptr;
@@ -105,7 +121,10 @@ private:
         TrackTarget* Target = nullptr; // _self or in _trackTargets, which grows only in Bind
         // A track of one key writes it whatever the time: sampled once, when bound.
         bool bConstant = false;
+        // The keys' times increase, so Key is where the next sample is looked for first.
+        bool bIncreasing = false;
         bool bActive = true;
+        std::size_t Key = 0; // of the last sample
         float Value = 0.0f;
         std::string_view Frame;
     };
@@ -116,14 +135,19 @@ private:
     void ApplyClip(const animation::AnimationClip& clip, float time) override;
     // Lays out _boundTracks for clip: an entry for each path, its object found when first used.
     [[gnu::noinline]] void Bind(const animation::AnimationClip& clip);
-    // The writes of one track into its entry's object, which exists.
-    void WriteFrame(TrackTarget& target, GameObject& object, std::string_view frameName);
+    // Every bound track's object and visual as of the scene's structure version: while that
+    // stays, no object can have gone and no visual come or gone, so a frame uses them as found.
+    [[gnu::noinline]] void CheckTargets(std::uint64_t version);
+    // The writes of one track into its entry's object, which exists, and whose Visual and
+    // ColorField are up to date (VisualOf).
+    void WriteFrame(TrackTarget& target, std::string_view frameName);
     void WriteFloat(TrackTarget& target, GameObject& object,
                     animation::AnimationTrack::Property property, float value);
-    void WriteColor(TrackTarget& target, GameObject& object,
-                    animation::AnimationTrack::Property property, float value);
+    void WriteColor(TrackTarget& target, animation::AnimationTrack::Property property, float value);
     // For an entry whose object has gone (or was never found): the object now at its path.
     [[gnu::noinline]] bool FindAgain(TrackTarget& target);
+    // FindAgain for ApplyClip: the object found, with its visual, kept as Live; or nullptr.
+    [[gnu::noinline]] GameObject* FindLive(TrackTarget& target);
     static std::string_view PathOf(const TrackTarget& target) {
         return target.Path ? std::string_view(target.Path, target.Length) : std::string_view{};
     }
@@ -149,6 +173,8 @@ private:
     TrackTarget _self;                                    // the empty path: this object
     const animation::AnimationClip* _boundClip = nullptr; // in the controller, or null
     std::vector<BoundTrack> _boundTracks;
+    // The structure version CheckTargets last looked at _boundTracks' objects in.
+    std::uint64_t _checkedVersion = ~std::uint64_t{0};
     // By path, kept across controller changes: the object's own scale stays its own.
     std::map<std::string, Vector3, std::less<>> _restScales;
     std::set<std::string> _reported;

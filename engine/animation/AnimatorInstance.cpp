@@ -216,20 +216,6 @@ bool AnimatorInstance::Play(std::string_view stateName) {
     return true;
 }
 
-void AnimatorInstance::Update(float dt) {
-    if (!_controller) {
-        return;
-    }
-    const float step = std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
-    const Controller::PreparedState& state = _controller->Prepared(_state);
-    const float previous = _time;
-    _time += step * state.Speed;
-    if (!_bSettled) {
-        TryTransition(previous / state.CycleSeconds);
-    }
-    ApplyPose();
-}
-
 bool AnimatorInstance::TryTransition(float previousNormalized) {
     const Controller::PreparedState& state = _controller->Prepared(_state);
     const float now = _time / state.CycleSeconds;
@@ -295,20 +281,6 @@ void AnimatorInstance::Enter(std::size_t stateIndex) {
     _state = stateIndex;
     _time = 0.0f;
     Unsettle();
-}
-
-[[gnu::always_inline]] inline void AnimatorInstance::ApplyPose() const {
-    const Controller::PreparedState& state = _controller->Prepared(_state);
-    if (!_target || !state.Clip) {
-        return;
-    }
-    const AnimationClip& clip = *state.Clip;
-    float local = 0.0f;
-    if (clip.Length > 0.0f) {
-        local = state.bLooping ? AnimationClip::WrapTime(_time, clip.Length, _cycles)
-                               : std::min(_time, clip.Length);
-    }
-    _target->ApplyClip(clip, local);
 }
 
 } // namespace engine::animation

@@ -15,7 +15,9 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/IAnimationTarget.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -80,7 +82,47 @@ public:
     bool GetBool(std::string_view name) const;
 
     // dt in seconds; a negative or non-finite dt counts as zero.
-    void Update(float dt);
+    void Update(float dt) { Advance(StepOf(dt)); }
+    // The step Update(dt) advances by, for callers advancing many instances by one dt.
+    static float StepOf(float dt) { return std::isfinite(dt) && dt > 0.0f ? dt : 0.0f; }
+    // Update by a step as StepOf gives it.
+    void Advance(float step) {
+        if (!AdvanceTime(step) || !_target) {
+            return;
+        }
+        float local = 0.0f;
+        if (const AnimationClip* clip = Pose(local)) {
+            _target->ApplyClip(*clip, local);
+        }
+    }
+    // Advance in two halves, for an owner that writes the pose itself (the target it set):
+    // steps 1 and 2 (false without a controller), then the current clip and its time, to be
+    // written as ApplyClip(*clip, local) (nullptr: nothing to write).
+    bool AdvanceTime(float step) {
+        if (!_controller) {
+            return false;
+        }
+        const AnimatorController::PreparedState& state = _controller->Prepared(_state);
+        const float previous = _time;
+        _time += step * state.Speed;
+        if (!_bSettled) {
+            TryTransition(previous / state.CycleSeconds);
+        }
+        return true;
+    }
+    const AnimationClip* Pose(float& local) const {
+        const AnimatorController::PreparedState& state = _controller->Prepared(_state);
+        if (!state.Clip) {
+            return nullptr;
+        }
+        const AnimationClip& clip = *state.Clip;
+        local = 0.0f;
+        if (clip.Length > 0.0f) {
+            local = state.bLooping ? AnimationClip::WrapTime(_time, clip.Length, _cycles)
+                                   : std::min(_time, clip.Length);
+        }
+        return &clip;
+    }
 
     // Jumps to a state at its start without a transition; false (and logged) if unknown.
     bool Play(std::string_view stateName);
@@ -144,7 +186,7 @@ private:
     void ReportOnce(std::string_view key, std::string_view message) const;
 
     // Only while not settled (Update asks first).
-    bool TryTransition(float previousNormalized);
+    [[gnu::noinline]] bool TryTransition(float previousNormalized);
     // now is NormalizedTime(), worked out once for all the transitions looked at.
     bool CanTake(const AnimatorController::PreparedTransition& t, float previousNormalized,
                  float now, bool bLooping) const;
@@ -152,7 +194,6 @@ private:
     // Something a transition depends on changed: look at them again in the next update.
     void Unsettle() { _bSettled = false; }
     void Enter(std::size_t stateIndex);
-    void ApplyPose() const;
 
     std::shared_ptr<const AnimatorController> _controller;
     const std::uint64_t _serial; // never 0, never another instance's

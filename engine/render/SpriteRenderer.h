@@ -39,6 +39,7 @@ public:
     void SetSprite(const engine::Sprite& sprite);
     engine::Color GetAnimatedColor() const override { return Color; }
     void SetAnimatedColor(const engine::Color& c) override { Color = c; }
+    engine::Color* AnimatedColorField() override { return &Color; }
     bool SetAnimatedFrame(std::string_view name) override;
     std::uint64_t AnimatedFrameState() const override {
         return Frames.Value.get() == _lastFrameAtlas && Sprite.Value.get() == _lastFrame &&

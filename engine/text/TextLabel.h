@@ -38,6 +38,7 @@ public:
 
     engine::Color GetAnimatedColor() const override { return Color; }
     void SetAnimatedColor(const engine::Color& c) override { Color = c; }
+    engine::Color* AnimatedColorField() override { return &Color; }
 
 private:
     TextStyle Style() const;

@@ -26,8 +26,10 @@ public:
     UiRect Rect() const;
     Color DrawColor() const { return Tint * StateTint; }
 
-    Color GetAnimatedColor() const override { return Tint; }
-    void SetAnimatedColor(const Color& color) override { Tint = color; }
+    // Final: the Animator writes the Tint straight (AnimatedColorField).
+    Color GetAnimatedColor() const final { return Tint; }
+    void SetAnimatedColor(const Color& color) final { Tint = color; }
+    Color* AnimatedColorField() final { return &Tint; }
 
 protected:
     void VisitGraphicFields(FieldVisitor& v);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace engine::animation {
@@ -102,6 +103,53 @@ TEST(AnimationTrack, ShortAndLongTracksFindTheSameKeys) {
             EXPECT_EQ(track.SampleFloat(time), expected(time)) << count << " keys, time " << time;
         }
     }
+}
+
+TEST(AnimationTrack, AKeyTriedFromAnyHintSamplesWhatTheTimeAlone) {
+    // Animators look for the next sample's key first where the last one was: whatever that
+    // hint (the right key, a neighbour, far off, past the end), the samples are the same bits
+    // as SampleFloat's and SampleFrame's, on keys, between them, outside them and for NaN.
+    for (const Mode mode : {Mode::Linear, Mode::Step}) {
+        for (const std::size_t count :
+             {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{12}}) {
+            AnimationTrack track;
+            track.Mode = mode;
+            for (std::size_t k = 0; k < count; ++k) {
+                track.Times.push_back(0.3f * static_cast<float>(k) + 0.05f);
+                track.Values.push_back(static_cast<float>(k * k) - 2.5f);
+                track.Frames.push_back("frame" + std::to_string(k));
+            }
+            ASSERT_TRUE(track.HasIncreasingTimes());
+            std::vector<float> times = {-1.0f, 0.0f, 1e9f, std::numeric_limits<float>::quiet_NaN()};
+            for (const float key : track.Times) {
+                times.insert(times.end(), {std::nextafter(key, -1.0f), key,
+                                           std::nextafter(key, 2e9f), key + 0.1f});
+            }
+            for (const float time : times) {
+                for (std::size_t hint = 0; hint < count + 2; ++hint) {
+                    const std::size_t key = track.KeyNear(time, hint);
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(track.SampleFloatAt(time, key)),
+                              std::bit_cast<std::uint32_t>(track.SampleFloat(time)))
+                        << count << " keys, time " << time << ", hint " << hint;
+                    EXPECT_EQ(track.FrameAt(key), track.SampleFrame(time))
+                        << count << " keys, time " << time << ", hint " << hint;
+                }
+            }
+        }
+    }
+}
+
+TEST(AnimationTrack, TimesThatDoNotIncreaseAreToldApart) {
+    AnimationTrack track;
+    EXPECT_TRUE(track.HasIncreasingTimes()) << "no keys";
+    track.Times = {0.0f, 0.5f, 1.0f};
+    EXPECT_TRUE(track.HasIncreasingTimes());
+    track.Times = {0.0f, 0.5f, 0.5f};
+    EXPECT_FALSE(track.HasIncreasingTimes()) << "a repeated time";
+    track.Times = {0.0f, 1.0f, 0.5f};
+    EXPECT_FALSE(track.HasIncreasingTimes()) << "a time going back";
+    track.Times = {0.0f, std::numeric_limits<float>::quiet_NaN()};
+    EXPECT_FALSE(track.HasIncreasingTimes()) << "a NaN time";
 }
 
 TEST(AnimationClip, WrapTimeIsFmodBitForBit) {

@@ -3,7 +3,14 @@
 #include "engine/animation/AnimatedVisual.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorControllerLoader.h"
+#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/text/TextLabel.h"
+
+#include "FakeAnimationTarget.h"
+
+#include <bit>
+#include <cstdint>
 
 using namespace engine;
 
@@ -268,6 +275,202 @@ int LinesAbout(std::string_view fragment) {
         lines += e.Message.find(fragment) != std::string::npos;
     }
     return lines;
+}
+
+// Made on an object when it is switched on: a structure change in the middle of a clip.
+struct AddsAGlowWhenSwitchedOn : Component {
+    GameObject* Glow = nullptr;
+    void OnEnable() override {
+        if (Glow && !Glow->GetComponent<Tinted>()) {
+            Glow->AddComponent<Tinted>().Tint.a = 0.0f;
+        }
+    }
+};
+
+TEST_F(AnimatorComponentTest, HeldColoursComeBackAfterGameCodeChangesThem) {
+    // A clip holding one channel writes it every frame into sprites, labels and other visuals
+    // alike, whatever game code set in between, and leaves the other channels as they are.
+    auto loaded = animation::AnimatorControllerLoader::FromString(R"({
+        "clips": [{"name": "Hold", "tracks": [
+            {"property": "color.a", "keys": [{"time": 0, "value": 0.5}]},
+            {"path": "Label", "property": "color.r", "keys": [{"time": 0, "value": 0.25}]},
+            {"path": "Tint", "property": "color.g", "keys": [{"time": 0, "value": 0.75}]}]}],
+        "states": [{"name": "Hold", "clip": "Hold"}]})",
+                                                                  "colour-test");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+    GameObject& bubble = GetScene().CreateObject("Bubble");
+    SpriteRenderer& sprite = bubble.AddComponent<SpriteRenderer>();
+    TextLabel& label =
+        GetScene().CreateObject("Label", &bubble.GetTransform()).AddComponent<TextLabel>();
+    Tinted& tint = GetScene().CreateObject("Tint", &bubble.GetTransform()).AddComponent<Tinted>();
+    Animator& animator = bubble.AddComponent<Animator>();
+    animator.SetController(loaded.Controller);
+    Step(2);
+    EXPECT_EQ(sprite.Color.a, 0.5f);
+    EXPECT_EQ(label.Color.r, 0.25f);
+    EXPECT_EQ(tint.Tint.g, 0.75f);
+
+    for (int round = 0; round < 3; ++round) {
+        const float other = 0.1f * static_cast<float>(round + 1);
+        sprite.Color = {other, other, other, 1.0f};
+        label.Color = {1.0f, other, other, other};
+        tint.Tint = {other, 0.0f, other, other};
+        Step();
+        EXPECT_EQ(sprite.Color.a, 0.5f) << "round " << round;
+        EXPECT_EQ(label.Color.r, 0.25f) << "round " << round;
+        EXPECT_EQ(tint.Tint.g, 0.75f) << "round " << round;
+        EXPECT_EQ(sprite.Color.r, other) << "round " << round;
+        EXPECT_EQ(sprite.Color.b, other) << "round " << round;
+        EXPECT_EQ(label.Color.g, other) << "round " << round;
+        EXPECT_EQ(label.Color.a, other) << "round " << round;
+        EXPECT_EQ(tint.Tint.r, other) << "round " << round;
+        EXPECT_EQ(tint.Tint.a, other) << "round " << round;
+    }
+}
+
+TEST_F(AnimatorComponentTest, AnObjectSwitchedOnByAClipIsFollowedByWhatItMadeInTheSameFrame) {
+    // A tenth of a second in, the clip switches the lid on, whose component gives the glow a
+    // visual; the glow's track comes after and colours that visual in the same frame.
+    auto loaded = animation::AnimatorControllerLoader::FromString(R"({
+        "clips": [{"name": "Open", "length": 1, "tracks": [
+            {"path": "Lid", "property": "active",
+             "keys": [{"time": 0, "value": false}, {"time": 0.1, "value": true}]},
+            {"path": "Glow", "property": "color.a", "keys": [{"time": 0, "value": 0.5}]}]}],
+        "states": [{"name": "Open", "clip": "Open"}]})",
+                                                                  "switch-test");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error;
+    GameObject& box = GetScene().CreateObject("Box");
+    GameObject& lid = GetScene().CreateObject("Lid", &box.GetTransform());
+    GameObject& glow = GetScene().CreateObject("Glow", &box.GetTransform());
+    lid.SetActive(false);
+    lid.AddComponent<AddsAGlowWhenSwitchedOn>().Glow = &glow;
+    Animator& animator = box.AddComponent<Animator>();
+    animator.SetController(loaded.Controller);
+    Step(3);
+    ASSERT_FALSE(lid.ActiveSelf());
+    ASSERT_EQ(glow.GetComponent<Tinted>(), nullptr);
+    EXPECT_EQ(LinesAbout("nothing to colour at 'Glow'"), 1) << "before it has a visual";
+    for (int frame = 0; frame < 30 && !lid.ActiveSelf(); ++frame) {
+        Step();
+    }
+    ASSERT_TRUE(lid.ActiveSelf());
+    Tinted* made = glow.GetComponent<Tinted>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Tint.a, 0.5f) << "coloured in the frame it was made";
+}
+
+TEST_F(AnimatorComponentTest, SampledTracksWriteWhatTheClipSamplesAcrossLoopsAndStates) {
+    // An animator on an object writes, frame by frame, the bits an instance of the same
+    // controller samples for a recording target: through loops, state changes and restarts,
+    // with game code moving the object in between, advanced by the animation system or by hand.
+    const auto controller = ControllerOf(R"({
+        "parameters": [{"name": "Fast", "type": "bool"}],
+        "clips": [
+          {"name": "Walk", "length": 0.7, "tracks": [
+            {"property": "position.x", "keys": [{"time": 0, "value": 0}, {"time": 0.2, "value": 3},
+                                                {"time": 0.35, "value": -1}, {"time": 0.6, "value": 2}]},
+            {"property": "sprite", "keys": [{"time": 0, "value": "a"}, {"time": 0.25, "value": "b"},
+                                            {"time": 0.5, "value": "c"}]}]},
+          {"name": "Run", "length": 0.3, "tracks": [
+            {"property": "position.x", "keys": [{"time": 0.05, "value": 1}, {"time": 0.15, "value": 4},
+                                                {"time": 0.3, "value": 1}]},
+            {"property": "sprite", "keys": [{"time": 0, "value": "c"}, {"time": 0.1, "value": "a"},
+                                            {"time": 0.2, "value": "b"}]}]}],
+        "states": [{"name": "Walk", "clip": "Walk"}, {"name": "Run", "clip": "Run", "speed": 1.7}],
+        "transitions": [
+          {"from": "Walk", "to": "Run", "conditions": [{"parameter": "Fast", "op": "true"}]},
+          {"from": "Run", "to": "Walk", "conditions": [{"parameter": "Fast", "op": "false"}]}]})");
+    auto parsed = SpriteAtlas::Parse(R"({"frames": [{"name": "a", "rect": [0, 0, 4, 4]},
+                                                    {"name": "b", "rect": [4, 0, 4, 4]},
+                                                    {"name": "c", "rect": [8, 0, 4, 4]}]})",
+                                     nullptr);
+    ASSERT_TRUE(parsed.IsOk());
+    auto sheet = std::make_shared<const SpriteAtlas>(std::move(parsed).Value());
+
+    GameObject& walker = GetScene().CreateObject("Walker");
+    SpriteRenderer& sprite = walker.AddComponent<SpriteRenderer>();
+    sprite.Frames.Value = sheet;
+    Animator& animator = walker.AddComponent<Animator>();
+    animator.SetController(controller);
+    animation::AnimatorInstance reference(controller);
+    animation::testing::FakeAnimationTarget recorded;
+    reference.SetTarget(&recorded);
+
+    for (int frame = 0; frame < 400; ++frame) {
+        const float dt = frame % 7 == 3 ? 0.045f : 1.0f / 60.0f;
+        if (frame % 50 == 20) {
+            const bool bFast = frame % 100 == 20;
+            animator.SetBool("Fast", bFast);
+            reference.SetBool("Fast", bFast);
+        }
+        if (frame % 90 == 45) {
+            animator.Play("Walk");
+            reference.Play("Walk");
+        }
+        walker.GetTransform().SetLocalPosition({9.0f, 0.0f, 0.0f});
+        if (frame % 2 == 0) {
+            Step(1, dt); // the animation system's way
+            reference.Update(Time::DeltaTime());
+        } else {
+            animator.Advance(dt);
+            reference.Update(dt);
+        }
+        const float x = recorded.FloatAt("", animation::AnimationTrack::Property::PositionX);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(walker.GetTransform().LocalPosition().x),
+                  std::bit_cast<std::uint32_t>(x))
+            << "frame " << frame;
+        ASSERT_EQ(sprite.Sprite.Value.get(), sheet->Find(recorded.Frames[""])) << "frame " << frame;
+    }
+}
+
+TEST_F(AnimatorComponentTest, AFrameAdvancesTheAnimatorsEnabledWhenItBeganInTheirOrder) {
+    // The lid's clip switches its child Old off and New on in one frame. That frame the
+    // animators listed after Old still advance, Old (off) does not, and New waits for the next
+    // frame.
+    const auto moves = ControllerOf(R"({
+        "clips": [{"name": "Move", "tracks": [{"property": "position.x",
+                  "keys": [{"time": 0, "value": 0}, {"time": 10, "value": 10}]}]}],
+        "states": [{"name": "Move", "clip": "Move"}]})");
+    const auto switches = ControllerOf(R"({
+        "clips": [{"name": "Swap", "length": 1, "tracks": [
+            {"path": "Old", "property": "active",
+             "keys": [{"time": 0, "value": true}, {"time": 0.05, "value": false}]},
+            {"path": "New", "property": "active",
+             "keys": [{"time": 0, "value": false}, {"time": 0.05, "value": true}]}]}],
+        "states": [{"name": "Swap", "clip": "Swap"}]})");
+    GameObject& first = GetScene().CreateObject("First");
+    first.AddComponent<Animator>().SetController(moves);
+    GameObject& lid = GetScene().CreateObject("Lid");
+    GameObject& old = GetScene().CreateObject("Old", &lid.GetTransform());
+    GameObject& fresh = GetScene().CreateObject("New", &lid.GetTransform());
+    GameObject& last = GetScene().CreateObject("Last");
+    lid.AddComponent<Animator>().SetController(switches);
+    old.AddComponent<Animator>().SetController(moves);
+    last.AddComponent<Animator>().SetController(moves);
+    fresh.SetActive(false);
+    fresh.AddComponent<Animator>().SetController(moves);
+
+    const auto x = [](const GameObject& o) { return o.GetTransform().LocalPosition().x; };
+    int frames = 0;
+    for (; frames < 30 && old.ActiveSelf(); ++frames) {
+        const float before = x(old);
+        Step();
+        EXPECT_EQ(x(last), x(first)) << "frame " << frames;
+        if (old.ActiveSelf()) {
+            EXPECT_EQ(x(old), x(first)) << "frame " << frames;
+        } else {
+            EXPECT_EQ(x(old), before) << "switched off before its turn";
+        }
+    }
+    ASSERT_FALSE(old.ActiveSelf());
+    ASSERT_TRUE(fresh.ActiveSelf());
+    EXPECT_EQ(x(fresh), 0.0f) << "switched on during the frame: not advanced in it";
+    const float firstBefore = x(first);
+    Step();
+    EXPECT_GT(x(fresh), 0.0f);
+    EXPECT_LT(x(fresh), x(first) - firstBefore + 1e-6f) << "one frame's advance";
+    EXPECT_EQ(x(last), x(first));
+    EXPECT_GT(frames, 1);
 }
 
 // Speed leaves Idle for Run, Go (a trigger) runs Run -> Idle once IsDone holds.
