@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <tuple>
 #include <type_traits>
 
 namespace engine {
@@ -174,6 +175,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool bIgnore) {
     };
     set(_layerMask[layerA], layerB);
     set(_layerMask[layerB], layerA);
+    NoteSweepPropsChanged();
     for (Collider2D* collider : _colliders) {
         if (collider->_fixture) {
             collider->_fixture->Refilter();
@@ -538,8 +540,7 @@ void PhysicsWorld::Step(float seconds) {
     _world->Step(seconds, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     WriteBodiesToTransforms();
     SyncTransformsToBodies(); // bodies carried by a parent that just moved
-    FindTriggerPairs(_scratchPairs);
-    DiffTriggerPairs(_scratchPairs);
+    DiffTriggerPairs(FindTriggerPairs());
     QueueCollisions();
     Dispatch();
 }
@@ -604,6 +605,7 @@ void PhysicsWorld::SyncColliders() {
         if (layer != collider->_builtLayer) {
             collider->_builtLayer = layer;
             collider->_fixture->Refilter();
+            NoteSweepPropsChanged();
         }
     }
 }
@@ -628,6 +630,12 @@ void PhysicsWorld::RebuildInPlace(Collider2D& collider) {
         box->Body = collider._fixture->GetBody();
         box->Kept.HasPose = false; // a new fixture: its shape is read again
         _sweepGeneration = _fixtureGeneration;
+        const auto props = [](const SweepBox& b) { return std::tuple(b.Layer, b.Mask, b.Sides); };
+        const auto before = props(*box);
+        SetSweepProps(*box);
+        if (props(*box) != before) {
+            NoteSweepPropsChanged();
+        }
     }
 }
 
@@ -774,7 +782,7 @@ void DescribeShape(const b2Fixture& fixture, const SweepShape& local, SweepShape
 }
 
 // Upright boxes and circles, by the distance between their cores against their skins.
-EPlain PlainAnswer(const SweepShape& a, const SweepShape& b) {
+[[gnu::always_inline]] inline EPlain PlainAnswer(const SweepShape& a, const SweepShape& b) {
     using EKind = SweepShape::EKind;
     if (a.Kind == EKind::Other || b.Kind == EKind::Other) {
         return EPlain::Unsure;
@@ -828,9 +836,49 @@ void PhysicsWorld::RebuildSweep() {
         }
     }
     _sweepGeneration = _fixtureGeneration;
+    NoteSweepPropsChanged(); // the new boxes have none yet
 }
 
-void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
+void PhysicsWorld::SetSweepProps(SweepBox& box) const {
+    const Collider2D& collider = *box.Collider;
+    box.Layer = static_cast<std::uint8_t>(collider._builtLayer);
+    box.Mask = _layerMask[box.Layer];
+    box.Sides = static_cast<std::uint8_t>((collider._isTrigger ? SIDE_TRIGGER : 0) |
+                                          (box.Body->GetType() != b2_staticBody ? SIDE_MOVING : 0));
+}
+
+// Each pair is tested once, from the box that comes first in the sweep.
+inline void PhysicsWorld::TestSweptPair(const SweepBox& first, const SweepBox& second,
+                                        std::vector<FoundPair>& out) {
+    constexpr std::uint8_t BOTH_SIDES = SIDE_TRIGGER | SIDE_MOVING;
+    // The layer matrix is symmetric, so either side may ask it.
+    if (!((first.Mask >> second.Layer) & 1u) ||
+        ((first.Sides | second.Sides) & BOTH_SIDES) != BOTH_SIDES || first.Body == second.Body ||
+        second.MinY > first.MaxY || first.MinY > second.MaxY) {
+        return;
+    }
+    const bool isAFirst = first.Id < second.Id;
+    const EPlain plain = PlainAnswer(first.Kept.Shape, second.Kept.Shape);
+    if (plain == EPlain::Unsure) {
+        // The trigger asks; of two triggers, the older one.
+        const bool isFirstAsking =
+            (first.Sides & SIDE_TRIGGER) && (!(second.Sides & SIDE_TRIGGER) || isAFirst);
+        const b2Fixture* trigger = (isFirstAsking ? first : second).Collider->_fixture;
+        const b2Fixture* other = (isFirstAsking ? second : first).Collider->_fixture;
+        if (!b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0,
+                           trigger->GetBody()->GetTransform(), other->GetBody()->GetTransform())) {
+            return;
+        }
+    } else if (plain == EPlain::Apart) {
+        return;
+    }
+    const SweepBox& a = isAFirst ? first : second;
+    const SweepBox& b = isAFirst ? second : first;
+    out.push_back({a.Id, b.Id, a.Collider, b.Collider});
+}
+
+const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
+    std::vector<FoundPair>& out = _found;
     out.clear();
     // Every collider's box, swept along x: the street is long and flat, so only neighbours
     // along it are tested, and only pairs with a trigger. The colliders stay in last step's
@@ -838,7 +886,6 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
     if (_sweepGeneration != _fixtureGeneration) {
         RebuildSweep();
     }
-    bool hasTrigger = false;
     for (SweepBox& box : _sweep) {
         SweepEntry& kept = box.Kept;
         const b2Body& body = *box.Body;
@@ -861,16 +908,18 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
             kept.PoseSin = pose.q.s;
             kept.PoseCos = pose.q.c;
         }
-        // Layers, the matrix and body types change without a new fixture.
-        const Collider2D& collider = *box.Collider;
-        box.Layer = static_cast<std::uint8_t>(collider._builtLayer);
-        box.Mask = _layerMask[box.Layer];
-        box.Sides = static_cast<std::uint8_t>((collider._isTrigger ? SIDE_TRIGGER : 0) |
-                                              (body.GetType() != b2_staticBody ? SIDE_MOVING : 0));
-        hasTrigger = hasTrigger || collider._isTrigger;
     }
-    if (!hasTrigger) {
-        return;
+    // Layers, the matrix and body types change without a new fixture; each change is noted.
+    if (_sweepPropsSeen != _sweepPropsSerial) {
+        _sweepPropsSeen = _sweepPropsSerial;
+        _sweepHasTrigger = false;
+        for (SweepBox& box : _sweep) {
+            SetSweepProps(box);
+            _sweepHasTrigger = _sweepHasTrigger || (box.Sides & SIDE_TRIGGER);
+        }
+    }
+    if (!_sweepHasTrigger) {
+        return NoteFound();
     }
     SweepBox* const boxes = _sweep.data();
     const size_t count = _sweep.size();
@@ -885,51 +934,30 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
         }
         boxes[j] = moving;
     }
-    constexpr std::uint8_t BOTH_SIDES = SIDE_TRIGGER | SIDE_MOVING;
     for (size_t i = 0; i < count; ++i) {
         const SweepBox& first = boxes[i];
-        for (size_t j = i + 1; j < count && boxes[j].MinX <= first.MaxX; ++j) {
-            const SweepBox& second = boxes[j];
-            // The layer matrix is symmetric, so either side may ask it.
-            if (!((first.Mask >> second.Layer) & 1u) ||
-                ((first.Sides | second.Sides) & BOTH_SIDES) != BOTH_SIDES ||
-                first.Body == second.Body || second.MinY > first.MaxY || first.MinY > second.MaxY) {
-                continue;
-            }
-            const bool isAFirst = first.Id < second.Id;
-            const EPlain plain = PlainAnswer(first.Kept.Shape, second.Kept.Shape);
-            if (plain == EPlain::Unsure) {
-                // The trigger asks; of two triggers, the older one.
-                const bool isFirstAsking =
-                    (first.Sides & SIDE_TRIGGER) && (!(second.Sides & SIDE_TRIGGER) || isAFirst);
-                const b2Fixture* trigger = (isFirstAsking ? first : second).Collider->_fixture;
-                const b2Fixture* other = (isFirstAsking ? second : first).Collider->_fixture;
-                if (!b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0,
-                                   trigger->GetBody()->GetTransform(),
-                                   other->GetBody()->GetTransform())) {
-                    continue;
-                }
-            } else if (plain == EPlain::Apart) {
-                continue;
-            }
-            const SweepBox& a = isAFirst ? first : second;
-            const SweepBox& b = isAFirst ? second : first;
-            out.push_back({a.Id, b.Id, a.Collider, b.Collider});
+        const float maxX = first.MaxX;
+        for (size_t j = i + 1; j < count && boxes[j].MinX <= maxX; ++j) {
+            TestSweptPair(first, boxes[j], out);
         }
     }
-    // The sweep's order rarely changes from one step to the next, and with it the order the
-    // overlaps are found in: the same list in the same order sorts as it did last step.
+    return NoteFound();
+}
+
+// The sweep's order rarely changes from one step to the next, and with it the order the
+// overlaps are found in: the same list in the same order sorts as it did last step.
+const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::NoteFound() {
     const auto sameIds = [](const FoundPair& x, const FoundPair& y) {
         return x.A == y.A && x.B == y.B;
     };
-    if (out.size() == _lastFound.size() &&
-        std::equal(out.begin(), out.end(), _lastFound.begin(), sameIds)) {
-        out.assign(_lastSorted.begin(), _lastSorted.end());
-        return;
+    if (_found.size() == _lastFound.size() &&
+        std::equal(_found.begin(), _found.end(), _lastFound.begin(), sameIds)) {
+        return _lastSorted;
     }
-    _lastFound.assign(out.begin(), out.end());
-    std::sort(out.begin(), out.end());
-    _lastSorted.assign(out.begin(), out.end());
+    _lastFound.swap(_found);
+    _lastSorted.assign(_lastFound.begin(), _lastFound.end());
+    std::sort(_lastSorted.begin(), _lastSorted.end());
+    return _lastSorted;
 }
 
 void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
