@@ -17,11 +17,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <tuple>
 #include <type_traits>
 
 namespace engine {
 namespace {
+
+static_assert(sizeof(b2Transform) == sizeof(SweepEntry::Pose) &&
+                  offsetof(b2Transform, q) == 2 * sizeof(float) && offsetof(b2Rot, s) == 0,
+              "a sweep box keeps its body's pose as Box2D lays it out");
 
 PhysicsWorld* g_current = nullptr;
 // Shared by all worlds, so a collider that moved from another one never carries a mark that
@@ -890,8 +896,9 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
         SweepEntry& kept = box.Kept;
         const b2Body& body = *box.Body;
         const b2Transform& pose = body.GetTransform();
-        if (!kept.HasPose || kept.PoseX != pose.p.x || kept.PoseY != pose.p.y ||
-            kept.PoseSin != pose.q.s || kept.PoseCos != pose.q.c) {
+        // Compared by its bits: the same bits give the same shape, and other bits that are
+        // equal numbers (zeros of either sign) only work out the same shape again.
+        if (!kept.HasPose || std::memcmp(kept.Pose.data(), &pose, sizeof(kept.Pose)) != 0) {
             const b2Fixture& fixture = *box.Collider->_fixture;
             if (!kept.HasPose) {
                 DescribeLocalShape(fixture, kept.Local); // fixed with its fixture
@@ -903,10 +910,7 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
             box.MinY = aabb.lowerBound.y - SWEEP_MARGIN;
             box.MaxY = aabb.upperBound.y + SWEEP_MARGIN;
             kept.HasPose = true;
-            kept.PoseX = pose.p.x;
-            kept.PoseY = pose.p.y;
-            kept.PoseSin = pose.q.s;
-            kept.PoseCos = pose.q.c;
+            std::memcpy(kept.Pose.data(), &pose, sizeof(kept.Pose));
         }
     }
     // Layers, the matrix and body types change without a new fixture; each change is noted.
