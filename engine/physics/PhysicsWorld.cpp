@@ -275,6 +275,10 @@ void PhysicsWorld::AddBody(Rigidbody2D& body) {
     body._syncedY = def.position.y;
     body._syncedAngle = def.angle;
     body._syncedVersion = t.Version();
+    for (const Rigidbody2D* other : _bodies) {
+        _isAnyObjectBodiedTwice =
+            _isAnyObjectBodiedTwice || &other->GetGameObject() == &body.GetGameObject();
+    }
     InsertById(_bodies, &body);
     body.ApplySettings();
     UpdateContinuous();
@@ -539,21 +543,25 @@ void PhysicsWorld::Step(float seconds) {
     if (!(seconds > 0.0f) || !std::isfinite(seconds) || _isDispatching) {
         return;
     }
-    SyncTransformsToBodies();
+    const bool isAnyBodyCarried = SyncTransformsToBodies();
     SyncColliders();
     ApplyEffectors();
     _callbacks->Buffer.clear();
     _world->Step(seconds, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     WriteBodiesToTransforms();
-    SyncTransformsToBodies(); // bodies carried by a parent that just moved
+    if (isAnyBodyCarried) {
+        SyncTransformsToBodies(); // bodies carried by a parent that just moved
+    }
     DiffTriggerPairs(FindTriggerPairs());
     QueueCollisions();
     Dispatch();
 }
 
-void PhysicsWorld::SyncTransformsToBodies() {
+bool PhysicsWorld::SyncTransformsToBodies() {
+    bool isAnyCarried = _isAnyObjectBodiedTwice;
     for (Rigidbody2D* body : _bodies) {
         Transform& t = body->GetTransform();
+        isAnyCarried = isAnyCarried || t.Parent() != nullptr;
         const unsigned version = t.Version();
         if (version == body->_syncedVersion) {
             continue;
@@ -574,6 +582,7 @@ void PhysicsWorld::SyncTransformsToBodies() {
         body->_syncedY = p.y;
         body->_syncedAngle = angle;
     }
+    return isAnyCarried;
 }
 
 void PhysicsWorld::SyncColliders() {

@@ -179,7 +179,9 @@ private:
     void UpdateContinuous();
 
     // Step stages.
-    void SyncTransformsToBodies();
+    // Whether any body's object has a parent, or another body: only such bodies can be moved by
+    // another's pose being written back, and nothing else moves objects during a step.
+    bool SyncTransformsToBodies();
     void SyncColliders();
     void ApplyEffectors();
     void WriteBodiesToTransforms();
@@ -211,6 +213,7 @@ private:
     std::array<std::uint32_t, LAYER_COUNT> _layerMask;
     bool _isContinuousRequested = false;
     size_t _bulletCount = 0;
+    bool _isAnyObjectBodiedTwice = false; // ever, in this world
     std::uint64_t _nextId = 1;
     std::vector<Rigidbody2D*> _bodies;       // creation order
     std::vector<Collider2D*> _colliders;     // creation order
