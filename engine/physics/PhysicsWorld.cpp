@@ -17,10 +17,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <tuple>
 #include <type_traits>
 
 namespace engine {
 namespace {
+
+static_assert(sizeof(b2Transform) == sizeof(SweepEntry::Pose) &&
+                  offsetof(b2Transform, q) == 2 * sizeof(float) && offsetof(b2Rot, s) == 0,
+              "a sweep box keeps its body's pose as Box2D lays it out");
 
 PhysicsWorld* g_current = nullptr;
 // Shared by all worlds, so a collider that moved from another one never carries a mark that
@@ -174,6 +181,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool bIgnore) {
     };
     set(_layerMask[layerA], layerB);
     set(_layerMask[layerB], layerA);
+    NoteSweepPropsChanged();
     for (Collider2D* collider : _colliders) {
         if (collider->_fixture) {
             collider->_fixture->Refilter();
@@ -267,6 +275,10 @@ void PhysicsWorld::AddBody(Rigidbody2D& body) {
     body._syncedY = def.position.y;
     body._syncedAngle = def.angle;
     body._syncedVersion = t.Version();
+    for (const Rigidbody2D* other : _bodies) {
+        _isAnyObjectBodiedTwice =
+            _isAnyObjectBodiedTwice || &other->GetGameObject() == &body.GetGameObject();
+    }
     InsertById(_bodies, &body);
     body.ApplySettings();
     UpdateContinuous();
@@ -532,22 +544,25 @@ void PhysicsWorld::Step(float seconds) {
     if (!(seconds > 0.0f) || !std::isfinite(seconds) || _isDispatching) {
         return;
     }
-    SyncTransformsToBodies();
+    const bool isAnyBodyCarried = SyncTransformsToBodies();
     SyncColliders();
     ApplyEffectors();
     _callbacks->Buffer.clear();
     _world->Step(seconds, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     WriteBodiesToTransforms();
-    SyncTransformsToBodies(); // bodies carried by a parent that just moved
-    FindTriggerPairs(_scratchPairs);
-    DiffTriggerPairs(_scratchPairs);
+    if (isAnyBodyCarried) {
+        SyncTransformsToBodies(); // bodies carried by a parent that just moved
+    }
+    DiffTriggerPairs(FindTriggerPairs());
     QueueCollisions();
     Dispatch();
 }
 
-void PhysicsWorld::SyncTransformsToBodies() {
+bool PhysicsWorld::SyncTransformsToBodies() {
+    bool isAnyCarried = _isAnyObjectBodiedTwice;
     for (Rigidbody2D* body : _bodies) {
         Transform& t = body->GetTransform();
+        isAnyCarried = isAnyCarried || t.Parent() != nullptr;
         const unsigned version = t.Version();
         if (version == body->_syncedVersion) {
             continue;
@@ -568,6 +583,7 @@ void PhysicsWorld::SyncTransformsToBodies() {
         body->_syncedY = p.y;
         body->_syncedAngle = angle;
     }
+    return isAnyCarried;
 }
 
 void PhysicsWorld::SyncColliders() {
@@ -605,6 +621,7 @@ void PhysicsWorld::SyncColliders() {
         if (layer != collider->_builtLayer) {
             collider->_builtLayer = layer;
             collider->_fixture->Refilter();
+            NoteSweepPropsChanged();
         }
     }
 }
@@ -629,6 +646,12 @@ void PhysicsWorld::RebuildInPlace(Collider2D& collider) {
         box->Body = collider._fixture->GetBody();
         box->Kept.HasPose = false; // a new fixture: its shape is read again
         _sweepGeneration = _fixtureGeneration;
+        const auto props = [](const SweepBox& b) { return std::tuple(b.Layer, b.Mask, b.Sides); };
+        const auto before = props(*box);
+        SetSweepProps(*box);
+        if (props(*box) != before) {
+            NoteSweepPropsChanged();
+        }
     }
 }
 
@@ -775,7 +798,7 @@ void DescribeShape(const b2Fixture& fixture, const SweepShape& local, SweepShape
 }
 
 // Upright boxes and circles, by the distance between their cores against their skins.
-EPlain PlainAnswer(const SweepShape& a, const SweepShape& b) {
+[[gnu::always_inline]] inline EPlain PlainAnswer(const SweepShape& a, const SweepShape& b) {
     using EKind = SweepShape::EKind;
     if (a.Kind == EKind::Other || b.Kind == EKind::Other) {
         return EPlain::Unsure;
@@ -829,9 +852,49 @@ void PhysicsWorld::RebuildSweep() {
         }
     }
     _sweepGeneration = _fixtureGeneration;
+    NoteSweepPropsChanged(); // the new boxes have none yet
 }
 
-void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
+void PhysicsWorld::SetSweepProps(SweepBox& box) const {
+    const Collider2D& collider = *box.Collider;
+    box.Layer = static_cast<std::uint8_t>(collider._builtLayer);
+    box.Mask = _layerMask[box.Layer];
+    box.Sides = static_cast<std::uint8_t>((collider._isTrigger ? SIDE_TRIGGER : 0) |
+                                          (box.Body->GetType() != b2_staticBody ? SIDE_MOVING : 0));
+}
+
+// Each pair is tested once, from the box that comes first in the sweep.
+inline void PhysicsWorld::TestSweptPair(const SweepBox& first, const SweepBox& second,
+                                        std::vector<FoundPair>& out) {
+    constexpr std::uint8_t BOTH_SIDES = SIDE_TRIGGER | SIDE_MOVING;
+    // The layer matrix is symmetric, so either side may ask it.
+    if (!((first.Mask >> second.Layer) & 1u) ||
+        ((first.Sides | second.Sides) & BOTH_SIDES) != BOTH_SIDES || first.Body == second.Body ||
+        second.MinY > first.MaxY || first.MinY > second.MaxY) {
+        return;
+    }
+    const bool isAFirst = first.Id < second.Id;
+    const EPlain plain = PlainAnswer(first.Kept.Shape, second.Kept.Shape);
+    if (plain == EPlain::Unsure) {
+        // The trigger asks; of two triggers, the older one.
+        const bool isFirstAsking =
+            (first.Sides & SIDE_TRIGGER) && (!(second.Sides & SIDE_TRIGGER) || isAFirst);
+        const b2Fixture* trigger = (isFirstAsking ? first : second).Collider->_fixture;
+        const b2Fixture* other = (isFirstAsking ? second : first).Collider->_fixture;
+        if (!b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0,
+                           trigger->GetBody()->GetTransform(), other->GetBody()->GetTransform())) {
+            return;
+        }
+    } else if (plain == EPlain::Apart) {
+        return;
+    }
+    const SweepBox& a = isAFirst ? first : second;
+    const SweepBox& b = isAFirst ? second : first;
+    out.push_back({a.Id, b.Id, a.Collider, b.Collider});
+}
+
+const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
+    std::vector<FoundPair>& out = _found;
     out.clear();
     // Every collider's box, swept along x: the street is long and flat, so only neighbours
     // along it are tested, and only pairs with a trigger. The colliders stay in last step's
@@ -839,13 +902,13 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
     if (_sweepGeneration != _fixtureGeneration) {
         RebuildSweep();
     }
-    bool hasTrigger = false;
     for (SweepBox& box : _sweep) {
         SweepEntry& kept = box.Kept;
         const b2Body& body = *box.Body;
         const b2Transform& pose = body.GetTransform();
-        if (!kept.HasPose || kept.PoseX != pose.p.x || kept.PoseY != pose.p.y ||
-            kept.PoseSin != pose.q.s || kept.PoseCos != pose.q.c) {
+        // Compared by its bits: the same bits give the same shape, and other bits that are
+        // equal numbers (zeros of either sign) only work out the same shape again.
+        if (!kept.HasPose || std::memcmp(kept.Pose.data(), &pose, sizeof(kept.Pose)) != 0) {
             const b2Fixture& fixture = *box.Collider->_fixture;
             if (!kept.HasPose) {
                 DescribeLocalShape(fixture, kept.Local); // fixed with its fixture
@@ -857,21 +920,20 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
             box.MinY = aabb.lowerBound.y - SWEEP_MARGIN;
             box.MaxY = aabb.upperBound.y + SWEEP_MARGIN;
             kept.HasPose = true;
-            kept.PoseX = pose.p.x;
-            kept.PoseY = pose.p.y;
-            kept.PoseSin = pose.q.s;
-            kept.PoseCos = pose.q.c;
+            std::memcpy(kept.Pose.data(), &pose, sizeof(kept.Pose));
         }
-        // Layers, the matrix and body types change without a new fixture.
-        const Collider2D& collider = *box.Collider;
-        box.Layer = static_cast<std::uint8_t>(collider._builtLayer);
-        box.Mask = _layerMask[box.Layer];
-        box.Sides = static_cast<std::uint8_t>((collider._isTrigger ? SIDE_TRIGGER : 0) |
-                                              (body.GetType() != b2_staticBody ? SIDE_MOVING : 0));
-        hasTrigger = hasTrigger || collider._isTrigger;
     }
-    if (!hasTrigger) {
-        return;
+    // Layers, the matrix and body types change without a new fixture; each change is noted.
+    if (_sweepPropsSeen != _sweepPropsSerial) {
+        _sweepPropsSeen = _sweepPropsSerial;
+        _sweepHasTrigger = false;
+        for (SweepBox& box : _sweep) {
+            SetSweepProps(box);
+            _sweepHasTrigger = _sweepHasTrigger || (box.Sides & SIDE_TRIGGER);
+        }
+    }
+    if (!_sweepHasTrigger) {
+        return NoteFound();
     }
     SweepBox* const boxes = _sweep.data();
     const size_t count = _sweep.size();
@@ -886,51 +948,30 @@ void PhysicsWorld::FindTriggerPairs(std::vector<FoundPair>& out) {
         }
         boxes[j] = moving;
     }
-    constexpr std::uint8_t BOTH_SIDES = SIDE_TRIGGER | SIDE_MOVING;
     for (size_t i = 0; i < count; ++i) {
         const SweepBox& first = boxes[i];
-        for (size_t j = i + 1; j < count && boxes[j].MinX <= first.MaxX; ++j) {
-            const SweepBox& second = boxes[j];
-            // The layer matrix is symmetric, so either side may ask it.
-            if (!((first.Mask >> second.Layer) & 1u) ||
-                ((first.Sides | second.Sides) & BOTH_SIDES) != BOTH_SIDES ||
-                first.Body == second.Body || second.MinY > first.MaxY || first.MinY > second.MaxY) {
-                continue;
-            }
-            const bool isAFirst = first.Id < second.Id;
-            const EPlain plain = PlainAnswer(first.Kept.Shape, second.Kept.Shape);
-            if (plain == EPlain::Unsure) {
-                // The trigger asks; of two triggers, the older one.
-                const bool isFirstAsking =
-                    (first.Sides & SIDE_TRIGGER) && (!(second.Sides & SIDE_TRIGGER) || isAFirst);
-                const b2Fixture* trigger = (isFirstAsking ? first : second).Collider->_fixture;
-                const b2Fixture* other = (isFirstAsking ? second : first).Collider->_fixture;
-                if (!b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0,
-                                   trigger->GetBody()->GetTransform(),
-                                   other->GetBody()->GetTransform())) {
-                    continue;
-                }
-            } else if (plain == EPlain::Apart) {
-                continue;
-            }
-            const SweepBox& a = isAFirst ? first : second;
-            const SweepBox& b = isAFirst ? second : first;
-            out.push_back({a.Id, b.Id, a.Collider, b.Collider});
+        const float maxX = first.MaxX;
+        for (size_t j = i + 1; j < count && boxes[j].MinX <= maxX; ++j) {
+            TestSweptPair(first, boxes[j], out);
         }
     }
-    // The sweep's order rarely changes from one step to the next, and with it the order the
-    // overlaps are found in: the same list in the same order sorts as it did last step.
+    return NoteFound();
+}
+
+// The sweep's order rarely changes from one step to the next, and with it the order the
+// overlaps are found in: the same list in the same order sorts as it did last step.
+const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::NoteFound() {
     const auto sameIds = [](const FoundPair& x, const FoundPair& y) {
         return x.A == y.A && x.B == y.B;
     };
-    if (out.size() == _lastFound.size() &&
-        std::equal(out.begin(), out.end(), _lastFound.begin(), sameIds)) {
-        out.assign(_lastSorted.begin(), _lastSorted.end());
-        return;
+    if (_found.size() == _lastFound.size() &&
+        std::equal(_found.begin(), _found.end(), _lastFound.begin(), sameIds)) {
+        return _lastSorted;
     }
-    _lastFound.assign(out.begin(), out.end());
-    std::sort(out.begin(), out.end());
-    _lastSorted.assign(out.begin(), out.end());
+    _lastFound.swap(_found);
+    _lastSorted.assign(_lastFound.begin(), _lastFound.end());
+    std::sort(_lastSorted.begin(), _lastSorted.end());
+    return _lastSorted;
 }
 
 void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {

@@ -180,11 +180,15 @@ private:
     void UpdateContinuous();
 
     // Step stages.
-    void SyncTransformsToBodies();
+    // Whether any body's object has a parent, or another body: only such bodies can be moved by
+    // another's pose being written back, and nothing else moves objects during a step.
+    bool SyncTransformsToBodies();
     void SyncColliders();
     void ApplyEffectors();
     void WriteBodiesToTransforms();
-    void FindTriggerPairs(std::vector<FoundPair>& out);
+    // This step's overlaps, sorted (the list stays until the next step's).
+    const std::vector<FoundPair>& FindTriggerPairs();
+    const std::vector<FoundPair>& NoteFound();
     void DiffTriggerPairs(const std::vector<FoundPair>& current);
     void QueueCollisions();
     void Dispatch();
@@ -214,6 +218,7 @@ private:
     std::array<std::uint32_t, LAYER_COUNT> _layerMask;
     bool _isContinuousRequested = false;
     size_t _bulletCount = 0;
+    bool _isAnyObjectBodiedTwice = false; // ever, in this world
     std::uint64_t _nextId = 1;
     std::vector<Rigidbody2D*> _bodies;       // creation order
     std::vector<Collider2D*> _colliders;     // creation order
@@ -222,7 +227,6 @@ private:
     std::vector<Event> _pendingExits;        // from removed colliders
     std::vector<Event> _events;              // this step's
     std::vector<CollisionRecord> _collisions;
-    std::vector<FoundPair> _scratchPairs;
     std::vector<Pair> _mergedPairs;       // scratch of DiffTriggerPairs
     std::vector<Event> _dispatchedEvents; // scratch of Dispatch
     // Grows whenever a collider is attached to a body (or its own); while it stays, every
@@ -246,12 +250,22 @@ private:
     static constexpr std::uint8_t SIDE_TRIGGER = 1;
     static constexpr std::uint8_t SIDE_MOVING = 2;
     std::vector<SweepBox> _sweep;
+    // Grows whenever a box's layer, the layer matrix or a body's type may have changed; the
+    // sweep reads them again (and whether any box is a trigger) only then.
+    std::uint64_t _sweepPropsSerial = 0;
+    std::uint64_t _sweepPropsSeen = ~std::uint64_t{0};
+    bool _sweepHasTrigger = false;
+    void NoteSweepPropsChanged() { ++_sweepPropsSerial; }
+    void SetSweepProps(SweepBox& box) const;
     // Last step's overlaps as the sweep found them, and sorted: the same list again sorts the
     // same way (ids name live colliders, so the pointers that go with them are still theirs).
+    std::vector<FoundPair> _found; // this step's, in the order the sweep found them
     std::vector<FoundPair> _lastFound;
     std::vector<FoundPair> _lastSorted;
     std::uint64_t _fixtureGeneration = 0; // grows whenever a fixture is made or destroyed
     std::uint64_t _sweepGeneration = ~std::uint64_t{0};
+    [[gnu::always_inline]] static void TestSweptPair(const SweepBox& first, const SweepBox& second,
+                                                     std::vector<FoundPair>& out);
     void RebuildSweep();
     bool _isDispatching = false;
     bool _isAnyPairEnded = false; // some pair was marked ended during this dispatch

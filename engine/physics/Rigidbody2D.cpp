@@ -73,6 +73,7 @@ void Rigidbody2D::ApplySettings() {
         return;
     }
     _body->SetType(ToBox2D(_bodyType));
+    _world->NoteSweepPropsChanged();
     _body->SetGravityScale(std::isfinite(_gravityScale) ? _gravityScale : 1.0f);
     _body->SetFixedRotation(_freezeRotation);
     _body->SetLinearDamping(NonNegative(_linearDrag));
@@ -110,6 +111,7 @@ void Rigidbody2D::SetBodyType(BodyType type) {
     _bodyType = type;
     if (_body && _body->GetType() != ToBox2D(type)) {
         _body->SetType(ToBox2D(type));
+        _world->NoteSweepPropsChanged(); // the sweep pairs by body type
         ApplyMass();
     }
 }

@@ -4,6 +4,7 @@
 // neither. Kept with the collider's box in the sweep's list and reused while its body has not
 // moved; a box lasts as long as its fixture, and so does what the shape is in its body's frame.
 
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -18,9 +19,10 @@ struct SweepShape {
 struct SweepEntry {
     SweepShape Local; // the shape in its body's frame, as long as the fixture is the same
     SweepShape Shape;
-    // The body's pose it was worked out for; a new box has none yet.
+    // The body's pose it was worked out for, as Box2D keeps it (x, y, sine, cosine); a new box
+    // has none yet.
     bool HasPose = false;
-    float PoseX = 0, PoseY = 0, PoseSin = 0, PoseCos = 0;
+    std::array<float, 4> Pose{};
 };
 
 } // namespace engine

@@ -66,6 +66,18 @@ TEST_F(PhysicsTest, KinematicChildFollowsItsMovingParentWithinTheSameStep) {
     EXPECT_EQ(Count("Enter Destroyer<-Candy"), 1);
 }
 
+// Two bodies on one object: the pose one writes back moves the object, and the other follows
+// within the same step, as a body below a moved parent does.
+TEST_F(PhysicsTest, ASecondBodyOnAnObjectFollowsTheFirstWithinTheSameStep) {
+    GameObject& cart = Object("Cart", {0.0f, 0.0f});
+    Rigidbody2D& driven = Body(cart, BodyType::Kinematic);
+    Rigidbody2D& carried = Body(cart, BodyType::Kinematic);
+    driven.SetVelocity({15.0f, 0.0f}); // 0.3 per step
+    Steps(1);
+    EXPECT_NEAR(cart.GetTransform().Position().x, 0.3f, 1e-4f);
+    EXPECT_NEAR(carried.Position().x, 0.3f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, ForceActsOverOneStepWhileImpulseActsAtOnce) {
     GameObject& a = Object("A", {0.0f, 0.0f});
     Rigidbody2D& pushed = Body(a, BodyType::Dynamic);

@@ -164,6 +164,84 @@ TEST_F(TriggerSweepTest, BoxesOnLayersThatMeetOneLayerOnlyFindTheOverlapsOfEvery
     EXPECT_GT(overlaps, 300) << "a street busy enough to compare";
 }
 
+// What decides whether two boxes may pair changes without new fixtures: bodies switch between
+// static, kinematic and dynamic, layers stop or start meeting, objects change layers, some of
+// them parts built again on their bodies in the same step. The sweep must read each change
+// at the next step and not before it, with nothing else changing to give it away.
+TEST_F(TriggerSweepTest, BodyTypesLayersAndTheMatrixChangingBetweenStepsAreSweptAtTheNextStep) {
+    using BodyType = Rigidbody2D::BodyType;
+    constexpr std::array TYPES{BodyType::Static, BodyType::Kinematic, BodyType::Dynamic};
+    constexpr std::array LAYERS{0, 3, 4, 5};
+    std::mt19937 random(29);
+    auto between = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    std::vector<Rigidbody2D*> bodies;
+    std::vector<GameObject*> objects;
+    std::vector<GameObject*> parts;
+    for (int i = 0; i < 30; ++i) {
+        GameObject& o = Object("o" + std::to_string(i), {between(-8, 8), between(-1, 1)});
+        o.Layer = LAYERS[random() % LAYERS.size()];
+        objects.push_back(&o);
+        if (i % 3 != 0) {
+            bodies.push_back(&Body(o, TYPES[random() % TYPES.size()]));
+        }
+        Box(o, {between(0.3f, 3.0f), between(0.3f, 2.0f)}, random() % 2 == 0);
+        if (i % 5 == 1) {
+            GameObject& part = Object(o.Name + "/p", {between(-1, 1), 0.0f}, &o.GetTransform());
+            part.Layer = LAYERS[random() % LAYERS.size()];
+            Box(part, {between(0.3f, 1.0f), between(0.3f, 1.0f)}, true);
+            objects.push_back(&part);
+            parts.push_back(&part);
+        }
+    }
+    int overlaps = 0;
+    int changed = 0;
+    for (int step = 0; step < 300; ++step) {
+        switch (step % 4) {
+        case 0: {
+            Rigidbody2D& body = *bodies[random() % bodies.size()];
+            body.SetBodyType(TYPES[random() % TYPES.size()]);
+            body.SetVelocity({});
+            break;
+        }
+        case 1: {
+            const int a = LAYERS[random() % LAYERS.size()];
+            const int b = LAYERS[random() % LAYERS.size()];
+            World.IgnoreLayerCollision(a, b, World.LayersCollide(a, b));
+            break;
+        }
+        case 2:
+            objects[random() % objects.size()]->Layer = LAYERS[random() % LAYERS.size()];
+            break;
+        default: {
+            GameObject& part = *parts[random() % parts.size()];
+            part.GetTransform().SetLocalPosition({between(-1, 1), between(-0.5f, 0.5f), 0.0f});
+            part.Layer = LAYERS[random() % LAYERS.size()];
+            break;
+        }
+        }
+        std::vector<bool> before;
+        for (GameObject* a : objects) {
+            for (GameObject* b : objects) {
+                before.push_back(
+                    a->GetComponent<Collider2D>()->IsTouching(*b->GetComponent<Collider2D>()));
+            }
+        }
+        Steps(1);
+        overlaps += CheckAgainstEveryPair(World);
+        size_t k = 0;
+        for (GameObject* a : objects) {
+            for (GameObject* b : objects) {
+                changed += before[k++] != a->GetComponent<Collider2D>()->IsTouching(
+                                              *b->GetComponent<Collider2D>());
+            }
+        }
+    }
+    EXPECT_GT(overlaps, 300) << "a street busy enough to compare";
+    EXPECT_GT(changed, 100) << "changes that begin and end overlaps";
+}
+
 // The sweep keeps its list, and the order it found overlaps in, from step to step; colliders
 // that come, go, switch off and on or change bodies between steps must neither linger in it
 // nor be missed, even when a new one takes a destroyed one's memory.
@@ -336,6 +414,31 @@ TEST_F(TriggerSweepTest, AColliderThatChangesShapeInPlaceIsSweptWithItsNewShape)
     Steps(2);
     EXPECT_TRUE(box.IsTouching(*post.GetComponent<BoxCollider2D>()));
     EXPECT_EQ(CheckAgainstEveryPair(World), 1);
+}
+
+// A part moved on its body is built again in its place in the sweep's list; a layer changed in
+// the same step comes with the new fixture and must be swept with it, both ways.
+TEST_F(TriggerSweepTest, APartBuiltAgainOnItsBodyIsSweptOnTheLayerItWasGivenInTheSameStep) {
+    constexpr int SIGHT = 3;
+    constexpr int WALL = 4;
+    World.IgnoreLayerCollision(SIGHT, WALL);
+    GameObject& walker = Object("walker", {0.0f, 0.0f});
+    Body(walker, Rigidbody2D::BodyType::Kinematic);
+    GameObject& eye = Object("walker/eye", {0.2f, 0.0f}, &walker.GetTransform());
+    eye.Layer = SIGHT;
+    const BoxCollider2D& sight = Box(eye, {2.0f, 1.0f}, true);
+    GameObject& wall = Object("wall", {1.0f, 0.0f});
+    wall.Layer = WALL;
+    const BoxCollider2D& brick = Box(wall, {1.0f, 1.0f});
+    Steps(2);
+    EXPECT_FALSE(sight.IsTouching(brick));
+    for (const auto& [layer, bTouching] : {std::pair{0, true}, std::pair{SIGHT, false}}) {
+        eye.GetTransform().SetLocalPosition({eye.GetTransform().LocalPosition().x + 0.1f, 0, 0});
+        eye.Layer = layer;
+        Steps(1);
+        EXPECT_EQ(sight.IsTouching(brick), bTouching) << "on layer " << layer;
+        EXPECT_EQ(CheckAgainstEveryPair(World), bTouching ? 1 : 0);
+    }
 }
 
 // What a shape is in its body's frame is kept with its fixture; the pose is applied anew.
