@@ -68,6 +68,9 @@ void Sha256::Compress(const std::uint8_t* block) {
 }
 
 void Sha256::Update(std::string_view bytes) {
+    if (bytes.empty()) {
+        return; // an empty view may hold no pointer at all, which memcpy must not be given
+    }
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     std::size_t left = bytes.size();
     _byteCount += left;
