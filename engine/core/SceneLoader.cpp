@@ -491,21 +491,8 @@ bool BuildScene(Scene& scene, const SceneDescription& description,
 }
 
 bool Populate(Scene& scene, const SceneDescription& description, std::string& error) {
-    for (const auto& t : description.Templates) {
-        scene.AddTemplate(t);
-    }
-    ObjectBuilder builder{scene, description.File};
-    for (const json& o : description.Objects) {
-        builder.Create(o, nullptr);
-    }
-    builder.ApplyFields();
-    if (!builder.Errors.empty()) {
-        error = JoinErrors(builder.Errors);
-        builder.Discard();
-        return false;
-    }
-    builder.Wake();
-    return true;
+    const std::function<void()> nothingToStart = [] {};
+    return BuildScene(scene, description, {}, nothingToStart, error);
 }
 
 GameObject* Instantiate(Scene& scene, const Template& source, Vector3 position, float rotation,
