@@ -975,8 +975,6 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::NoteFound() {
 }
 
 void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
-    _mergedPairs.clear();
-    _mergedPairs.reserve(current.size());
     const auto pairEvent = [this](EventKind kind, const Pair& pair, size_t index) {
         Event& e = _events.emplace_back();
         e.Kind = kind;
@@ -1017,8 +1015,13 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
         }
         return;
     }
+    // Otherwise the events go out in the merged order, with the index each pair will have;
+    // pairs that stay are not moved to a new list, only shifted where pairs end or begin.
+    _mergedPairs.clear(); // the pairs that begin
+    bool isAnyGone = false;
     size_t i = 0;
     size_t j = 0;
+    size_t k = 0;
     while (i < _pairs.size() || j < current.size()) {
         if (j == current.size() || (i < _pairs.size() && current[j].IsAfter(_pairs[i]))) {
             Pair& gone = _pairs[i];
@@ -1033,6 +1036,8 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
                                                  std::move(gone.BodyA), std::move(gone.BodyB));
                 _events.push_back(std::move(e));
             }
+            gone.IsEnded = true; // no pair is ended between dispatches: it marks those to go
+            isAnyGone = true;
             ++i;
         } else if (i == _pairs.size() || current[j].IsBefore(_pairs[i])) {
             Pair& begun = _mergedPairs.emplace_back();
@@ -1044,20 +1049,33 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
             begun.HandleB.Reset(begun.ColliderB);
             begun.BodyA = BodyObjectOf(*begun.ColliderA);
             begun.BodyB = BodyObjectOf(*begun.ColliderB);
-            pairEvent(EventKind::TriggerEnter, begun, _mergedPairs.size() - 1);
+            pairEvent(EventKind::TriggerEnter, begun, k++);
             ++j;
         } else {
-            Pair& kept = _mergedPairs.emplace_back(std::move(_pairs[i]));
+            Pair& kept = _pairs[i];
             if (!isEveryBodyCurrent) {
                 refreshBodies(kept);
             }
             pairEvent(kept.IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter,
-                      kept, _mergedPairs.size() - 1);
+                      kept, k++);
             ++i;
             ++j;
         }
     }
-    _pairs.swap(_mergedPairs);
+    if (isAnyGone) {
+        std::erase_if(_pairs, [](const Pair& p) { return p.IsEnded; });
+    }
+    // The pairs that begin go in from the back, so only those after the first of them move.
+    size_t from = _pairs.size();
+    size_t left = _mergedPairs.size();
+    _pairs.resize(from + left);
+    for (size_t to = _pairs.size(); left > 0;) {
+        if (from > 0 && _mergedPairs[left - 1] < _pairs[from - 1]) {
+            _pairs[--to] = std::move(_pairs[--from]);
+        } else {
+            _pairs[--to] = std::move(_mergedPairs[--left]);
+        }
+    }
 }
 
 void PhysicsWorld::QueueCollisions() {

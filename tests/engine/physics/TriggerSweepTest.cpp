@@ -467,5 +467,74 @@ TEST_F(TriggerSweepTest, AShapeKeptWithItsFixtureFollowsItsBodyTurningAndItsOwnC
     EXPECT_EQ(CheckAgainstEveryPair(World), 1);
 }
 
+// Overlaps begin and end all over a busy street in the same steps while others stay: each side
+// of every overlap hears of it once a step, its enter first, then stays, then one exit, and the
+// world's list of overlaps stays the one a test of every pair gives.
+TEST_F(TriggerSweepTest, EveryOverlapIsHeardOnceAStepWhileOthersBeginAndEndAroundIt) {
+    std::mt19937 random(23);
+    auto between = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    int made = 0;
+    std::vector<GameObject*> live;
+    const auto make = [&] {
+        GameObject& o = Object("o" + std::to_string(made++), {between(-10, 10), between(-1, 1)});
+        Body(o, random() % 2 ? Rigidbody2D::BodyType::Kinematic : Rigidbody2D::BodyType::Dynamic);
+        Box(o, {between(0.5f, 3.0f), between(0.5f, 2.0f)}, random() % 3 != 0);
+        Listen(o);
+        live.push_back(&o);
+    };
+    for (int i = 0; i < 24; ++i) {
+        make();
+    }
+    std::map<std::string, bool> wasTouching; // by "receiver<-other"
+    int begunWithOthersStaying = 0;
+    for (int step = 0; step < 150; ++step) {
+        // Several move at once, so pairs begin and end before, between and after those staying.
+        for (int k = 0; k < 3; ++k) {
+            MoveTo(*live[random() % live.size()], {between(-10, 10), between(-1, 1)});
+        }
+        if (step % 10 == 9) {
+            GameObject& gone = *live[random() % live.size()];
+            GetScene().Destroy(gone);
+            live.erase(std::find(live.begin(), live.end(), &gone));
+            make();
+        }
+        Steps(1);
+        CheckAgainstEveryPair(World);
+        std::map<std::string, std::vector<std::string>> heard;
+        for (const std::string& line : TakeLines()) {
+            const size_t space = line.find(' ');
+            heard[line.substr(space + 1)].push_back(line.substr(0, space));
+        }
+        int begun = 0;
+        int stayed = 0;
+        std::map<std::string, bool> touching;
+        for (GameObject* a : live) {
+            for (GameObject* b : live) {
+                const Collider2D& ca = *a->GetComponent<Collider2D>();
+                const Collider2D& cb = *b->GetComponent<Collider2D>();
+                if (a == b || (!ca.IsTrigger() && !cb.IsTrigger())) {
+                    continue;
+                }
+                const std::string pair = a->Name + "<-" + b->Name;
+                const bool isTouching = ca.IsTouching(cb);
+                const bool wasIt = wasTouching[pair];
+                touching[pair] = isTouching;
+                const std::vector<std::string> expected =
+                    isTouching ? std::vector<std::string>{wasIt ? "Stay" : "Enter"}
+                    : wasIt    ? std::vector<std::string>{"Exit"}
+                               : std::vector<std::string>{};
+                EXPECT_EQ(heard[pair], expected) << pair << " at step " << step;
+                begun += isTouching && !wasIt ? 1 : 0;
+                stayed += isTouching && wasIt ? 1 : 0;
+            }
+        }
+        wasTouching = std::move(touching);
+        begunWithOthersStaying += begun > 0 && stayed > 0 ? 1 : 0;
+    }
+    EXPECT_GT(begunWithOthersStaying, 40) << "steps where overlaps begin beside others staying";
+}
+
 } // namespace
 } // namespace engine::test
