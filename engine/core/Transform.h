@@ -71,6 +71,28 @@ public:
     }
     Affine2D LocalToWorld() const;
     Affine2D WorldToLocal() const { return LocalToWorld().Inverse(); }
+    // Version() less an ancestor's Version() and LossyScale(), in one walk up the chain (a
+    // collider on a part of its body's object reads both every step).
+    struct ChainReading {
+        unsigned VersionBelow = 0;
+        Vector2 LossyScale;
+    };
+    ChainReading ReadChainBelow(const Transform& ancestor) const {
+        unsigned v = _version;
+        Vector2 s = _localScale.XY();
+        const Transform* p = _parent;
+        for (; p && p != &ancestor; p = p->_parent) {
+            v += p->_version;
+            s = {s.x * p->_localScale.x, s.y * p->_localScale.y};
+        }
+        if (!p) {
+            return {Version() - ancestor.Version(), s}; // not an ancestor after all
+        }
+        for (; p; p = p->_parent) {
+            s = {s.x * p->_localScale.x, s.y * p->_localScale.y};
+        }
+        return {v, s};
+    }
 
     // Hierarchy.
     Transform* Parent() const { return _parent; }

@@ -610,8 +610,9 @@ void PhysicsWorld::SyncColliders() {
         } else if (&owner->GetGameObject() == &collider->GetGameObject()) {
             isStale = t.LossyScale() != collider->_builtScale;
         } else {
-            isStale = t.Version() - owner->GetTransform().Version() != collider->_builtVersion ||
-                      t.LossyScale() != collider->_builtScale;
+            const Transform::ChainReading chain = t.ReadChainBelow(owner->GetTransform());
+            isStale = chain.VersionBelow != collider->_builtVersion ||
+                      chain.LossyScale != collider->_builtScale;
         }
         if (isStale) {
             RebuildInPlace(*collider);

@@ -147,6 +147,55 @@ TEST_F(TransformCacheTest, CachedWorldValuesEqualTheChainAfterEveryChange) {
     EXPECT_EQ(changes, 3000) << "every change was made and checked";
 }
 
+// The physics reads a part's chain below its body's object, and its scale, in one walk: it must
+// say what Version() less the other's Version() and LossyScale() say, for an ancestor or not,
+// after moves, scalings and re-parentings anywhere on the chain.
+TEST_F(TransformCacheTest, AChainReadBelowAnotherTransformIsItsVersionsAndScaleReadApart) {
+    std::mt19937 random(19);
+    std::vector<Transform*> all;
+    for (int i = 0; i < 10; ++i) {
+        Transform* under = all.empty() || random() % 4 == 0 ? nullptr : all[random() % all.size()];
+        all.push_back(&GetScene().CreateObject("o" + std::to_string(i), under).GetTransform());
+    }
+    auto value = [&] { return std::uniform_real_distribution<float>(0.3f, 3.0f)(random); };
+    int ancestorsRead = 0;
+    for (int change = 0; change < 600; ++change) {
+        Transform& t = *all[random() % all.size()];
+        switch (random() % 4) {
+        case 0:
+            t.SetLocalPosition({value(), value(), 0.0f});
+            break;
+        case 1:
+            t.SetLocalScale({value(), value(), 1.0f});
+            break;
+        case 2:
+            t.SetParent(all[random() % all.size()], random() % 2 == 0);
+            break;
+        default:
+            t.SetParent(nullptr);
+            break;
+        }
+        for (const Transform* part : all) {
+            for (const Transform* body : all) {
+                if (part == body) {
+                    continue;
+                }
+                const Transform::ChainReading chain = part->ReadChainBelow(*body);
+                ASSERT_EQ(chain.VersionBelow, part->Version() - body->Version()) << change;
+                const Vector2 scale = part->LossyScale();
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(chain.LossyScale.x),
+                          std::bit_cast<std::uint32_t>(scale.x))
+                    << change;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(chain.LossyScale.y),
+                          std::bit_cast<std::uint32_t>(scale.y))
+                    << change;
+                ancestorsRead += part->IsChildOf(*body) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(ancestorsRead, 2000) << "chains deep enough to read below their ancestors";
+}
+
 TEST(AffineTest, AnUprightMatrixHasTheBitsTheLibrarysSineAndCosineGive) {
     // Upright matrices skip the sine and cosine; each zero and scale sign must still give
     // what the library's values give, down to the sign of every zero.
