@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <type_traits>
 
@@ -643,14 +644,17 @@ void PhysicsWorld::RebuildInPlace(Collider2D& collider) {
         _attachSerial = attachSerial;
     }
     if (isSweepCurrent && box != _sweep.end() && collider._fixture) {
+        SweepBounds& bounds = _sweepBounds[static_cast<size_t>(box - _sweep.begin())];
         box->Collider = &collider;
-        box->Body = collider._fixture->GetBody();
+        bounds.Body = collider._fixture->GetBody();
         box->Kept.HasPose = false; // a new fixture: its shape is read again
         _sweepGeneration = _fixtureGeneration;
-        const auto props = [](const SweepBox& b) { return std::tuple(b.Layer, b.Mask, b.Sides); };
-        const auto before = props(*box);
-        SetSweepProps(*box);
-        if (props(*box) != before) {
+        const auto props = [](const SweepBounds& b) {
+            return std::tuple(b.Layer, b.Mask, b.Sides);
+        };
+        const auto before = props(bounds);
+        SetSweepProps(*box, bounds);
+        if (props(bounds) != before) {
             NoteSweepPropsChanged();
         }
     }
@@ -832,54 +836,56 @@ void PhysicsWorld::RebuildSweep() {
     // body) they were made with.
     const std::uint64_t stamp = ++g_sweepStamps;
     size_t kept = 0;
-    for (const SweepBox& box : _sweep) {
+    for (size_t k = 0; k < _sweep.size(); ++k) {
+        const SweepBox& box = _sweep[k];
         if (!box.Collider) {
             continue;
         }
         box.Collider->_sweepStamp = stamp;
-        if (&_sweep[kept] != &box) {
+        if (kept != k) {
             _sweep[kept] = box;
+            _sweepBounds[kept] = _sweepBounds[k];
         }
         ++kept;
     }
     _sweep.resize(kept);
+    _sweepBounds.resize(kept);
     for (Collider2D* collider : _colliders) {
         if (collider->_fixture && collider->_sweepStamp != stamp) {
             SweepBox& box = _sweep.emplace_back();
             box.Collider = collider;
-            box.Body = collider->_fixture->GetBody(); // a fixture keeps its body
             box.Id = collider->InstanceId();
+            // A fixture keeps its body.
+            _sweepBounds.emplace_back().Body = collider->_fixture->GetBody();
             collider->_sweepStamp = stamp;
         }
     }
+    // Ends every walk along the list: no left is at or before a NaN.
+    _sweepBounds.emplace_back().MinX = std::numeric_limits<float>::quiet_NaN();
     _sweepGeneration = _fixtureGeneration;
     NoteSweepPropsChanged(); // the new boxes have none yet
 }
 
-void PhysicsWorld::SetSweepProps(SweepBox& box) const {
+void PhysicsWorld::SetSweepProps(const SweepBox& box, SweepBounds& bounds) const {
     const Collider2D& collider = *box.Collider;
-    box.Layer = static_cast<std::uint8_t>(collider._builtLayer);
-    box.Mask = _layerMask[box.Layer];
-    box.Sides = static_cast<std::uint8_t>((collider._isTrigger ? SIDE_TRIGGER : 0) |
-                                          (box.Body->GetType() != b2_staticBody ? SIDE_MOVING : 0));
+    bounds.Layer = static_cast<std::uint8_t>(collider._builtLayer);
+    bounds.Mask = _layerMask[bounds.Layer];
+    bounds.Sides =
+        static_cast<std::uint8_t>((collider._isTrigger ? SIDE_TRIGGER : 0) |
+                                  (bounds.Body->GetType() != b2_staticBody ? SIDE_MOVING : 0));
 }
 
 // Each pair is tested once, from the box that comes first in the sweep.
-inline void PhysicsWorld::TestSweptPair(const SweepBox& first, const SweepBox& second,
+// Their bounds meet and they may meet: whether their shapes do.
+inline void PhysicsWorld::TestSweptPair(const SweepBox& first, std::uint8_t firstSides,
+                                        const SweepBox& second, std::uint8_t secondSides,
                                         std::vector<FoundPair>& out) {
-    constexpr std::uint8_t BOTH_SIDES = SIDE_TRIGGER | SIDE_MOVING;
-    // The layer matrix is symmetric, so either side may ask it.
-    if (!((first.Mask >> second.Layer) & 1u) ||
-        ((first.Sides | second.Sides) & BOTH_SIDES) != BOTH_SIDES || first.Body == second.Body ||
-        second.MinY > first.MaxY || first.MinY > second.MaxY) {
-        return;
-    }
     const bool isAFirst = first.Id < second.Id;
     const EPlain plain = PlainAnswer(first.Kept.Shape, second.Kept.Shape);
     if (plain == EPlain::Unsure) {
         // The trigger asks; of two triggers, the older one.
         const bool isFirstAsking =
-            (first.Sides & SIDE_TRIGGER) && (!(second.Sides & SIDE_TRIGGER) || isAFirst);
+            (firstSides & SIDE_TRIGGER) && (!(secondSides & SIDE_TRIGGER) || isAFirst);
         const b2Fixture* trigger = (isFirstAsking ? first : second).Collider->_fixture;
         const b2Fixture* other = (isFirstAsking ? second : first).Collider->_fixture;
         if (!b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0,
@@ -903,9 +909,15 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
     if (_sweepGeneration != _fixtureGeneration) {
         RebuildSweep();
     }
-    for (SweepBox& box : _sweep) {
+    // Read once: as far as the compiler knows, writing a shape below could move the lists.
+    SweepBox* const allBoxes = _sweep.data();
+    SweepBounds* const allBounds = _sweepBounds.data();
+    const size_t boxCount = _sweep.size();
+    for (size_t k = 0; k < boxCount; ++k) {
+        SweepBox& box = allBoxes[k];
+        SweepBounds& bounds = allBounds[k];
         SweepEntry& kept = box.Kept;
-        const b2Body& body = *box.Body;
+        const b2Body& body = *bounds.Body;
         const b2Transform& pose = body.GetTransform();
         // Compared by its bits: the same bits give the same shape, and other bits that are
         // equal numbers (zeros of either sign) only work out the same shape again.
@@ -916,10 +928,10 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
             }
             b2AABB aabb;
             DescribeShape(fixture, kept.Local, kept.Shape, aabb);
-            box.MinX = aabb.lowerBound.x - SWEEP_MARGIN;
-            box.MaxX = aabb.upperBound.x + SWEEP_MARGIN;
-            box.MinY = aabb.lowerBound.y - SWEEP_MARGIN;
-            box.MaxY = aabb.upperBound.y + SWEEP_MARGIN;
+            bounds.MinX = aabb.lowerBound.x - SWEEP_MARGIN;
+            bounds.MaxX = aabb.upperBound.x + SWEEP_MARGIN;
+            bounds.MinY = aabb.lowerBound.y - SWEEP_MARGIN;
+            bounds.MaxY = aabb.upperBound.y + SWEEP_MARGIN;
             kept.HasPose = true;
             std::memcpy(kept.Pose.data(), &pose, sizeof(kept.Pose));
         }
@@ -928,32 +940,45 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
     if (_sweepPropsSeen != _sweepPropsSerial) {
         _sweepPropsSeen = _sweepPropsSerial;
         _sweepHasTrigger = false;
-        for (SweepBox& box : _sweep) {
-            SetSweepProps(box);
-            _sweepHasTrigger = _sweepHasTrigger || (box.Sides & SIDE_TRIGGER);
+        for (size_t k = 0; k < _sweep.size(); ++k) {
+            SetSweepProps(_sweep[k], _sweepBounds[k]);
+            _sweepHasTrigger = _sweepHasTrigger || (_sweepBounds[k].Sides & SIDE_TRIGGER);
         }
     }
     if (!_sweepHasTrigger) {
         return NoteFound();
     }
     SweepBox* const boxes = _sweep.data();
+    SweepBounds* const bounds = _sweepBounds.data();
     const size_t count = _sweep.size();
     for (size_t i = 1; i < count; ++i) {
-        if (!(boxes[i - 1].MinX > boxes[i].MinX)) {
+        if (!(bounds[i - 1].MinX > bounds[i].MinX)) {
             continue;
         }
         const SweepBox moving = boxes[i];
+        const SweepBounds movingBounds = bounds[i];
         size_t j = i;
-        for (; j > 0 && boxes[j - 1].MinX > moving.MinX; --j) {
+        for (; j > 0 && bounds[j - 1].MinX > movingBounds.MinX; --j) {
             boxes[j] = boxes[j - 1];
+            bounds[j] = bounds[j - 1];
         }
         boxes[j] = moving;
+        bounds[j] = movingBounds;
     }
+    constexpr std::uint8_t BOTH_SIDES = SIDE_TRIGGER | SIDE_MOVING;
     for (size_t i = 0; i < count; ++i) {
-        const SweepBox& first = boxes[i];
-        const float maxX = first.MaxX;
-        for (size_t j = i + 1; j < count && boxes[j].MinX <= maxX; ++j) {
-            TestSweptPair(first, boxes[j], out);
+        // A copy, so it stays in registers while pairs are added.
+        const SweepBounds first = bounds[i];
+        // The list's last bounds are past every box's (see RebuildSweep).
+        for (const SweepBounds* next = &bounds[i + 1]; next->MinX <= first.MaxX; ++next) {
+            const SweepBounds& second = *next;
+            // The layer matrix is symmetric, so either side may ask it.
+            if (!((first.Mask >> second.Layer) & 1u) ||
+                ((first.Sides | second.Sides) & BOTH_SIDES) != BOTH_SIDES ||
+                first.Body == second.Body || second.MinY > first.MaxY || first.MinY > second.MaxY) {
+                continue;
+            }
+            TestSweptPair(boxes[i], first.Sides, boxes[next - bounds], second.Sides, out);
         }
     }
     return NoteFound();

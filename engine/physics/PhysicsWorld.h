@@ -235,13 +235,16 @@ private:
     std::uint64_t _pairBodiesSerial = 0;
     // The sweep's list: colliders with fixtures, by the left of their box, laid out together
     // so the sweep reads neighbours without visiting the colliders. A box is made for a
-    // fixture and leaves with it.
-    struct SweepBox {
+    // fixture and leaves with it. What the sweep reads of every neighbour (its bounds and what
+    // it may meet) lies apart from the rest, which is read only for a pair that may overlap.
+    struct SweepBounds {
         float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
         const b2Body* Body = nullptr;
         std::uint32_t Mask = 0; // the layers its layer collides with
         std::uint8_t Layer = 0;
         std::uint8_t Sides = 0; // SIDE_TRIGGER, SIDE_MOVING
+    };
+    struct SweepBox {
         Collider2D* Collider = nullptr;
         std::uint64_t Id = 0; // the collider's
         SweepEntry Kept;      // its shape, as of its body's last pose
@@ -250,13 +253,15 @@ private:
     static constexpr std::uint8_t SIDE_TRIGGER = 1;
     static constexpr std::uint8_t SIDE_MOVING = 2;
     std::vector<SweepBox> _sweep;
+    // The same boxes' in the same order, and one more whose left (a NaN) ends every walk.
+    std::vector<SweepBounds> _sweepBounds;
     // Grows whenever a box's layer, the layer matrix or a body's type may have changed; the
     // sweep reads them again (and whether any box is a trigger) only then.
     std::uint64_t _sweepPropsSerial = 0;
     std::uint64_t _sweepPropsSeen = ~std::uint64_t{0};
     bool _sweepHasTrigger = false;
     void NoteSweepPropsChanged() { ++_sweepPropsSerial; }
-    void SetSweepProps(SweepBox& box) const;
+    void SetSweepProps(const SweepBox& box, SweepBounds& bounds) const;
     // Last step's overlaps as the sweep found them, and sorted: the same list again sorts the
     // same way (ids name live colliders, so the pointers that go with them are still theirs).
     std::vector<FoundPair> _found; // this step's, in the order the sweep found them
@@ -264,7 +269,9 @@ private:
     std::vector<FoundPair> _lastSorted;
     std::uint64_t _fixtureGeneration = 0; // grows whenever a fixture is made or destroyed
     std::uint64_t _sweepGeneration = ~std::uint64_t{0};
-    [[gnu::always_inline]] static void TestSweptPair(const SweepBox& first, const SweepBox& second,
+    [[gnu::always_inline]] static void TestSweptPair(const SweepBox& first, std::uint8_t firstSides,
+                                                     const SweepBox& second,
+                                                     std::uint8_t secondSides,
                                                      std::vector<FoundPair>& out);
     void RebuildSweep();
     bool _isDispatching = false;
