@@ -166,6 +166,7 @@ void Input::Press(InputButton button) {
     if (ButtonState* state = Slot(button); state && state->Held++ == 0) {
         ++state->Presses;
         ++_buttonPresses;
+        ++_heldButtons;
     }
 }
 
@@ -173,6 +174,7 @@ void Input::Release(InputButton button) {
     if (ButtonState* state = Slot(button); state && state->Held > 0 && --state->Held == 0) {
         ++state->Releases;
         ++_buttonReleases;
+        --_heldButtons;
     }
 }
 
@@ -303,6 +305,9 @@ bool Input::AnyBound(const InputAxisBinding& axis, int ButtonState::*counter) co
 }
 
 float Input::ButtonsValue(const InputAxisBinding& axis) const {
+    if (_heldButtons == 0) {
+        return 0.0f; // most frames: the on-screen stick or nothing
+    }
     auto held = [&](const std::vector<InputButton>& buttons) {
         return std::any_of(buttons.begin(), buttons.end(), [&](InputButton button) {
             const ButtonState* state = Slot(button);
@@ -358,7 +363,8 @@ float Input::AxisValue(const InputAxisBinding* axis) const {
 }
 
 bool Input::IsHeld(const InputAxisBinding* axis) const {
-    return axis && (AnyBound(*axis, &ButtonState::Held) || GamepadValue(*axis) != 0.0f);
+    return axis && ((_heldButtons > 0 && AnyBound(*axis, &ButtonState::Held)) ||
+                    GamepadValue(*axis) != 0.0f);
 }
 
 bool Input::WentDown(const InputAxisBinding* axis) const {

@@ -215,6 +215,8 @@ private:
     std::vector<Touch> _touches;
     std::function<Vector2(Vector2)> _pointerMapping;
     int _pointerPresses = 0;
+    // How many buttons are held: with none, no axis has a button held.
+    int _heldButtons = 0;
     int _buttonPresses = 0;
     int _buttonReleases = 0;
     int _pointerReleases = 0;

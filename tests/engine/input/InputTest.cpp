@@ -224,6 +224,38 @@ TEST_F(InputTest, TheJoystickValueSetDuringAFrameIsReadFromTheNextFrameOn) {
     EXPECT_FLOAT_EQ(InputState.HorizontalValue(), -1.0f); // stays until changed
 }
 
+TEST_F(InputTest, AnAxisIsHeldWhileAnyOfItsButtonsIsHeld) {
+    // Buttons of the axis and others held and let go in turn, a pad's button among them:
+    // the axis reads held exactly while one of its own is down.
+    const engine::InputAxisName surprise("Surprise");
+    const auto held = [&](bool want, const char* where) {
+        EXPECT_EQ(InputState.GetAxis("Surprise"), want ? 1.0f : 0.0f) << where;
+        EXPECT_EQ(InputState.GetAxis(surprise), want ? 1.0f : 0.0f) << where;
+        EXPECT_EQ(InputState.GetButton("Surprise"), want) << where;
+        EXPECT_EQ(InputState.GetButton(surprise), want) << where;
+    };
+    RunFrame({InputEvent::PadAdded(PAD), InputEvent::KeyDown(SDL_SCANCODE_K)});
+    held(false, "a key of no axis");
+    EXPECT_FLOAT_EQ(InputState.GetAxis("Horizontal"), 0.0f);
+    RunFrame({InputEvent::KeyDown(SDL_SCANCODE_SPACE), InputEvent::KeyDown(SDL_SCANCODE_J),
+              InputEvent::KeyUp(SDL_SCANCODE_K)});
+    held(true, "two of its keys");
+    RunFrame({InputEvent::KeyUp(SDL_SCANCODE_SPACE)});
+    held(true, "one of its keys still");
+    RunFrame(
+        {InputEvent::PadDown(PAD, SDL_CONTROLLER_BUTTON_A), InputEvent::KeyUp(SDL_SCANCODE_J)});
+    held(true, "the pad's button");
+    RunFrame({InputEvent::KeyDown(SDL_SCANCODE_RIGHT), InputEvent::PadRemoved(PAD)});
+    held(false, "the pad unplugged, another axis's key down");
+    EXPECT_FLOAT_EQ(InputState.GetAxis("Horizontal"), 1.0f);
+    RunFrame({InputEvent::KeyUp(SDL_SCANCODE_RIGHT), InputEvent::KeyUp(SDL_SCANCODE_SPACE)});
+    EXPECT_FLOAT_EQ(InputState.GetAxis("Horizontal"), 0.0f);
+    RunFrame({InputEvent::MouseDown(SDL_BUTTON_LEFT, {})});
+    held(true, "the mouse button");
+    RunFrame({InputEvent::MouseUp(SDL_BUTTON_LEFT, {})});
+    held(false, "nothing");
+}
+
 TEST_F(InputTest, GamepadsComeAndGoWithoutADevice) {
     RunFrame({InputEvent::PadDown(PAD, SDL_CONTROLLER_BUTTON_A),
               InputEvent::PadAxis(PAD, SDL_CONTROLLER_AXIS_LEFTX, 1.0f)});
