@@ -166,6 +166,7 @@ void Input::Press(InputButton button) {
     if (ButtonState* state = Slot(button); state && state->Held++ == 0) {
         ++state->Presses;
         ++_buttonPresses;
+        ++_heldButtons;
     }
 }
 
@@ -173,6 +174,7 @@ void Input::Release(InputButton button) {
     if (ButtonState* state = Slot(button); state && state->Held > 0 && --state->Held == 0) {
         ++state->Releases;
         ++_buttonReleases;
+        --_heldButtons;
     }
 }
 
@@ -303,6 +305,9 @@ bool Input::AnyBound(const InputAxisBinding& axis, int ButtonState::*counter) co
 }
 
 float Input::ButtonsValue(const InputAxisBinding& axis) const {
+    if (_heldButtons == 0) {
+        return 0.0f; // most frames: the on-screen stick or nothing
+    }
     auto held = [&](const std::vector<InputButton>& buttons) {
         return std::any_of(buttons.begin(), buttons.end(), [&](InputButton button) {
             const ButtonState* state = Slot(button);
@@ -333,7 +338,22 @@ bool Input::IsAxisActive(const InputAxisBinding& axis, float magnitude) const {
 }
 
 float Input::GetAxis(std::string_view name) const {
-    const InputAxisBinding* axis = FindAxis(name);
+    return AxisValue(FindAxis(name));
+}
+
+bool Input::GetButton(std::string_view name) const {
+    return IsHeld(FindAxis(name));
+}
+
+bool Input::GetButtonDown(std::string_view name) const {
+    return WentDown(FindAxis(name));
+}
+
+bool Input::GetButtonUp(std::string_view name) const {
+    return WentUp(FindAxis(name));
+}
+
+float Input::AxisValue(const InputAxisBinding* axis) const {
     if (!axis) {
         return 0.0f;
     }
@@ -342,24 +362,23 @@ float Input::GetAxis(std::string_view name) const {
     return std::fabs(pad) > std::fabs(buttons) ? pad : buttons;
 }
 
-bool Input::GetButton(std::string_view name) const {
-    const InputAxisBinding* axis = FindAxis(name);
-    return axis && (AnyBound(*axis, &ButtonState::Held) || GamepadValue(*axis) != 0.0f);
+bool Input::IsHeld(const InputAxisBinding* axis) const {
+    return axis && ((_heldButtons > 0 && AnyBound(*axis, &ButtonState::Held)) ||
+                    GamepadValue(*axis) != 0.0f);
 }
 
-bool Input::GetButtonDown(std::string_view name) const {
-    const InputAxisBinding* axis = FindAxis(name);
+bool Input::WentDown(const InputAxisBinding* axis) const {
     if (!axis) {
         return false;
     }
     const auto index = axis->GamepadAxis ? static_cast<size_t>(*axis->GamepadAxis) : 0;
     const bool isStickPress =
         !IsAxisActive(*axis, _axisAtFrameStart[index]) && IsAxisActive(*axis, _axisPeak[index]);
-    return AnyBound(*axis, &ButtonState::Presses) || isStickPress;
+    // Every press of a button is counted in _buttonPresses: without one, none of them went down.
+    return (_buttonPresses > 0 && AnyBound(*axis, &ButtonState::Presses)) || isStickPress;
 }
 
-bool Input::GetButtonUp(std::string_view name) const {
-    const InputAxisBinding* axis = FindAxis(name);
+bool Input::WentUp(const InputAxisBinding* axis) const {
     if (!axis) {
         return false;
     }
@@ -367,7 +386,7 @@ bool Input::GetButtonUp(std::string_view name) const {
     const bool wasActive =
         IsAxisActive(*axis, _axisAtFrameStart[index]) || IsAxisActive(*axis, _axisPeak[index]);
     const bool isStickRelease = wasActive && GamepadValue(*axis) == 0.0f;
-    return AnyBound(*axis, &ButtonState::Releases) || isStickRelease;
+    return (_buttonReleases > 0 && AnyBound(*axis, &ButtonState::Releases)) || isStickRelease;
 }
 
 bool Input::GetKey(std::string_view keyName) const {
@@ -417,7 +436,7 @@ float Input::HorizontalValue() const {
     if (_frame.IsJoystickActive) {
         return _frame.JoystickValue;
     }
-    const InputAxisBinding* axis = FindAxis(HORIZONTAL_AXIS);
+    const InputAxisBinding* axis = FindAxis(_horizontalAxis);
     if (!axis) {
         return 0.0f;
     }
@@ -428,7 +447,7 @@ float Input::HorizontalValue() const {
     if (direction == 0.0f) {
         return 0.0f;
     }
-    return direction * (GetButton(SPRINT_AXIS) ? SPRINT_DEFLECTION : SNEAK_DEFLECTION);
+    return direction * (GetButton(_sprintAxis) ? SPRINT_DEFLECTION : SNEAK_DEFLECTION);
 }
 
 } // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/input/InputFrame.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -24,6 +25,23 @@
 #include <vector>
 
 namespace engine {
+
+class Input;
+
+// An axis asked for by the same name every frame. The first question in an Input finds its
+// binding, later ones use it until that Input's bindings are set again (a copy of an Input,
+// or another one, finds it anew).
+class InputAxisName {
+public:
+    explicit InputAxisName(std::string name) : _name(std::move(name)) {}
+    const std::string& Name() const { return _name; }
+
+private:
+    friend class Input;
+    std::string _name;
+    mutable std::uint64_t _bindingsStamp = 0; // never a real stamp
+    mutable const InputAxisBinding* _axis = nullptr;
+};
 
 class Input {
 public:
@@ -41,7 +59,10 @@ public:
     Input() = default;
     explicit Input(InputBindings bindings) : _bindings(std::move(bindings)) {}
 
-    void SetBindings(InputBindings bindings) { _bindings = std::move(bindings); }
+    void SetBindings(InputBindings bindings) {
+        _bindings = std::move(bindings);
+        _bindingsStamp.Renew();
+    }
     const InputBindings& Bindings() const { return _bindings; }
 
     void BeginFrame();
@@ -64,6 +85,11 @@ public:
     bool GetButton(std::string_view name) const;
     bool GetButtonDown(std::string_view name) const;
     bool GetButtonUp(std::string_view name) const;
+    // The same answers for an axis asked for every frame, without finding it by name.
+    float GetAxis(const InputAxisName& axis) const { return AxisValue(FindAxis(axis)); }
+    bool GetButton(const InputAxisName& axis) const { return IsHeld(FindAxis(axis)); }
+    bool GetButtonDown(const InputAxisName& axis) const { return WentDown(FindAxis(axis)); }
+    bool GetButtonUp(const InputAxisName& axis) const { return WentUp(FindAxis(axis)); }
 
     // Any single button by its name ("Space", "MouseLeft", "GamepadA"); unknown names are
     // logged once and read false.
@@ -129,7 +155,37 @@ private:
     void RemoveGamepad(std::int64_t id);
     void MoveGamepadAxis(const InputEvent& event);
 
+    // Numbers these bindings apart from every other Input's and from its own earlier ones,
+    // so an InputAxisName knows whether the binding it kept is still one of these.
+    struct BindingsStamp {
+        std::uint64_t Value = Next();
+        BindingsStamp() = default;
+        // Moved bindings are new to both sides.
+        BindingsStamp(BindingsStamp&& from) noexcept : Value(Next()) { from.Renew(); }
+        BindingsStamp& operator=(BindingsStamp&& from) noexcept {
+            Renew();
+            from.Renew();
+            return *this;
+        }
+        void Renew() { Value = Next(); }
+        static std::uint64_t Next() {
+            static std::atomic<std::uint64_t> last{0};
+            return ++last;
+        }
+    };
+
     const InputAxisBinding* FindAxis(std::string_view name) const;
+    const InputAxisBinding* FindAxis(const InputAxisName& axis) const {
+        if (axis._bindingsStamp != _bindingsStamp.Value) {
+            axis._axis = FindAxis(axis._name);
+            axis._bindingsStamp = _bindingsStamp.Value;
+        }
+        return axis._axis;
+    }
+    float AxisValue(const InputAxisBinding* axis) const;
+    bool IsHeld(const InputAxisBinding* axis) const;
+    bool WentDown(const InputAxisBinding* axis) const;
+    bool WentUp(const InputAxisBinding* axis) const;
     std::optional<InputButton> FindKey(std::string_view keyName) const;
     void ReportOnce(const std::string& message) const;
     float ButtonsValue(const InputAxisBinding& axis) const;
@@ -138,6 +194,9 @@ private:
     bool IsAxisActive(const InputAxisBinding& axis, float magnitude) const;
 
     InputBindings _bindings;
+    BindingsStamp _bindingsStamp;
+    InputAxisName _horizontalAxis{HORIZONTAL_AXIS};
+    InputAxisName _sprintAxis{SPRINT_AXIS};
     GamepadDevices _devices;
     InputFrame _frame;
     float _pendingJoystickValue = 0.0f;
@@ -156,6 +215,8 @@ private:
     std::vector<Touch> _touches;
     std::function<Vector2(Vector2)> _pointerMapping;
     int _pointerPresses = 0;
+    // How many buttons are held: with none, no axis has a button held.
+    int _heldButtons = 0;
     int _buttonPresses = 0;
     int _buttonReleases = 0;
     int _pointerReleases = 0;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -165,6 +166,14 @@ RenderResult<SpriteAtlas> SpriteAtlas::Load(TextureCache& cache, const std::stri
     return atlas;
 }
 
+size_t SpriteAtlas::NameHash::operator()(std::string_view name) const {
+    size_t hash = 14695981039346656037ull; // FNV-1a: frame names are short
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return hash;
+}
+
 const Sprite* SpriteAtlas::Find(std::string_view name) const {
     auto it = _frames.find(name);
     return it != _frames.end() ? &it->second : nullptr;
@@ -184,6 +193,7 @@ std::vector<std::string> SpriteAtlas::Names() const {
     for (const auto& [name, sprite] : _frames) {
         names.push_back(name);
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -12,9 +12,9 @@
 #include "engine/render/RenderResult.h"
 #include "engine/render/Sprite.h"
 
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -37,6 +37,7 @@ public:
     const Sprite* Find(std::string_view name) const;
     // The name of the frame Find handed out at that address; empty for any other pointer.
     std::string_view NameOf(const Sprite* frame) const;
+    // Sorted by name.
     std::vector<std::string> Names() const;
     size_t Size() const { return _frames.size(); }
     const TexturePtr& Tex() const { return _texture; }
@@ -44,8 +45,15 @@ public:
 private:
     static RenderResult<SpriteAtlas> FromParsed(const JsonParseResult& parsed, TexturePtr texture);
 
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const;
+    };
+
     TexturePtr _texture;
-    std::map<std::string, Sprite, std::less<>> _frames;
+    // Hashed: animations ask for a frame by name whenever they switch frames. The nodes stay
+    // where they are as the table grows, so the addresses Find hands out stay good.
+    std::unordered_map<std::string, Sprite, NameHash, std::equal_to<>> _frames;
 };
 
 } // namespace engine

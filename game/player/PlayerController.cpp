@@ -148,14 +148,14 @@ void PlayerController::Update() {
     if (IsGamePaused()) {
         // The pause panel has the keys. An "Interact" held now is no fresh press once the
         // game resumes.
-        _isInteractKeyDown = input.GetAxis(C::AXIS_INTERACT) != 0.0f;
+        _isInteractKeyDown = input.GetAxis(_interactAxis) != 0.0f;
         return;
     }
-    if (input.GetAxis(C::AXIS_SURPRISE) != 0.0f) {
+    if (input.GetAxis(_surpriseAxis) != 0.0f) {
         TrySurprise();
         return;
     }
-    if (input.GetAxis(C::AXIS_INTERACT) != 0.0f) {
+    if (input.GetAxis(_interactAxis) != 0.0f) {
         if (!_isInteractKeyDown) {
             _isInteractKeyDown = true;
             TryInteract();

@@ -6,9 +6,11 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/input/Input.h"
 #include "engine/math/Color.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/npc/NPC.h"
+#include "game/round/C.h"
 
 #include <string_view>
 #include <vector>
@@ -113,6 +115,8 @@ private:
     SpriteParameter _speedParameter{"Speed"};
     SpriteParameter _sneakingParameter{"IsSneaking"};
     engine::AnimatorParameter _canInteractParameter{"CanInteract"};
+    engine::InputAxisName _interactAxis{C::AXIS_INTERACT};
+    engine::InputAxisName _surpriseAxis{C::AXIS_SURPRISE};
     bool _canBeControlled = false;
     bool _isInvincible = false;
     float _invincibleEndTime = -1.0f;

@@ -243,7 +243,7 @@ void StageManager::Update() {
     // The keys are looked up by name only in frames where some button went down.
     const bool isKeyDown =
         input.AnyButtonWentDown() && (input.GetKeyDown("P") || input.GetKeyDown("Escape"));
-    if (isKeyDown || input.GetButtonDown(C::AXIS_PAUSE)) {
+    if (isKeyDown || input.GetButtonDown(_pauseAxis)) {
         PauseGame(!IsPaused);
     }
 }

@@ -7,8 +7,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/input/Input.h"
 #include "engine/localization/LocalizationOperation.h"
 #include "game/npc/NPC.h"
+#include "game/round/C.h"
 
 #include <cstdint>
 #include <map>
@@ -167,6 +169,7 @@ private:
     std::map<NPC::EID, int> _frequencies;
     engine::Handle<engine::Animator> _candyCountTextAnimator;
     float _roundEndTime = -1.0f;
+    engine::InputAxisName _pauseAxis{C::AXIS_PAUSE};
     int _lastRemainingSecond = -1;
     bool _isFeyrickSpawned = false;
     float _feyrickSpawnTime = -1.0f;

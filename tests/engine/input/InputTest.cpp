@@ -78,6 +78,8 @@ TEST_F(InputTest, WentDownAndUpHoldForExactlyOneFramePerPress) {
          {{true, true, false}, {true, true, true}, {false, true, false}}},
         {"release without a press", {{UP}}, {{false, false, false}}},
     };
+    // One kept name for every Input below: each one must find the axis in its own bindings.
+    const engine::InputAxisName surprise("Surprise");
     for (const Pressable& pressable : SurprisePressables()) {
         for (const auto& c : cases) {
             Input input(engine::testing::MakeTestBindings());
@@ -98,6 +100,10 @@ TEST_F(InputTest, WentDownAndUpHoldForExactlyOneFramePerPress) {
                 EXPECT_EQ(input.GetButton("Surprise"), want.IsHeld) << where;
                 EXPECT_EQ(input.GetButtonUp("Surprise"), want.IsUp) << where;
                 EXPECT_EQ(input.GetAxis("Surprise"), want.IsHeld ? 1.0f : 0.0f) << where;
+                EXPECT_EQ(input.GetButtonDown(surprise), want.IsDown) << where;
+                EXPECT_EQ(input.GetButton(surprise), want.IsHeld) << where;
+                EXPECT_EQ(input.GetButtonUp(surprise), want.IsUp) << where;
+                EXPECT_EQ(input.GetAxis(surprise), want.IsHeld ? 1.0f : 0.0f) << where;
             }
         }
     }
@@ -218,6 +224,38 @@ TEST_F(InputTest, TheJoystickValueSetDuringAFrameIsReadFromTheNextFrameOn) {
     EXPECT_FLOAT_EQ(InputState.HorizontalValue(), -1.0f); // stays until changed
 }
 
+TEST_F(InputTest, AnAxisIsHeldWhileAnyOfItsButtonsIsHeld) {
+    // Buttons of the axis and others held and let go in turn, a pad's button among them:
+    // the axis reads held exactly while one of its own is down.
+    const engine::InputAxisName surprise("Surprise");
+    const auto held = [&](bool want, const char* where) {
+        EXPECT_EQ(InputState.GetAxis("Surprise"), want ? 1.0f : 0.0f) << where;
+        EXPECT_EQ(InputState.GetAxis(surprise), want ? 1.0f : 0.0f) << where;
+        EXPECT_EQ(InputState.GetButton("Surprise"), want) << where;
+        EXPECT_EQ(InputState.GetButton(surprise), want) << where;
+    };
+    RunFrame({InputEvent::PadAdded(PAD), InputEvent::KeyDown(SDL_SCANCODE_K)});
+    held(false, "a key of no axis");
+    EXPECT_FLOAT_EQ(InputState.GetAxis("Horizontal"), 0.0f);
+    RunFrame({InputEvent::KeyDown(SDL_SCANCODE_SPACE), InputEvent::KeyDown(SDL_SCANCODE_J),
+              InputEvent::KeyUp(SDL_SCANCODE_K)});
+    held(true, "two of its keys");
+    RunFrame({InputEvent::KeyUp(SDL_SCANCODE_SPACE)});
+    held(true, "one of its keys still");
+    RunFrame(
+        {InputEvent::PadDown(PAD, SDL_CONTROLLER_BUTTON_A), InputEvent::KeyUp(SDL_SCANCODE_J)});
+    held(true, "the pad's button");
+    RunFrame({InputEvent::KeyDown(SDL_SCANCODE_RIGHT), InputEvent::PadRemoved(PAD)});
+    held(false, "the pad unplugged, another axis's key down");
+    EXPECT_FLOAT_EQ(InputState.GetAxis("Horizontal"), 1.0f);
+    RunFrame({InputEvent::KeyUp(SDL_SCANCODE_RIGHT), InputEvent::KeyUp(SDL_SCANCODE_SPACE)});
+    EXPECT_FLOAT_EQ(InputState.GetAxis("Horizontal"), 0.0f);
+    RunFrame({InputEvent::MouseDown(SDL_BUTTON_LEFT, {})});
+    held(true, "the mouse button");
+    RunFrame({InputEvent::MouseUp(SDL_BUTTON_LEFT, {})});
+    held(false, "nothing");
+}
+
 TEST_F(InputTest, GamepadsComeAndGoWithoutADevice) {
     RunFrame({InputEvent::PadDown(PAD, SDL_CONTROLLER_BUTTON_A),
               InputEvent::PadAxis(PAD, SDL_CONTROLLER_AXIS_LEFTX, 1.0f)});
@@ -246,6 +284,82 @@ TEST_F(InputTest, GamepadsComeAndGoWithoutADevice) {
     RunFrame({InputEvent::PadAdded(PAD)});
     EXPECT_FLOAT_EQ(InputState.GetGamepadAxis(SDL_CONTROLLER_AXIS_LEFTX), 0.0f)
         << "a re-plugged pad starts centred";
+}
+
+TEST_F(InputTest, AKeptAxisNameFollowsNewBindingsAndOtherInputs) {
+    // Kept names are asked first, so each later change is the one a kept binding must notice:
+    // the axis rebound to other keys, an unknown axis added, another Input, one moved into
+    // another whose bindings then change, and one made anew where an old one was.
+    const engine::InputAxisName surprise("Surprise");
+    const engine::InputAxisName jump("Jump");
+    const engine::InputAxisName climb("Climb");
+    const auto bindings = [](const char* surpriseKey, bool hasJump) {
+        std::string text =
+            R"({"axes": [{"name": "Surprise", "positive": [")" + std::string(surpriseKey) + R"("]},
+            {"name": "Climb", "positive": ["Up"], "gamepadAxis": "GamepadLeftY",
+             "deadZone": 0.5}, {"name": "Other", "positive": ["K"]})";
+        if (hasJump) {
+            text += R"(, {"name": "Jump", "positive": ["J"]})";
+        }
+        auto loaded = engine::InputBindings::Parse(text + "]}", "kept.json");
+        EXPECT_TRUE(loaded.IsOk()) << loaded.Error;
+        return loaded.Bindings.value_or(engine::InputBindings{});
+    };
+    const auto read = [&](Input& input, const engine::InputAxisName& axis) {
+        const float value = input.GetAxis(axis);
+        EXPECT_EQ(value, input.GetAxis(axis.Name())) << axis.Name();
+        EXPECT_EQ(input.GetButton(axis), input.GetButton(axis.Name())) << axis.Name();
+        EXPECT_EQ(input.GetButtonDown(axis), input.GetButtonDown(axis.Name())) << axis.Name();
+        EXPECT_EQ(input.GetButtonUp(axis), input.GetButtonUp(axis.Name())) << axis.Name();
+        return value;
+    };
+    engine::Log::SetSink([](const engine::LogEntry&) {});
+    Input input(bindings("Space", false));
+    input.BeginFrame();
+    input.Apply(InputEvent::KeyDown(SDL_SCANCODE_SPACE));
+    input.Apply(InputEvent::KeyDown(SDL_SCANCODE_J));
+    EXPECT_EQ(read(input, surprise), 1.0f);
+    EXPECT_TRUE(input.GetButtonDown(surprise));
+    EXPECT_EQ(read(input, jump), 0.0f) << "not bound yet";
+    EXPECT_EQ(read(input, climb), 0.0f);
+
+    input.SetBindings(bindings("Return", true));
+    EXPECT_EQ(read(input, surprise), 0.0f) << "Space no longer surprises";
+    EXPECT_FALSE(input.GetButtonDown(surprise));
+    EXPECT_EQ(read(input, jump), 1.0f) << "Jump is bound now";
+    EXPECT_TRUE(input.GetButtonDown(jump));
+
+    Input other(bindings("Space", false));
+    other.BeginFrame();
+    other.Apply(InputEvent::KeyDown(SDL_SCANCODE_RETURN));
+    other.Apply(InputEvent::KeyDown(SDL_SCANCODE_UP));
+    EXPECT_EQ(read(other, surprise), 0.0f) << "the other Input still surprises on Space";
+    EXPECT_EQ(read(other, jump), 0.0f);
+    EXPECT_EQ(read(other, climb), 1.0f);
+    EXPECT_EQ(read(input, surprise), 0.0f) << "and the first still on Return";
+    EXPECT_EQ(read(input, jump), 1.0f);
+
+    Input moved = std::move(input);
+    EXPECT_EQ(read(moved, jump), 1.0f);
+    moved.SetBindings(bindings("J", false));
+    EXPECT_EQ(read(moved, jump), 0.0f) << "the new bindings have no Jump";
+    EXPECT_EQ(read(moved, surprise), 1.0f) << "but surprise on the J it holds";
+    moved = std::move(other);
+    EXPECT_EQ(read(moved, surprise), 0.0f) << "given the other's bindings and state";
+    EXPECT_EQ(read(moved, climb), 1.0f);
+    EXPECT_EQ(read(moved, jump), 0.0f);
+
+    std::optional<Input> fresh(std::in_place, bindings("Return", true));
+    fresh->BeginFrame();
+    fresh->Apply(InputEvent::KeyDown(SDL_SCANCODE_RETURN));
+    EXPECT_EQ(read(*fresh, surprise), 1.0f);
+    fresh.reset();
+    fresh.emplace(bindings("Space", false));
+    fresh->BeginFrame();
+    fresh->Apply(InputEvent::KeyDown(SDL_SCANCODE_RETURN));
+    EXPECT_EQ(read(*fresh, surprise), 0.0f) << "a new Input in the old one's place";
+    EXPECT_EQ(read(*fresh, jump), 0.0f);
+    engine::Log::SetSink(nullptr);
 }
 
 TEST_F(InputTest, UnknownNamesReadZeroAndAreLoggedOnce) {

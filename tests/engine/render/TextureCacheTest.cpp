@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace engine;
@@ -145,6 +146,46 @@ TEST(SpriteAtlasTest, BadDescriptionsAreRejectedWithAReason) {
         EXPECT_FALSE(result.IsOk()) << c.Json;
         EXPECT_NE(result.Error().find(c.Reason), std::string::npos)
             << c.Json << " -> " << result.Error();
+    }
+}
+
+TEST(SpriteAtlasTest, ManyFramesAreFoundByTheirWholeNameInCopiesToo) {
+    // Names sharing beginnings, ends and lengths, listed out of order: each finds its own
+    // frame and only its own, in the sheet and in a copy of it (whose frames are its own).
+    std::vector<std::string> listed;
+    for (int i = 0; i < 60; ++i) {
+        listed.push_back("walk_" + std::to_string((i * 37) % 60));
+    }
+    listed.push_back("walk");
+    listed.push_back("walk_");
+    listed.push_back("Walk_1");
+    listed.push_back("");
+    std::string text = R"({"frames": [)";
+    for (size_t i = 0; i < listed.size(); ++i) {
+        text += (i ? "," : "") + std::string(R"({"name": ")") + listed[i] + R"(", "rect": [)" +
+                std::to_string(i) + ", 0, 1, 1]}";
+    }
+    text += "]}";
+    auto parsed = SpriteAtlas::Parse(text, nullptr);
+    ASSERT_TRUE(parsed.IsOk()) << parsed.Error();
+    const SpriteAtlas& sheet = parsed.Value();
+    const SpriteAtlas copy = sheet;
+    std::vector<std::string> sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sheet.Names(), sorted);
+    EXPECT_EQ(copy.Names(), sorted);
+    for (size_t i = 0; i < listed.size(); ++i) {
+        for (const SpriteAtlas* atlas : {&sheet, &copy}) {
+            const Sprite* frame = atlas->Find(listed[i]);
+            ASSERT_NE(frame, nullptr) << listed[i];
+            EXPECT_EQ(frame->Rect.X, static_cast<int>(i)) << listed[i];
+            EXPECT_EQ(atlas->NameOf(frame), listed[i]);
+        }
+        EXPECT_NE(copy.Find(listed[i]), sheet.Find(listed[i])) << "the copy keeps its own frames";
+        EXPECT_EQ(copy.NameOf(sheet.Find(listed[i])), "") << listed[i];
+    }
+    for (const char* missing : {"walk_60", "walk_1 ", "walk__1", "WALK", "alk_1", "w"}) {
+        EXPECT_EQ(sheet.Find(missing), nullptr) << missing;
     }
 }
 
