@@ -15,6 +15,11 @@
 namespace engine::test {
 namespace {
 
+// A position or size from the test's own seeded generator, so each run is the same street.
+float Between(std::mt19937& random, float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+}
+
 constexpr int IGNORED_A = 8;
 constexpr int IGNORED_B = 9;
 
@@ -61,15 +66,14 @@ using TriggerSweepTest = PhysicsTest;
 TEST_F(TriggerSweepTest, OverlapsAreThoseOfATestOfEveryPair) {
     World.IgnoreLayerCollision(IGNORED_A, IGNORED_B);
     std::mt19937 random(11);
-    auto between = [&](float lo, float hi) {
-        return std::uniform_real_distribution<float>(lo, hi)(random);
-    };
     std::vector<GameObject*> movers;
     for (int i = 0; i < 60; ++i) {
-        GameObject& o = Object("o" + std::to_string(i), {between(-30.0f, 30.0f), between(-2, 2)});
+        GameObject& o = Object("o" + std::to_string(i),
+                               {Between(random, -30.0f, 30.0f), Between(random, -2, 2)});
         o.Layer = std::array{0, IGNORED_A, IGNORED_B}[random() % 3];
-        o.GetTransform().SetLocalRotation(random() % 2 ? between(0.0f, 360.0f) : 0.0f);
-        o.GetTransform().SetLocalScale({between(0.5f, 2.0f), between(0.5f, 2.0f), 1.0f});
+        o.GetTransform().SetLocalRotation(random() % 2 ? Between(random, 0.0f, 360.0f) : 0.0f);
+        o.GetTransform().SetLocalScale(
+            {Between(random, 0.5f, 2.0f), Between(random, 0.5f, 2.0f), 1.0f});
         const int kind = static_cast<int>(random() % 4);
         if (kind > 0) {
             Body(o, std::array{Rigidbody2D::BodyType::Static, Rigidbody2D::BodyType::Kinematic,
@@ -77,26 +81,27 @@ TEST_F(TriggerSweepTest, OverlapsAreThoseOfATestOfEveryPair) {
         }
         const bool bTrigger = random() % 3 != 0;
         if (random() % 2) {
-            Box(o, {between(0.2f, 4.0f), between(0.2f, 3.0f)}, bTrigger);
+            Box(o, {Between(random, 0.2f, 4.0f), Between(random, 0.2f, 3.0f)}, bTrigger);
         } else {
             CircleCollider2D& circle = o.AddComponent<CircleCollider2D>();
-            circle.SetRadius(between(0.1f, 1.5f));
+            circle.SetRadius(Between(random, 0.1f, 1.5f));
             circle.SetIsTrigger(bTrigger);
         }
         if (random() % 4 == 0) {
             GameObject& child = Object(o.Name + "/c", {}, &o.GetTransform());
-            child.GetTransform().SetLocalPosition({between(-1, 1), between(-1, 1), 0.0f});
-            Box(child, {between(0.2f, 2.0f), between(0.2f, 2.0f)}, true);
+            child.GetTransform().SetLocalPosition(
+                {Between(random, -1, 1), Between(random, -1, 1), 0.0f});
+            Box(child, {Between(random, 0.2f, 2.0f), Between(random, 0.2f, 2.0f)}, true);
         }
         if (kind == 2) {
-            o.GetComponent<Rigidbody2D>()->SetVelocity({between(-6, 6), 0.0f});
+            o.GetComponent<Rigidbody2D>()->SetVelocity({Between(random, -6, 6), 0.0f});
         }
         movers.push_back(&o);
     }
     int overlaps = 0;
     for (int step = 0; step < 120; ++step) {
         GameObject& jumper = *movers[random() % movers.size()];
-        MoveTo(jumper, {between(-30.0f, 30.0f), between(-2, 2)});
+        MoveTo(jumper, {Between(random, -30.0f, 30.0f), Between(random, -2, 2)});
         Steps(1);
         overlaps += CheckAgainstEveryPair(World);
     }
@@ -120,22 +125,20 @@ TEST_F(TriggerSweepTest, BoxesOnLayersThatMeetOneLayerOnlyFindTheOverlapsOfEvery
     }
     constexpr std::array LAYERS{0, SIGHT, SIGHT, SIGHT, PLAYER, LEFT, RIGHT, NONE};
     std::mt19937 random(17);
-    auto between = [&](float lo, float hi) {
-        return std::uniform_real_distribution<float>(lo, hi)(random);
-    };
     std::vector<GameObject*> all;
     for (int i = 0; i < 50; ++i) {
-        GameObject& o = Object("o" + std::to_string(i), {between(-15, 15), between(-2, 2)});
+        GameObject& o =
+            Object("o" + std::to_string(i), {Between(random, -15, 15), Between(random, -2, 2)});
         o.Layer = LAYERS[random() % LAYERS.size()];
         const int kind = static_cast<int>(random() % 3);
         if (kind > 0) {
             Body(o, kind == 1 ? Rigidbody2D::BodyType::Kinematic : Rigidbody2D::BodyType::Dynamic);
         }
         if (random() % 2) {
-            Box(o, {between(0.3f, 6.0f), between(0.3f, 2.0f)}, random() % 3 != 0);
+            Box(o, {Between(random, 0.3f, 6.0f), Between(random, 0.3f, 2.0f)}, random() % 3 != 0);
         } else {
             CircleCollider2D& circle = o.AddComponent<CircleCollider2D>();
-            circle.SetRadius(between(0.2f, 2.0f));
+            circle.SetRadius(Between(random, 0.2f, 2.0f));
             circle.SetIsTrigger(random() % 3 != 0);
         }
         Listen(o);
@@ -144,7 +147,7 @@ TEST_F(TriggerSweepTest, BoxesOnLayersThatMeetOneLayerOnlyFindTheOverlapsOfEvery
     std::map<std::string, int> open; // enters less exits, by "receiver<-other"
     int overlaps = 0;
     for (int step = 0; step < 200; ++step) {
-        MoveTo(*all[random() % all.size()], {between(-15, 15), between(-2, 2)});
+        MoveTo(*all[random() % all.size()], {Between(random, -15, 15), Between(random, -2, 2)});
         all[random() % all.size()]->Layer = LAYERS[random() % LAYERS.size()];
         Steps(1);
         overlaps += CheckAgainstEveryPair(World);
@@ -173,24 +176,23 @@ TEST_F(TriggerSweepTest, BodyTypesLayersAndTheMatrixChangingBetweenStepsAreSwept
     constexpr std::array TYPES{BodyType::Static, BodyType::Kinematic, BodyType::Dynamic};
     constexpr std::array LAYERS{0, 3, 4, 5};
     std::mt19937 random(29);
-    auto between = [&](float lo, float hi) {
-        return std::uniform_real_distribution<float>(lo, hi)(random);
-    };
     std::vector<Rigidbody2D*> bodies;
     std::vector<GameObject*> objects;
     std::vector<GameObject*> parts;
     for (int i = 0; i < 30; ++i) {
-        GameObject& o = Object("o" + std::to_string(i), {between(-8, 8), between(-1, 1)});
+        GameObject& o =
+            Object("o" + std::to_string(i), {Between(random, -8, 8), Between(random, -1, 1)});
         o.Layer = LAYERS[random() % LAYERS.size()];
         objects.push_back(&o);
         if (i % 3 != 0) {
             bodies.push_back(&Body(o, TYPES[random() % TYPES.size()]));
         }
-        Box(o, {between(0.3f, 3.0f), between(0.3f, 2.0f)}, random() % 2 == 0);
+        Box(o, {Between(random, 0.3f, 3.0f), Between(random, 0.3f, 2.0f)}, random() % 2 == 0);
         if (i % 5 == 1) {
-            GameObject& part = Object(o.Name + "/p", {between(-1, 1), 0.0f}, &o.GetTransform());
+            GameObject& part =
+                Object(o.Name + "/p", {Between(random, -1, 1), 0.0f}, &o.GetTransform());
             part.Layer = LAYERS[random() % LAYERS.size()];
-            Box(part, {between(0.3f, 1.0f), between(0.3f, 1.0f)}, true);
+            Box(part, {Between(random, 0.3f, 1.0f), Between(random, 0.3f, 1.0f)}, true);
             objects.push_back(&part);
             parts.push_back(&part);
         }
@@ -216,7 +218,8 @@ TEST_F(TriggerSweepTest, BodyTypesLayersAndTheMatrixChangingBetweenStepsAreSwept
             break;
         default: {
             GameObject& part = *parts[random() % parts.size()];
-            part.GetTransform().SetLocalPosition({between(-1, 1), between(-0.5f, 0.5f), 0.0f});
+            part.GetTransform().SetLocalPosition(
+                {Between(random, -1, 1), Between(random, -0.5f, 0.5f), 0.0f});
             part.Layer = LAYERS[random() % LAYERS.size()];
             break;
         }
@@ -247,18 +250,16 @@ TEST_F(TriggerSweepTest, BodyTypesLayersAndTheMatrixChangingBetweenStepsAreSwept
 // nor be missed, even when a new one takes a destroyed one's memory.
 TEST_F(TriggerSweepTest, OverlapsStayThoseOfATestOfEveryPairWhileCollidersComeAndGo) {
     std::mt19937 random(5);
-    auto between = [&](float lo, float hi) {
-        return std::uniform_real_distribution<float>(lo, hi)(random);
-    };
     int made = 0;
     std::vector<GameObject*> live;
     const auto make = [&] {
-        GameObject& o = Object("o" + std::to_string(made++), {between(-12, 12), between(-1, 1)});
+        GameObject& o = Object("o" + std::to_string(made++),
+                               {Between(random, -12, 12), Between(random, -1, 1)});
         const int kind = static_cast<int>(random() % 3);
         if (kind > 0) {
             Body(o, kind == 1 ? Rigidbody2D::BodyType::Kinematic : Rigidbody2D::BodyType::Dynamic);
         }
-        Box(o, {between(0.3f, 3.0f), between(0.3f, 2.0f)}, random() % 2 == 0);
+        Box(o, {Between(random, 0.3f, 3.0f), Between(random, 0.3f, 2.0f)}, random() % 2 == 0);
         Listen(o);
         live.push_back(&o);
     };
@@ -292,7 +293,7 @@ TEST_F(TriggerSweepTest, OverlapsStayThoseOfATestOfEveryPairWhileCollidersComeAn
             break;
         }
         default: // only moved, so the list keeps its colliders and order changes
-            MoveTo(picked, {between(-12, 12), between(-1, 1)});
+            MoveTo(picked, {Between(random, -12, 12), Between(random, -1, 1)});
             break;
         }
         Steps(1);
@@ -323,27 +324,28 @@ TEST_F(TriggerSweepTest, OverlapsStayThoseOfATestOfEveryPairWhileCollidersComeAn
 // body. Neither may leave the list with an old shape, body or pose.
 TEST_F(TriggerSweepTest, PartsBuiltAgainOnTheirBodiesAreSweptWithTheirNewShapesAndBodies) {
     std::mt19937 random(3);
-    auto between = [&](float lo, float hi) {
-        return std::uniform_real_distribution<float>(lo, hi)(random);
-    };
     std::vector<GameObject*> bodies;
     std::vector<GameObject*> parts;
     for (int i = 0; i < 12; ++i) {
-        GameObject& o = Object("body" + std::to_string(i), {between(-10, 10), between(-1, 1)});
+        GameObject& o =
+            Object("body" + std::to_string(i), {Between(random, -10, 10), Between(random, -1, 1)});
         Body(o, i % 3 == 0 ? Rigidbody2D::BodyType::Dynamic : Rigidbody2D::BodyType::Kinematic);
         Listen(o);
         bodies.push_back(&o);
         for (int k = 0; k < 2; ++k) {
-            GameObject& part = Object(o.Name + "/p" + std::to_string(k),
-                                      {between(-1, 1), between(-1, 1)}, &o.GetTransform());
-            Box(part, {between(0.3f, 1.5f), between(0.3f, 1.5f)}, random() % 2 == 0);
+            GameObject& part =
+                Object(o.Name + "/p" + std::to_string(k),
+                       {Between(random, -1, 1), Between(random, -1, 1)}, &o.GetTransform());
+            Box(part, {Between(random, 0.3f, 1.5f), Between(random, 0.3f, 1.5f)},
+                random() % 2 == 0);
             Listen(part);
             parts.push_back(&part);
         }
     }
     for (int i = 0; i < 8; ++i) {
-        GameObject& zone = Object("zone" + std::to_string(i), {between(-10, 10), between(-1, 1)});
-        Box(zone, {between(0.5f, 3.0f), between(0.5f, 2.0f)}, true);
+        GameObject& zone =
+            Object("zone" + std::to_string(i), {Between(random, -10, 10), Between(random, -1, 1)});
+        Box(zone, {Between(random, 0.5f, 3.0f), Between(random, 0.5f, 2.0f)}, true);
         Listen(zone);
     }
     std::vector<Collider2D*> colliders;
@@ -360,18 +362,20 @@ TEST_F(TriggerSweepTest, PartsBuiltAgainOnTheirBodiesAreSweptWithTheirNewShapesA
             Transform& part = parts[random() % parts.size()]->GetTransform();
             switch (random() % 4) {
             case 0:
-                part.SetLocalScale({between(0.5f, 2.0f), between(0.5f, 2.0f), 1.0f});
+                part.SetLocalScale(
+                    {Between(random, 0.5f, 2.0f), Between(random, 0.5f, 2.0f), 1.0f});
                 break;
             case 1:
                 part.SetParent(&bodies[random() % bodies.size()]->GetTransform(), false);
                 break;
             default:
-                part.SetLocalPosition({between(-2, 2), between(-1, 1), 0.0f});
+                part.SetLocalPosition({Between(random, -2, 2), Between(random, -1, 1), 0.0f});
                 break;
             }
         }
         if (step % 10 == 0) {
-            MoveTo(*bodies[random() % bodies.size()], {between(-10, 10), between(-1, 1)});
+            MoveTo(*bodies[random() % bodies.size()],
+                   {Between(random, -10, 10), Between(random, -1, 1)});
         }
         Steps(1);
         overlaps += CheckAgainstEveryPair(World);
@@ -472,15 +476,13 @@ TEST_F(TriggerSweepTest, AShapeKeptWithItsFixtureFollowsItsBodyTurningAndItsOwnC
 // world's list of overlaps stays the one a test of every pair gives.
 TEST_F(TriggerSweepTest, EveryOverlapIsHeardOnceAStepWhileOthersBeginAndEndAroundIt) {
     std::mt19937 random(23);
-    auto between = [&](float lo, float hi) {
-        return std::uniform_real_distribution<float>(lo, hi)(random);
-    };
     int made = 0;
     std::vector<GameObject*> live;
     const auto make = [&] {
-        GameObject& o = Object("o" + std::to_string(made++), {between(-10, 10), between(-1, 1)});
+        GameObject& o = Object("o" + std::to_string(made++),
+                               {Between(random, -10, 10), Between(random, -1, 1)});
         Body(o, random() % 2 ? Rigidbody2D::BodyType::Kinematic : Rigidbody2D::BodyType::Dynamic);
-        Box(o, {between(0.5f, 3.0f), between(0.5f, 2.0f)}, random() % 3 != 0);
+        Box(o, {Between(random, 0.5f, 3.0f), Between(random, 0.5f, 2.0f)}, random() % 3 != 0);
         Listen(o);
         live.push_back(&o);
     };
@@ -492,7 +494,8 @@ TEST_F(TriggerSweepTest, EveryOverlapIsHeardOnceAStepWhileOthersBeginAndEndAroun
     for (int step = 0; step < 150; ++step) {
         // Several move at once, so pairs begin and end before, between and after those staying.
         for (int k = 0; k < 3; ++k) {
-            MoveTo(*live[random() % live.size()], {between(-10, 10), between(-1, 1)});
+            MoveTo(*live[random() % live.size()],
+                   {Between(random, -10, 10), Between(random, -1, 1)});
         }
         if (step % 10 == 9) {
             GameObject& gone = *live[random() % live.size()];
