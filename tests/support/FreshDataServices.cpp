@@ -5,7 +5,10 @@
 // seeds its street with seed 1 unless a test says otherwise: the street plays on while tests
 // drive the player or look at the screens, and a passer-by must not decide a test by chance
 // (a courier leaving the street cleared an achievement, a walker knocked the player back).
+// Logging is switched back on: the street switches it off while it prepares, and a test that
+// stops there would leave every later test's captured log empty.
 
+#include "engine/core/Log.h"
 #include "game/data/ArchievementManager.h"
 #include "game/data/BackendManager.h"
 #include "game/data/DataManager.h"
@@ -28,6 +31,7 @@ private:
         game::DataManager::Reset();
         game::ArchievementManager::Reset();
         game::StageManager::SeedOverride = 1u;
+        engine::Log::SetEnabled(true);
     }
 
     testing_support::SilentBackendClient _silent;
