@@ -279,7 +279,11 @@ private:
             if (!fed) {
                 input.BeginFrame();
             }
-            PumpEvents(engine, input, window, !fed);
+            // Without a window the only event is a quit (Ctrl+C, a signal), and looking for
+            // it costs more than some systems' whole frame: every few frames is soon enough.
+            if (window || frame % HEADLESS_FRAMES_PER_EVENT_CHECK == 0) {
+                PumpEvents(engine, input, window, !fed);
+            }
 
             const Uint64 now = SDL_GetPerformanceCounter();
             double dt = fixedFrames ? FIXED_FRAME
@@ -372,6 +376,8 @@ private:
             }
         }
     }
+
+    static constexpr long HEADLESS_FRAMES_PER_EVENT_CHECK = 8;
 
     const CommandLine& _options;
     const GameHooks& _hooks;

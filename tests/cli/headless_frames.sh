@@ -24,4 +24,18 @@ out=$("$exe" --frames 10 --screenshot "$shot" --after 3 2>&1); code=$?
 [ "$code" -eq 2 ] || fail "--frames before --after exited $code, not 2"
 echo "$out" | grep -q "ends the run before the screenshot" || fail "unclear message: $out"
 [ ! -e "$shot" ] || fail "a screenshot was written anyway"
+# A signal ends a long headless run soon, as a finished one ends (the loop looks for the quit
+# only every few frames without a window).
+data=$(mktemp -d)
+"$exe" --headless --autoplay --rounds 500 --data-dir "$data" >/dev/null 2>&1 &
+run=$!
+sleep 1
+kill -TERM "$run"
+for _ in $(seq 50); do kill -0 "$run" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$run" 2>/dev/null; then
+    kill -KILL "$run"
+    fail "a headless run went on for 5 s after SIGTERM"
+fi
+wait "$run"; code=$?
+[ "$code" -eq 0 ] || fail "a headless run ended by SIGTERM exited $code, not 0"
 echo "1 passed, 0 failed"
