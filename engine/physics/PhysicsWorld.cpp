@@ -63,9 +63,16 @@ bool CanReceive(const GameObject* object) {
 
 // Whether a stay from the object reaches a listener that waits for the tag (any, when empty).
 // Most objects a listener passes over have a tag of another length or first letter.
-inline bool IsTag(const GameObject& object, std::string_view tag) {
+[[gnu::always_inline]] inline bool IsTag(const GameObject& object, std::string_view tag) {
     const std::string& own = object.Tag;
     return tag.empty() || (own.size() == tag.size() && own[0] == tag[0] && own == tag);
+}
+
+// Whether an object whose components handle stays may hear one from the other (none hears a
+// collider that is gone).
+[[gnu::always_inline]] inline bool MayHearStay(const GameObject& object, const Collider2D* other) {
+    const std::string_view tag = object.StayTag();
+    return tag.empty() || (other && IsTag(other->GetGameObject(), tag));
 }
 
 // The same map up to rounding, ignoring where it puts the origin.
@@ -1206,26 +1213,17 @@ inline bool PhysicsWorld::DeliverTo(GameObject& receiver, GameObject* bodyObject
                                     const Handle<Collider2D>& otherAlive,
                                     const Collision2D* collision) {
     constexpr Component::ECallbacks callback = CallbackOf(Kind);
-    const auto mayHear = [&otherAlive](const GameObject& o) {
-        if constexpr (Kind == EventKind::TriggerStay) {
-            const std::string_view tag = o.StayTag();
-            if (tag.empty()) {
-                return true;
-            }
-            // The other may have gone while the first object heard it: then none hears.
-            const Collider2D* alive = otherAlive.Get();
-            return alive && IsTag(alive->GetGameObject(), tag);
-        } else {
-            return true;
-        }
-    };
     bool isHeard = false;
-    if ((receiver.ComponentCallbacks() & callback) != 0 && mayHear(receiver)) {
+    // The other is alive until some object heard it.
+    if ((receiver.ComponentCallbacks() & callback) != 0 &&
+        (Kind != EventKind::TriggerStay || MayHearStay(receiver, &other))) {
         isHeard = true;
         DeliverToObject<Kind>(receiver, other, otherAlive, collision);
     }
     // Read after the first object heard it: its components may give this one new ones.
-    if (bodyObject && (bodyObject->ComponentCallbacks() & callback) != 0 && mayHear(*bodyObject)) {
+    if (bodyObject && (bodyObject->ComponentCallbacks() & callback) != 0 &&
+        (Kind != EventKind::TriggerStay ||
+         MayHearStay(*bodyObject, isHeard ? otherAlive.Get() : &other))) {
         isHeard = true;
         DeliverToObject<Kind>(*bodyObject, other, otherAlive, collision);
     }
