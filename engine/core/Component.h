@@ -126,6 +126,13 @@ public:
     // For code that makes components of a known class by hand.
     void SetCallbacks(std::uint8_t callbacks);
 
+    // A component whose stays matter only while the other collider's object has one tag says
+    // so here (empty: every stay), and is not called for the others: most overlaps that last
+    // are with the street's ground, and each would be a call that looks at the tag and leaves.
+    // The tag must outlive the component (a constant).
+    void HearStaysOnlyFrom(std::string_view tag);
+    std::string_view StayTag() const { return _stayTag; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -139,6 +146,7 @@ private:
     bool _isDestroying = false;
     bool _enabledCalled = false; // OnEnable ran and OnDisable has not yet
     std::uint8_t _callbacks = CALLS_ALL;
+    std::string_view _stayTag;
 };
 
 namespace component_callbacks {
@@ -204,6 +212,13 @@ inline bool Component::IsActiveAndEnabled() const {
 
 inline void Component::SetCallbacks(std::uint8_t callbacks) {
     _callbacks = callbacks;
+    if (_gameObject) {
+        _gameObject->RefreshComponentCallbacks();
+    }
+}
+
+inline void Component::HearStaysOnlyFrom(std::string_view tag) {
+    _stayTag = tag;
     if (_gameObject) {
         _gameObject->RefreshComponentCallbacks();
     }

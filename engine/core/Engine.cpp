@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <filesystem>
 
 namespace engine {
@@ -33,6 +34,9 @@ Engine::~Engine() {
     _routines.Clear();
     _calls.Clear();
     _serial = NextSerial(); // what GetSystem remembered is about to go
+    for (auto& systems : _hookSystems) {
+        systems.clear();
+    }
     _systems.clear();
     MainThreadQueue::Instance().Close(); // nothing is delivered once the program quits
     if (g_current == this) {
@@ -59,21 +63,30 @@ void Engine::ForEachSystem(F f) {
     }
 }
 
+template <class F>
+void Engine::ForEachSystem(EngineSystem::EHooks hook, F f) {
+    // A system added by a hook is in the list by the time the walk reaches its place.
+    const std::vector<EngineSystem*>& systems = _hookSystems[std::countr_zero(unsigned{hook})];
+    for (size_t i = 0; i < systems.size(); ++i) {
+        f(*systems[i]);
+    }
+}
+
 void Engine::Tick(double realSeconds) {
     _clock.BeginFrame(realSeconds);
-    ForEachSystem([](EngineSystem& s) { s.OnFrameBegin(); });
+    ForEachSystem(EngineSystem::HOOK_FRAME_BEGIN, [](EngineSystem& s) { s.OnFrameBegin(); });
     _scene->RunStartSteps();
 
     while (_clock.NextFixedStep()) {
         _scene->RunStartSteps();
         _scene->RunFixedSteps();
-        ForEachSystem([](EngineSystem& s) { s.OnFixedStep(); });
+        ForEachSystem(EngineSystem::HOOK_FIXED_STEP, [](EngineSystem& s) { s.OnFixedStep(); });
         _clock.EndFixedStep();
     }
 
     _scene->RunStartSteps();
     _scene->RunFrameSteps();
-    ForEachSystem([](EngineSystem& s) { s.OnFrameStep(); });
+    ForEachSystem(EngineSystem::HOOK_FRAME_STEP, [](EngineSystem& s) { s.OnFrameStep(); });
     MainThreadQueue::Instance().Drain();
     _routines.ResumeDue(_clock.Now(), _clock.FrameCount());
     _calls.RunDue(_clock.Now());
@@ -89,8 +102,8 @@ void Engine::Tick(double realSeconds) {
             Log::Failure("LoadScene(\"" + name + "\") failed: " + error);
         }
     }
-    ForEachSystem([](EngineSystem& s) { s.OnFrameEnd(); });
-    ForEachSystem([](EngineSystem& s) { s.OnRender(); });
+    ForEachSystem(EngineSystem::HOOK_FRAME_END, [](EngineSystem& s) { s.OnFrameEnd(); });
+    ForEachSystem(EngineSystem::HOOK_RENDER, [](EngineSystem& s) { s.OnRender(); });
 }
 
 void Engine::LoadScene(std::string name) {

@@ -23,11 +23,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -71,6 +73,14 @@ public:
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
         _systems.push_back(std::move(system));
+        // Only a system of exactly this class is known to keep the defaults it seems to keep.
+        const std::uint8_t hooks = typeid(ref) == typeid(T) ? EngineSystem::HooksOf<T>()
+                                                            : std::uint8_t{EngineSystem::HOOKS_ALL};
+        for (size_t i = 0; i < _hookSystems.size(); ++i) {
+            if ((hooks & (1u << i)) != 0) {
+                _hookSystems[i].push_back(&ref);
+            }
+        }
         return ref;
     }
     template <class T>
@@ -100,6 +110,9 @@ private:
     void ReplaceScene(std::unique_ptr<Scene> scene);
     template <class F>
     void ForEachSystem(F f);
+    // Those systems that have the hook, in the order they were added.
+    template <class F>
+    void ForEachSystem(EngineSystem::EHooks hook, F f);
 
     EngineSettings _settings;
     Clock _clock;
@@ -107,6 +120,9 @@ private:
     DelayedCalls _calls;
     std::unique_ptr<Scene> _scene;
     std::vector<std::unique_ptr<EngineSystem>> _systems;
+    // Per frame hook (bit i of EngineSystem::EHooks), the systems that have it: most frames
+    // would otherwise make some thirty calls to the empty defaults.
+    std::array<std::vector<EngineSystem*>, EngineSystem::HOOK_COUNT> _hookSystems;
     std::uint64_t _serial = NextSerial(); // see GetSystem
     static std::uint64_t NextSerial();
     std::optional<std::string> _pendingSceneLoad;

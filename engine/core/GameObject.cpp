@@ -115,6 +115,13 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     _scene->OnStructureChanged(*this);
     const bool isAllContactless = _contactlessComponents == _components.size();
     _components.push_back(std::move(component));
+    if ((ref._callbacks & Component::CALLS_TRIGGER_STAY) != 0) {
+        if ((_componentCallbacks & Component::CALLS_TRIGGER_STAY) == 0) {
+            _stayTag = ref._stayTag;
+        } else if (ref._stayTag != _stayTag) {
+            _stayTag = {};
+        }
+    }
     _componentCallbacks |= ref._callbacks;
     if (isAllContactless && (ref._callbacks & Component::CALLS_CONTACTS) == 0) {
         _contactlessComponents = static_cast<std::uint32_t>(_components.size());
@@ -127,13 +134,21 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
 
 void GameObject::RefreshComponentCallbacks() {
     std::uint8_t calls = 0;
+    std::string_view stayTag;
     for (const auto& c : _components) {
         if ((calls & Component::CALLS_CONTACTS) == 0 &&
             (c->_callbacks & Component::CALLS_CONTACTS) != 0) {
             _contactlessComponents = static_cast<std::uint32_t>(&c - _components.data());
         }
+        if ((c->_callbacks & Component::CALLS_TRIGGER_STAY) != 0) {
+            // Once some component hears every stay (or another tag), none is passed over.
+            stayTag = (calls & Component::CALLS_TRIGGER_STAY) == 0 || c->_stayTag == stayTag
+                          ? c->_stayTag
+                          : std::string_view{};
+        }
         calls |= c->_callbacks;
     }
+    _stayTag = stayTag;
     if ((calls & Component::CALLS_CONTACTS) == 0) {
         _contactlessComponents = static_cast<std::uint32_t>(_components.size());
     }

@@ -72,6 +72,10 @@ public:
     std::uint8_t ComponentCallbacks() const { return _componentCallbacks; }
     // How many of the first components handle no contact at all: contacts start looking there.
     size_t ContactlessComponents() const { return _contactlessComponents; }
+    // The tag every component here that may be called for stays hears them from
+    // (Component::HearStaysOnlyFrom), when they all wait for the same one; empty otherwise.
+    // A stay from an object with another tag is heard by none of them.
+    std::string_view StayTag() const { return _stayTag; }
 
     // The order the object was put into its scene: never given twice in a scene, and
     // Scene::Objects() are in this order.
@@ -110,6 +114,8 @@ private:
     std::uint8_t _componentCallbacks = 0;
     // Kept with it: never more than the components in front that handle no contact.
     std::uint32_t _contactlessComponents = 0;
+    // Kept with them; empty whenever some component that may hear stays hears them all.
+    std::string_view _stayTag;
     std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 
@@ -58,6 +59,20 @@ Handle<GameObject> BodyObjectOf(const Collider2D& collider) {
 
 bool CanReceive(const GameObject* object) {
     return object && !object->IsDestroying() && object->ActiveInHierarchy();
+}
+
+// Whether a stay from the object reaches a listener that waits for the tag (any, when empty).
+// Most objects a listener passes over have a tag of another length or first letter.
+[[gnu::always_inline]] inline bool IsTag(const GameObject& object, std::string_view tag) {
+    const std::string& own = object.Tag;
+    return tag.empty() || (own.size() == tag.size() && own[0] == tag[0] && own == tag);
+}
+
+// Whether an object whose components handle stays may hear one from the other (none hears a
+// collider that is gone).
+[[gnu::always_inline]] inline bool MayHearStay(const GameObject& object, const Collider2D* other) {
+    const std::string_view tag = object.StayTag();
+    return tag.empty() || (other && IsTag(other->GetGameObject(), tag));
 }
 
 // The same map up to rounding, ignoring where it puts the origin.
@@ -1170,6 +1185,11 @@ void PhysicsWorld::DeliverToObject(GameObject& target, Collider2D& other,
         if (!CanReceive(&target) || !otherAlive) {
             break;
         }
+        if constexpr (Kind == EventKind::TriggerStay) {
+            if (!IsTag(other.GetGameObject(), c.StayTag())) {
+                continue;
+            }
+        }
         if constexpr (Kind == EventKind::TriggerEnter) {
             c.OnTriggerEnter2D(other);
         } else if constexpr (Kind == EventKind::TriggerStay) {
@@ -1185,18 +1205,25 @@ void PhysicsWorld::DeliverToObject(GameObject& target, Collider2D& other,
 // Most stays reach only objects where no component handles them (the street's posts and walls
 // overlap triggers every step, and so do the detection boxes of characters, whose body's object
 // hears them): those are passed over here, without a call.
+// Most of the stays that do reach a listening object are from an object whose tag its
+// listeners do not wait for (characters and mouths staying on the ground): those are passed
+// over here too. An object passed over hears nothing, so it counts as not having heard it.
 template <PhysicsWorld::EventKind Kind>
 inline bool PhysicsWorld::DeliverTo(GameObject& receiver, GameObject* bodyObject, Collider2D& other,
                                     const Handle<Collider2D>& otherAlive,
                                     const Collision2D* collision) {
     constexpr Component::ECallbacks callback = CallbackOf(Kind);
     bool isHeard = false;
-    if ((receiver.ComponentCallbacks() & callback) != 0) {
+    // The other is alive until some object heard it.
+    if ((receiver.ComponentCallbacks() & callback) != 0 &&
+        (Kind != EventKind::TriggerStay || MayHearStay(receiver, &other))) {
         isHeard = true;
         DeliverToObject<Kind>(receiver, other, otherAlive, collision);
     }
     // Read after the first object heard it: its components may give this one new ones.
-    if (bodyObject && (bodyObject->ComponentCallbacks() & callback) != 0) {
+    if (bodyObject && (bodyObject->ComponentCallbacks() & callback) != 0 &&
+        (Kind != EventKind::TriggerStay ||
+         MayHearStay(*bodyObject, isHeard ? otherAlive.Get() : &other))) {
         isHeard = true;
         DeliverToObject<Kind>(*bodyObject, other, otherAlive, collision);
     }

@@ -10,6 +10,10 @@
 
 namespace game {
 
+CandyDestroyer::CandyDestroyer() {
+    HearStaysOnlyFrom(C::TAG_CANDY);
+}
+
 void CandyDestroyer::VisitFields(engine::FieldVisitor& v) {
     v.Field("_npcToStoreCandy", _npcToStoreCandy);
 }

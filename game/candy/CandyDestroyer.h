@@ -20,11 +20,13 @@ public:
     // An eaten candy is killed at once and removed this many seconds later.
     static constexpr float EATEN_CANDY_REMOVAL = 0.1f;
 
+    CandyDestroyer();
     void VisitFields(engine::FieldVisitor& v) override;
     void Awake() override;
     // Eats on staying, not on entering: a candy that reaches the player's hit box and a
-    // mouth in the same step is the player's (the hit box takes a candy as it enters).
-    void OnTriggerStay2D(engine::Collider2D& other) override;
+    // mouth in the same step is the player's (the hit box takes a candy as it enters). Only
+    // candies' stays are looked at (the engine passes over the others).
+    void OnTriggerStay2D(engine::Collider2D& other) final;
 
     NPC* StoreCharacter() const { return _npcToStoreCandy.Get(); }
 

@@ -43,6 +43,10 @@ bool IsYousei(NPC::EID id) {
 
 } // namespace
 
+NPC::NPC() {
+    HearStaysOnlyFrom(C::TAG_PLAYER);
+}
+
 void NPC::VisitFields(engine::FieldVisitor& v) {
     v.Field("UniqueID", UniqueID);
     v.Field("_canBeSurprised", _canBeSurprised);

@@ -70,12 +70,15 @@ public:
     DirectionX FaceDirection = DirectionX::Left;
     bool DropCandiesAtOnce = false;
 
+    NPC();
     void VisitFields(engine::FieldVisitor& v) override;
 
     // Engine steps.
     void Awake() override;
     void FixedUpdate() override;
-    void OnTriggerStay2D(engine::Collider2D& other) override;
+    // Only the player's stays are looked at (the engine passes over the others), so no
+    // character can look at more.
+    void OnTriggerStay2D(engine::Collider2D& other) final;
     void OnTriggerExit2D(engine::Collider2D& other) override;
     void OnDestroy() override;
 

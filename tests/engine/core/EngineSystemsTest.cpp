@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -39,6 +41,68 @@ TEST(EngineSystemsTest, ALookUpByTypeAlwaysFindsThisEnginesFirstOfThatType) {
         Counter& next = engine->AddSystem(std::make_unique<Counter>());
         EXPECT_EQ(engine->GetSystem<Counter>(), &next) << i;
     }
+}
+
+// Each writes down the hooks it overrides, as "name:hook".
+struct HookLog {
+    std::vector<std::string> Lines;
+};
+class Renders : public EngineSystem {
+public:
+    Renders(HookLog& log, std::string name) : Log(log), Name(std::move(name)) {}
+    void OnRender() override { Log.Lines.push_back(Name + ":render"); }
+
+protected:
+    HookLog& Log;
+    std::string Name;
+};
+// Inherits the render hook and adds two, one of them kept private.
+class Steps final : public Renders {
+public:
+    using Renders::Renders;
+    void OnFixedStep() override { Log.Lines.push_back(Name + ":fixed"); }
+
+private:
+    void OnFrameBegin() override { Log.Lines.push_back(Name + ":begin"); }
+};
+// Adds a system the first time its frame ends.
+class Adds final : public EngineSystem {
+public:
+    Adds(Engine& engine, HookLog& log) : _engine(engine), _log(log) {}
+    void OnFrameEnd() override {
+        _log.Lines.push_back("adds:end");
+        if (!_isDone) {
+            _isDone = true;
+            _engine.AddSystem(std::make_unique<Renders>(_log, "late"));
+        }
+    }
+
+private:
+    Engine& _engine;
+    HookLog& _log;
+    bool _isDone = false;
+};
+
+TEST(EngineSystemsTest, EachSystemHearsTheHooksItsClassOverridesInTheOrderSystemsWereAdded) {
+    HookLog log;
+    Engine engine;
+    engine.AddSystem(std::make_unique<Steps>(log, "steps"));
+    engine.AddSystem(std::make_unique<Renders>(log, "renders"));
+    // Handed over as its base: its own class is not known, so it hears everything it has.
+    engine.AddSystem(std::unique_ptr<EngineSystem>(std::make_unique<Steps>(log, "based")));
+    engine.AddSystem(std::make_unique<Adds>(engine, log));
+    engine.AddSystem(std::make_unique<Counter>()); // hears nothing, and breaks nothing
+    engine.Tick(0.02);
+    const std::vector<std::string> first{"steps:begin",    "based:begin",  "steps:fixed",
+                                         "based:fixed",    "adds:end",     "steps:render",
+                                         "renders:render", "based:render", "late:render"};
+    EXPECT_EQ(log.Lines, first) << "one fixed step; the late one renders in the frame it came";
+    log.Lines.clear();
+    engine.Tick(0.0);
+    const std::vector<std::string> second{"steps:begin",  "based:begin",    "adds:end",
+                                          "steps:render", "renders:render", "based:render",
+                                          "late:render"};
+    EXPECT_EQ(log.Lines, second) << "no fixed step";
 }
 
 } // namespace

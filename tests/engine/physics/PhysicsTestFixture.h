@@ -24,6 +24,7 @@ class ContactLog final : public Component {
 public:
     std::vector<std::string>* Lines = nullptr;
     std::function<void(Collider2D&)> OnEnter; // optional reaction to a trigger entry
+    std::function<void(Collider2D&)> OnStay;  // and to a stay, once written down
     std::vector<Collision2D> Hits;
 
     void OnTriggerEnter2D(Collider2D& other) override {
@@ -32,7 +33,12 @@ public:
             OnEnter(other);
         }
     }
-    void OnTriggerStay2D(Collider2D& other) override { Write("Stay", other); }
+    void OnTriggerStay2D(Collider2D& other) override {
+        Write("Stay", other);
+        if (OnStay) {
+            OnStay(other);
+        }
+    }
     void OnTriggerExit2D(Collider2D& other) override { Write("Exit", other); }
     void OnCollisionEnter2D(const Collision2D& collision) override {
         Hits.push_back(collision);
