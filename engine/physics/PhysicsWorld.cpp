@@ -913,6 +913,10 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
     SweepBox* const allBoxes = _sweep.data();
     SweepBounds* const allBounds = _sweepBounds.data();
     const size_t boxCount = _sweep.size();
+    // Whether some box's left is now before the one in front of it (those in front are up to
+    // date when a box is looked at); only then does the list need sorting again.
+    bool isOutOfOrder = false;
+    float previousMinX = -std::numeric_limits<float>::infinity();
     for (size_t k = 0; k < boxCount; ++k) {
         SweepBox& box = allBoxes[k];
         SweepBounds& bounds = allBounds[k];
@@ -935,6 +939,8 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
             kept.HasPose = true;
             std::memcpy(kept.Pose.data(), &pose, sizeof(kept.Pose));
         }
+        isOutOfOrder |= previousMinX > bounds.MinX;
+        previousMinX = bounds.MinX;
     }
     // Layers, the matrix and body types change without a new fixture; each change is noted.
     if (_sweepPropsSeen != _sweepPropsSerial) {
@@ -951,7 +957,7 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
     SweepBox* const boxes = _sweep.data();
     SweepBounds* const bounds = _sweepBounds.data();
     const size_t count = _sweep.size();
-    for (size_t i = 1; i < count; ++i) {
+    for (size_t i = 1; isOutOfOrder && i < count; ++i) {
         if (!(bounds[i - 1].MinX > bounds[i].MinX)) {
             continue;
         }
@@ -1031,13 +1037,20 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
     };
     if (current.size() == _pairs.size() &&
         std::equal(current.begin(), current.end(), _pairs.begin(), sameIds)) {
+        // Made in one go, then written: one size check for all of them.
+        const size_t first = _events.size();
+        _events.resize(first + _pairs.size());
+        Event* const events = _events.data() + first;
         for (size_t k = 0; k < _pairs.size(); ++k) {
             Pair& kept = _pairs[k];
             if (!isEveryBodyCurrent) {
                 refreshBodies(kept);
             }
-            pairEvent(kept.IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter,
-                      kept, k);
+            Event& e = events[k];
+            e.Kind = kept.IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter;
+            e.IdA = kept.A;
+            e.IdB = kept.B;
+            e.Pair = k;
         }
         return;
     }
