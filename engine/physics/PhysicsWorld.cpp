@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -850,7 +851,12 @@ void PhysicsWorld::RebuildSweep() {
     }
     _sweep.resize(kept);
     _sweepBounds.resize(kept);
+    _ranked.clear();
     for (Collider2D* collider : _colliders) {
+        if (collider->_fixture) {
+            collider->_sweepRank = static_cast<std::uint32_t>(_ranked.size());
+            _ranked.push_back(collider); // the colliders are in id order
+        }
         if (collider->_fixture && collider->_sweepStamp != stamp) {
             SweepBox& box = _sweep.emplace_back();
             box.Collider = collider;
@@ -1001,9 +1007,46 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::NoteFound() {
         return _lastSorted;
     }
     _lastFound.swap(_found);
-    _lastSorted.assign(_lastFound.begin(), _lastFound.end());
-    std::sort(_lastSorted.begin(), _lastSorted.end());
+    if (!SortFoundByRanks()) {
+        _lastSorted.assign(_lastFound.begin(), _lastFound.end());
+        std::sort(_lastSorted.begin(), _lastSorted.end());
+    }
     return _lastSorted;
+}
+
+// Ranks follow ids, so reading the bits of rank pairs in order reads the overlaps in the order
+// of their ids. False (and nothing sorted) for a list too long for the bits, or when some
+// collider is not where its rank says: then they are sorted the usual way.
+bool PhysicsWorld::SortFoundByRanks() {
+    constexpr size_t MOST_RANKED = 128; // two kilobytes of bits
+    const size_t count = _ranked.size();
+    if (count > MOST_RANKED) {
+        return false;
+    }
+    const size_t words = (count * count + 63) / 64;
+    _rankPairBits.assign(words, 0);
+    for (const FoundPair& pair : _lastFound) {
+        const size_t a = pair.ColliderA->_sweepRank;
+        const size_t b = pair.ColliderB->_sweepRank;
+        if (a >= count || b >= count || _ranked[a] != pair.ColliderA ||
+            _ranked[b] != pair.ColliderB) {
+            return false;
+        }
+        const size_t bit = a * count + b;
+        _rankPairBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    // There are no more bits than overlaps (one found twice would have one bit).
+    _lastSorted.resize(_lastFound.size());
+    FoundPair* next = _lastSorted.data();
+    for (size_t w = 0; w < words; ++w) {
+        for (std::uint64_t bits = _rankPairBits[w]; bits != 0; bits &= bits - 1) {
+            const size_t bit = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+            Collider2D* a = _ranked[bit / count];
+            Collider2D* b = _ranked[bit % count];
+            *next++ = {a->InstanceId(), b->InstanceId(), a, b};
+        }
+    }
+    return next == _lastSorted.data() + _lastSorted.size();
 }
 
 void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
