@@ -90,6 +90,7 @@ private:
     Affine2D _builtShapeFrame; // the map from local space to the body's frame
     int _builtLayer = 0;
     std::uint64_t _sweepStamp = 0; // the world's mark while it remakes the sweep's list
+    std::uint32_t _sweepRank = 0;  // its place by id among the boxes when the list was remade
     // The scene's structure version when no object up its chain was being destroyed (0: none).
     std::uint64_t _clearChainVersion = 0;
 };

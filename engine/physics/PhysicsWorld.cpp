@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -865,7 +866,12 @@ void PhysicsWorld::RebuildSweep() {
     }
     _sweep.resize(kept);
     _sweepBounds.resize(kept);
+    _ranked.clear();
     for (Collider2D* collider : _colliders) {
+        if (collider->_fixture) {
+            collider->_sweepRank = static_cast<std::uint32_t>(_ranked.size());
+            _ranked.push_back(collider); // the colliders are in id order
+        }
         if (collider->_fixture && collider->_sweepStamp != stamp) {
             SweepBox& box = _sweep.emplace_back();
             box.Collider = collider;
@@ -928,6 +934,10 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
     SweepBox* const allBoxes = _sweep.data();
     SweepBounds* const allBounds = _sweepBounds.data();
     const size_t boxCount = _sweep.size();
+    // Whether some box's left is now before the one in front of it (those in front are up to
+    // date when a box is looked at); only then does the list need sorting again.
+    bool isOutOfOrder = false;
+    float previousMinX = -std::numeric_limits<float>::infinity();
     for (size_t k = 0; k < boxCount; ++k) {
         SweepBox& box = allBoxes[k];
         SweepBounds& bounds = allBounds[k];
@@ -950,6 +960,8 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
             kept.HasPose = true;
             std::memcpy(kept.Pose.data(), &pose, sizeof(kept.Pose));
         }
+        isOutOfOrder |= previousMinX > bounds.MinX;
+        previousMinX = bounds.MinX;
     }
     // Layers, the matrix and body types change without a new fixture; each change is noted.
     if (_sweepPropsSeen != _sweepPropsSerial) {
@@ -966,7 +978,7 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::FindTriggerPairs() {
     SweepBox* const boxes = _sweep.data();
     SweepBounds* const bounds = _sweepBounds.data();
     const size_t count = _sweep.size();
-    for (size_t i = 1; i < count; ++i) {
+    for (size_t i = 1; isOutOfOrder && i < count; ++i) {
         if (!(bounds[i - 1].MinX > bounds[i].MinX)) {
             continue;
         }
@@ -1010,9 +1022,46 @@ const std::vector<PhysicsWorld::FoundPair>& PhysicsWorld::NoteFound() {
         return _lastSorted;
     }
     _lastFound.swap(_found);
-    _lastSorted.assign(_lastFound.begin(), _lastFound.end());
-    std::sort(_lastSorted.begin(), _lastSorted.end());
+    if (!SortFoundByRanks()) {
+        _lastSorted.assign(_lastFound.begin(), _lastFound.end());
+        std::sort(_lastSorted.begin(), _lastSorted.end());
+    }
     return _lastSorted;
+}
+
+// Ranks follow ids, so reading the bits of rank pairs in order reads the overlaps in the order
+// of their ids. False (and nothing sorted) for a list too long for the bits, or when some
+// collider is not where its rank says: then they are sorted the usual way.
+bool PhysicsWorld::SortFoundByRanks() {
+    constexpr size_t MOST_RANKED = 128; // two kilobytes of bits
+    const size_t count = _ranked.size();
+    if (count > MOST_RANKED) {
+        return false;
+    }
+    const size_t words = (count * count + 63) / 64;
+    _rankPairBits.assign(words, 0);
+    for (const FoundPair& pair : _lastFound) {
+        const size_t a = pair.ColliderA->_sweepRank;
+        const size_t b = pair.ColliderB->_sweepRank;
+        if (a >= count || b >= count || _ranked[a] != pair.ColliderA ||
+            _ranked[b] != pair.ColliderB) {
+            return false;
+        }
+        const size_t bit = a * count + b;
+        _rankPairBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    // There are no more bits than overlaps (one found twice would have one bit).
+    _lastSorted.resize(_lastFound.size());
+    FoundPair* next = _lastSorted.data();
+    for (size_t w = 0; w < words; ++w) {
+        for (std::uint64_t bits = _rankPairBits[w]; bits != 0; bits &= bits - 1) {
+            const size_t bit = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+            Collider2D* a = _ranked[bit / count];
+            Collider2D* b = _ranked[bit % count];
+            *next++ = {a->InstanceId(), b->InstanceId(), a, b};
+        }
+    }
+    return next == _lastSorted.data() + _lastSorted.size();
 }
 
 void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
@@ -1046,13 +1095,20 @@ void PhysicsWorld::DiffTriggerPairs(const std::vector<FoundPair>& current) {
     };
     if (current.size() == _pairs.size() &&
         std::equal(current.begin(), current.end(), _pairs.begin(), sameIds)) {
+        // Made in one go, then written: one size check for all of them.
+        const size_t first = _events.size();
+        _events.resize(first + _pairs.size());
+        Event* const events = _events.data() + first;
         for (size_t k = 0; k < _pairs.size(); ++k) {
             Pair& kept = _pairs[k];
             if (!isEveryBodyCurrent) {
                 refreshBodies(kept);
             }
-            pairEvent(kept.IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter,
-                      kept, k);
+            Event& e = events[k];
+            e.Kind = kept.IsEnterDelivered ? EventKind::TriggerStay : EventKind::TriggerEnter;
+            e.IdA = kept.A;
+            e.IdB = kept.B;
+            e.Pair = k;
         }
         return;
     }

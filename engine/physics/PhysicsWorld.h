@@ -267,6 +267,12 @@ private:
     std::vector<FoundPair> _found; // this step's, in the order the sweep found them
     std::vector<FoundPair> _lastFound;
     std::vector<FoundPair> _lastSorted;
+    // The colliders with boxes by id, as of the list's last remaking (a collider's rank is its
+    // place here), and a scratch bit for every pair of ranks: the overlaps are sorted by setting
+    // their bits and reading them back in order.
+    std::vector<Collider2D*> _ranked;
+    std::vector<std::uint64_t> _rankPairBits;
+    bool SortFoundByRanks();
     std::uint64_t _fixtureGeneration = 0; // grows whenever a fixture is made or destroyed
     std::uint64_t _sweepGeneration = ~std::uint64_t{0};
     [[gnu::always_inline]] static void TestSweptPair(const SweepBox& first, std::uint8_t firstSides,

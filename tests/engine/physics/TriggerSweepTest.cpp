@@ -539,5 +539,62 @@ TEST_F(TriggerSweepTest, EveryOverlapIsHeardOnceAStepWhileOthersBeginAndEndAroun
     EXPECT_GT(begunWithOthersStaying, 40) << "steps where overlaps begin beside others staying";
 }
 
+// The overlaps are kept in the order of their colliders' ids whichever way that order is worked
+// out: on a street of a few boxes and on one of hundreds, while boxes come (with ids above all
+// others) and go (leaving gaps) between steps, every overlap a test of every pair finds is the
+// world's, and each is heard beginning once before it ends.
+TEST_F(TriggerSweepTest, OverlapsStayInIdOrderOnStreetsOfFewAndOfManyBoxesWhileTheyComeAndGo) {
+    for (const int boxes : {20, 200}) {
+        SCOPED_TRACE(std::to_string(boxes) + " boxes");
+        std::mt19937 random(static_cast<unsigned>(boxes));
+        const float halfLength = static_cast<float>(boxes) * 0.4f;
+        int made = 0;
+        std::vector<GameObject*> live;
+        const auto make = [&] {
+            GameObject& o =
+                Object("s" + std::to_string(made++),
+                       {Between(random, -halfLength, halfLength), Between(random, -1, 1)});
+            const int kind = static_cast<int>(random() % 3);
+            if (kind > 0) {
+                Body(o,
+                     kind == 1 ? Rigidbody2D::BodyType::Kinematic : Rigidbody2D::BodyType::Dynamic);
+            }
+            Box(o, {Between(random, 0.3f, 3.0f), Between(random, 0.3f, 2.0f)}, random() % 2 == 0);
+            Listen(o);
+            live.push_back(&o);
+        };
+        for (int i = 0; i < boxes; ++i) {
+            make();
+        }
+        std::map<std::string, int> open; // enters less exits, by "receiver<-other"
+        int overlaps = 0;
+        for (int step = 0; step < 40; ++step) {
+            for (int k = 0; k < 2; ++k) {
+                GameObject& gone = *live[random() % live.size()];
+                GetScene().Destroy(gone);
+                live.erase(std::find(live.begin(), live.end(), &gone));
+                make();
+                MoveTo(*live[random() % live.size()],
+                       {Between(random, -halfLength, halfLength), Between(random, -1, 1)});
+            }
+            Steps(1);
+            overlaps += CheckAgainstEveryPair(World);
+            for (const std::string& line : TakeLines()) {
+                const size_t space = line.find(' ');
+                const std::string kind = line.substr(0, space);
+                int& count = open[line.substr(space + 1)];
+                count += kind == "Enter" ? 1 : kind == "Exit" ? -1 : 0;
+                EXPECT_TRUE(count == 0 || count == 1) << line << " at step " << step;
+            }
+        }
+        EXPECT_GT(overlaps, boxes * 10) << "a street busy enough to compare";
+        for (GameObject* o : live) {
+            GetScene().Destroy(*o);
+        }
+        Steps(1);
+        TakeLines();
+    }
+}
+
 } // namespace
 } // namespace engine::test
