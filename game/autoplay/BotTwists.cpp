@@ -33,11 +33,24 @@ bool Faces(bool bFacingRight, float fromX, float toX) {
     return bFacingRight ? toX > fromX : toX < fromX;
 }
 
+// The last text a kind of label was read from and what it says: labels are read every frame
+// and change far more rarely, and a comparison costs a tenth of reading the number again.
+struct NumberRead {
+    std::string Text;
+    bool IsNumber = false; // "" says no number
+    int Value = 0;
+};
+
 // A whole number a label shows, or fallback.
-int NumberShown(const std::string& text, int fallback) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    return end != text.c_str() ? static_cast<int>(value) : fallback;
+int NumberShown(const std::string& text, int fallback, NumberRead& last) {
+    if (text != last.Text) {
+        char* end = nullptr;
+        const long value = std::strtol(text.c_str(), &end, 10);
+        last.Text = text;
+        last.IsNumber = end != text.c_str();
+        last.Value = static_cast<int>(value);
+    }
+    return last.IsNumber ? last.Value : fallback;
 }
 
 bool IsDrawnStar(const engine::SpriteRenderer* sprite) {
@@ -61,7 +74,8 @@ void BotView::LookAtTwists(const SeenStage& stage,
             }
         } else if (seen.IsCandyCounter) {
             if (const engine::UIText* counter = seen.Text) {
-                CandyCount = NumberShown(counter->Text, -1);
+                thread_local NumberRead count;
+                CandyCount = NumberShown(counter->Text, -1, count);
             }
         } else if (const engine::Camera* camera = seen.Camera) {
             IsMirrored = camera->GetProjectionMatrix()(0, 0) < 0.0f;
@@ -78,8 +92,9 @@ void BotView::LookAtTwists(const SeenStage& stage,
         const engine::GameObject* bubble = seen.PriceBubble;
         Merchant.IsOffering = bubble && bubble->ActiveInHierarchy();
         const engine::TextLabel* label = seen.PriceLabel;
+        thread_local NumberRead price;
         Merchant.Price =
-            label ? NumberShown(label->Text(), Bot::DEFAULT_PRICE) : Bot::DEFAULT_PRICE;
+            label ? NumberShown(label->Text(), Bot::DEFAULT_PRICE, price) : Bot::DEFAULT_PRICE;
     }
     if (IsMirrored) {
         *this = Mirrored();

@@ -232,6 +232,49 @@ TEST_F(BotTwistsViewTest, ReadsStarsTheCounterTheOfferAndTheMirror) {
     EXPECT_FLOAT_EQ(view.Mirrored().Merchant.X, -3.0f);
 }
 
+// The counter and the price are read every frame while their texts change now and then: each
+// look reads what they show now, whatever was read before.
+TEST_F(BotTwistsViewTest, ReadsTheCounterAndThePriceAsTheirTextsChange) {
+    LoadStreet(R"({"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "Candy Count", "components": [{"type": "UIText", "Text": "3"}]},
+        {"name": "Brekko", "position": [-3, 0, 0], "components": [
+           {"type": "Rigidbody2D", "GravityScale": 0}, {"type": "NPC", "_shouldMove": false}],
+         "children": [{"name": "Sprite", "components": [{"type": "SpriteRenderer"}]},
+                      {"name": "Cannon"},
+                      {"name": "Price Bubble", "children": [
+                        {"name": "Price", "components": [{"type": "TextLabel", "Text": "15"}]}]}]})");
+    Step(1);
+    struct Case {
+        const char* Counter;
+        const char* Price;
+        int CandyCount;
+        int MerchantPrice;
+    };
+    const Case cases[] = {
+        {"3", "15", 3, 15},
+        {"3", "15", 3, 15}, // the same again
+        {"4", "15", 4, 15},
+        {"", "20", -1, 20}, // no number: hidden as far as the bot can tell
+        {"x", "", -1, Bot::DEFAULT_PRICE},
+        {"12 left", "7", 12, 7},
+        {"4", "15", 4, 15}, // back to texts read before
+        {"-2", "15", -2, 15},
+        {"15", "3", 15, 3}, // each the other's earlier text
+    };
+    auto& counter = *Object("Candy Count").GetComponent<engine::UIText>();
+    auto& price =
+        *Object("Brekko").FindChild("Price Bubble/Price")->GetComponent<engine::TextLabel>();
+    for (const Case& c : cases) {
+        counter.Text = c.Counter;
+        price.SetText(c.Price);
+        const BotView view = BotView::Look(GetScene());
+        const std::string when =
+            std::string("counter '") + c.Counter + "', price '" + c.Price + "'";
+        EXPECT_EQ(view.CandyCount, c.CandyCount) << when;
+        EXPECT_EQ(view.Merchant.Price, c.MerchantPrice) << when;
+    }
+}
+
 // What the eye keeps of the stage between changes of its structure must not hide what changes
 // in play: a price relabelled, a price bubble replaced, a picture given to an object later.
 TEST_F(BotTwistsViewTest, SeesThePriceAndStarsAsTheyChangeInPlay) {
