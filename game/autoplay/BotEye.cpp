@@ -388,14 +388,19 @@ void LookAtChanges(std::span<const engine::Scene::StructureChange> changes, Seen
                              std::pair<std::uint64_t, const engine::GameObject*>(serial, nullptr));
         return at != changed.end() && at->first == serial;
     };
+    // A removed object's sprite is not to be read: its picture leaves the list first (it would
+    // below, with those looked at again), so most changes, which remove nothing, ask nothing
+    // of the pictures but their sprites.
+    if (!removed.empty()) {
+        thread_local SerialBits isRemoved;
+        isRemoved.Assign(removed);
+        std::erase_if(pictured, [](const Pictured& p) { return isRemoved.Contains(p.Serial); });
+    }
     // Pictures that turned into the star's or from it, on objects not changed otherwise (the
-    // others are looked at again anyway, and a removed one's sprite is not to be read).
+    // others are looked at again anyway).
     const std::size_t changedBefore = changed.size();
-    thread_local SerialBits isRemoved;
-    isRemoved.Assign(removed);
     for (const Pictured& p : pictured) {
-        if (!isRemoved.Contains(p.Serial) && IsStarPicture(*p.Sprite) != p.IsStar &&
-            !isChanged(p.Serial)) {
+        if (IsStarPicture(*p.Sprite) != p.IsStar && !isChanged(p.Serial)) {
             changed.emplace_back(p.Serial, p.Object);
         }
     }
