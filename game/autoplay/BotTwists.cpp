@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace game {
 namespace {
@@ -142,11 +144,15 @@ BotView BotView::Mirrored() const {
 }
 
 void Bot::RememberTwists(const BotView& view, double now) {
-    std::map<std::uint64_t, SeenStar> stars;
+    const auto byId = [](const std::pair<std::uint64_t, SeenStar>& a,
+                         const std::pair<std::uint64_t, SeenStar>& b) { return a.first < b.first; };
+    std::vector<std::pair<std::uint64_t, SeenStar>>& stars = _starsBefore;
+    stars.clear();
     for (const BotView::Star& star : view.Stars) {
         SeenStar seen{star.X, star.Y, now};
-        const auto before = _stars.find(star.Id);
-        if (before != _stars.end()) {
+        const auto before =
+            std::lower_bound(_stars.begin(), _stars.end(), std::pair{star.Id, SeenStar{}}, byId);
+        if (before != _stars.end() && before->first == star.Id) {
             const double dt = now - before->second.Time;
             seen.VelocityX = before->second.VelocityX;
             seen.VelocityY = before->second.VelocityY;
@@ -155,9 +161,14 @@ void Bot::RememberTwists(const BotView& view, double now) {
                 seen.VelocityY = static_cast<float>((star.Y - before->second.Y) / dt);
             }
         }
-        stars.emplace(star.Id, seen);
+        stars.emplace_back(star.Id, seen);
     }
-    _stars = std::move(stars);
+    // By id, the first of an id kept, as a map would have them.
+    std::stable_sort(stars.begin(), stars.end(), byId);
+    stars.erase(std::unique(stars.begin(), stars.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                stars.end());
+    _stars.swap(stars);
     if (view.Merchant.IsSeen) {
         _knowsMerchant = true;
         _merchantX = view.Merchant.X;

@@ -163,6 +163,42 @@ TEST(BotTwistsTest, StepsOutFromUnderAFallingStarOrHidesFromIt) {
     }
 }
 
+// Each star's fall is worked out from where that star was at the last look, whatever else is
+// in view and in whatever order; a star that left the view is a new one when it comes back.
+TEST(BotTwistsTest, FollowsEachStarFromItsOwnLastPlace) {
+    struct Look {
+        double Time;
+        std::vector<BotView::Star> Stars;
+        float Stick;
+        const char* Why;
+    };
+    // The player stands at 0 with the chest at -4.8.
+    const Look looks[] = {
+        {10.0,
+         {{90, -8.0f, 0.4f}, {40, 3.0f, 0.4f}, {5, 8.0f, 0.4f}},
+         -Bot::SPRINT,
+         "first seen, each falls straight down beside the player: on to the walker"},
+        {10.1,
+         {{5, 8.0f, -0.8f}, {40, 2.0f, -0.8f}, {90, -8.0f, -0.8f}},
+         Bot::SPRINT,
+         "the middle one drifts left onto the player: away to the right"},
+        {10.2,
+         {{90, 2.05f, -1.4f}, {5, 8.0f, -2.0f}},
+         -Bot::SPRINT,
+         "it left the view, and another crossed over to where it was"},
+        {10.3,
+         {{5, 8.0f, -3.2f}, {40, 1.6f, -2.0f}, {90, 2.05f, -3.2f}},
+         -Bot::SPRINT,
+         "back, it is new: straight down, just beside the player (as is the other)"},
+    };
+    Bot bot(7);
+    for (const Look& look : looks) {
+        BotView view = Street(0, true, {Walker(-11, false)});
+        view.Stars = look.Stars;
+        EXPECT_FLOAT_EQ(bot.Decide(view, look.Time).Stick, look.Stick) << look.Why;
+    }
+}
+
 TEST(BotTwistsTest, AMirroredPictureIsPlayedAsTheStreetItShows) {
     const std::vector<BotView> streets = {
         Street(0, true, {Walker(5, true)}),
