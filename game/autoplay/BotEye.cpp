@@ -332,11 +332,9 @@ private:
 
 // Each list keeps the objects not looked at again, and takes in those looked at again (in
 // the scene's order, as `fresh` is), by their place in the scene.
-void MergeInto(std::vector<SeenObject>& list, const std::vector<std::uint64_t>& redone,
+void MergeInto(std::vector<SeenObject>& list, const SerialBits& redone,
                std::vector<SeenObject>& fresh) {
-    std::erase_if(list, [&](const SeenObject& s) {
-        return std::binary_search(redone.begin(), redone.end(), s.Serial);
-    });
+    std::erase_if(list, [&](const SeenObject& s) { return redone.Contains(s.Serial); });
     if (fresh.empty()) {
         return;
     }
@@ -434,8 +432,8 @@ void LookAtChanges(std::span<const engine::Scene::StructureChange> changes, Seen
             street.push_back(std::move(s));
         }
     }
-    MergeInto(seen.Street, redone, street);
-    MergeInto(seen.Twists, redone, twists);
+    MergeInto(seen.Street, isRedone, street);
+    MergeInto(seen.Twists, isRedone, twists);
     FindStreetCameras(seen);
 }
 
