@@ -36,7 +36,8 @@ bool Faces(bool bFacingRight, float fromX, float toX) {
 }
 
 // The last text a kind of label was read from and what it says: labels are read every frame
-// and change far more rarely, and a comparison costs a tenth of reading the number again.
+// and change far more rarely, and comparing the text costs less than half of reading the
+// number again.
 struct NumberRead {
     std::string Text;
     bool IsNumber = false; // "" says no number
