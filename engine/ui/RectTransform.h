@@ -27,9 +27,19 @@ public:
     UiRect WorldRect() const;
     // The rectangle this element is laid out in: the parent element's, or the canvas.
     UiRect ParentRect() const;
-    // The rectangle for given values inside parent (pure layout maths).
+    // The rectangle for given values inside parent (pure layout maths). Inline: the UI walk
+    // places every element with it every frame.
     static UiRect Resolve(const UiRect& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                          Vector2 anchoredPosition, Vector2 sizeDelta);
+                          Vector2 anchoredPosition, Vector2 sizeDelta) {
+        const Vector2 lo{parent.Min.x + anchorMin.x * parent.Size.x,
+                         parent.Min.y + anchorMin.y * parent.Size.y};
+        const Vector2 hi{parent.Min.x + anchorMax.x * parent.Size.x,
+                         parent.Min.y + anchorMax.y * parent.Size.y};
+        const Vector2 size{hi.x - lo.x + sizeDelta.x, hi.y - lo.y + sizeDelta.y};
+        const Vector2 pivotPoint{lo.x + (hi.x - lo.x) * pivot.x + anchoredPosition.x,
+                                 lo.y + (hi.y - lo.y) * pivot.y + anchoredPosition.y};
+        return {{pivotPoint.x - size.x * pivot.x, pivotPoint.y - size.y * pivot.y}, size};
+    }
     static UiRect CanvasRect() { return {{0.0f, 0.0f}, {CANVAS_WIDTH, CANVAS_HEIGHT}}; }
 
     // Makes the element stretch over its parent's whole rectangle.

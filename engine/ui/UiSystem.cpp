@@ -504,13 +504,23 @@ void UiSystem::UpdateTints(Vector2 pointer) {
     // What the widgets' handlers did this frame may have changed the structure; then the
     // nodes' trees are out of date and everything is looked up again.
     const bool isTreeCurrent = AreNodeTreesCurrent();
+    // Widgets under the same canvas groups (a panel's buttons) share the groups' answer, and
+    // tinting changes no group: it is asked once for all of them.
+    const UiTreeCache* askedTree = nullptr;
+    std::uint32_t askedKey = 0;
+    bool isAllowed = false;
     for (const UiNode& node : _nodes) {
         if (isTreeCurrent && node.Tree) {
             if (!node.HasSelectables) {
                 continue;
             }
             const auto widgets = node.Tree->Selectables(node.Entry);
-            const bool isAllowed = node.Tree->AllowsInteraction(node.Entry);
+            if (const std::uint32_t key = node.Tree->InteractionKey(node.Entry);
+                node.Tree != askedTree || key != askedKey) {
+                askedTree = node.Tree;
+                askedKey = key;
+                isAllowed = node.Tree->AllowsInteraction(node.Entry);
+            }
             for (const UiTreeCache::Tinted& t : widgets) {
                 t.Widget->SetHovered(t.Widget == hovered);
                 t.Widget->ApplyStateTint(isAllowed, *t.Target);

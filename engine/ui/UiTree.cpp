@@ -121,7 +121,7 @@ void UiTreeCache::Build(GameObject& root) {
     _root = &root;
     Add(root, NONE);
     std::sort(_serials.begin(), _serials.end());
-    _reached.resize(_entries.size());
+    _reached.resize(_entries.size() + 1); // the root's ancestors' first
     _made.resize(_entries.size());
 }
 
@@ -154,19 +154,22 @@ void UiTreeCache::Collect(GameObject& root, std::vector<UiNode>& out) {
     _version = root.GetScene().StructureVersion();
 
     const UiTree::Inherited start = UiTree::Start(root);
-    const Reached top{start.Parent, start.Alpha, start.BlocksRaycasts, false};
+    // What the root's ancestors hand down sits before every entry's own: an entry reads its
+    // parent's at Parent + 1, and the root's NONE + 1 wraps to 0.
+    Reached* const reached = _reached.data();
+    reached[0] = {start.Parent, start.Alpha, start.BlocksRaycasts, false};
     const Entry* entries = _entries.data();
-    Reached* reached = _reached.data();
     // Written in place and handed over at once: a push for each node was a third of the walk.
     UiNode* const made = _made.data();
     std::uint32_t madeCount = 0;
     const auto count = static_cast<std::uint32_t>(_entries.size());
     for (std::uint32_t i = 0; i < count;) {
         const Entry& entry = entries[i];
-        const Reached& above = entry.Parent == NONE ? top : reached[entry.Parent];
+        const Reached& above = reached[entry.Parent + 1];
+        const RectTransform* rt = entry.Rect;
         // A row of a scroll list is left out unless wholly inside the list (checked before
         // whether the row is active, as the walk does).
-        if (above.IsViewport && entry.Rect && !above.Rect.Encloses(entry.Rect->WorldRect())) {
+        if (above.IsViewport && rt && !above.Rect.Encloses(rt->WorldRect())) {
             i = entry.End;
             continue;
         }
@@ -184,16 +187,15 @@ void UiTreeCache::Collect(GameObject& root, std::vector<UiNode>& out) {
                 blocksRaycasts = blocksRaycasts && group.BlocksRaycasts;
             }
         }
+        const UiRect rect =
+            rt ? RectTransform::Resolve(above.Rect, rt->AnchorMin, rt->AnchorMax, rt->Pivot,
+                                        rt->AnchoredPosition, rt->SizeDelta)
+               : above.Rect;
         // Each field stored where it goes: a whole node put together first and copied in
         // cost half as much again.
         UiNode& node = made[madeCount++];
         node.Object = &object;
-        if (const RectTransform* rt = entry.Rect) {
-            node.Rect = RectTransform::Resolve(above.Rect, rt->AnchorMin, rt->AnchorMax, rt->Pivot,
-                                               rt->AnchoredPosition, rt->SizeDelta);
-        } else {
-            node.Rect = above.Rect;
-        }
+        node.Rect = rect;
         node.Alpha = alpha;
         node.BlocksRaycasts = blocksRaycasts;
         node.Tree = this;
@@ -206,7 +208,7 @@ void UiTreeCache::Collect(GameObject& root, std::vector<UiNode>& out) {
         }
         // Only children read what an entry hands down: a leaf's is never looked at.
         if (entry.End != i + 1) {
-            reached[i] = {node.Rect, alpha, blocksRaycasts, isViewport};
+            reached[i + 1] = {rect, alpha, blocksRaycasts, isViewport};
         }
         ++i;
     }

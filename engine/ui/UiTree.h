@@ -69,6 +69,9 @@ public:
     }
     // CanvasGroup::AllowsInteraction for an entry's object.
     bool AllowsInteraction(std::uint32_t entry) const;
+    // Entries with the same key get the same AllowsInteraction: the nearest entry with canvas
+    // groups at or above them decides, with what lies above the root.
+    std::uint32_t InteractionKey(std::uint32_t entry) const { return _entries[entry].Grouped; }
 
 private:
     static constexpr std::uint32_t NONE = ~std::uint32_t{0};
@@ -102,8 +105,8 @@ private:
     std::vector<UiGraphic*> _graphics;
     std::vector<Tinted> _selectables;
     std::vector<std::uint64_t> _serials; // of every entry's object, sorted
-    std::vector<Reached> _reached;
-    std::vector<UiNode> _made; // room for a node of every entry
+    std::vector<Reached> _reached;       // what the root is handed, then each entry's
+    std::vector<UiNode> _made;           // room for a node of every entry
 };
 
 } // namespace engine

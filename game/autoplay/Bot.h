@@ -13,10 +13,10 @@
 // generator, so the game's random sequence is the same with or without it.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -225,7 +225,10 @@ private:
         float VelocityX = 0.0f;
         float VelocityY = -STAR_FALL_SPEED;
     };
-    std::map<std::uint64_t, SeenStar> _stars;
+    // The stars in view at the last look, by id, and the room of the list before them, into
+    // which the next look's are put (a map made afresh every frame allocated for every star).
+    std::vector<std::pair<std::uint64_t, SeenStar>> _stars;
+    std::vector<std::pair<std::uint64_t, SeenStar>> _starsBefore;
     bool _knowsMerchant = false;
     float _merchantX = 0.0f;
     int _merchantPrice = DEFAULT_PRICE;

@@ -332,11 +332,9 @@ private:
 
 // Each list keeps the objects not looked at again, and takes in those looked at again (in
 // the scene's order, as `fresh` is), by their place in the scene.
-void MergeInto(std::vector<SeenObject>& list, const std::vector<std::uint64_t>& redone,
+void MergeInto(std::vector<SeenObject>& list, const SerialBits& redone,
                std::vector<SeenObject>& fresh) {
-    std::erase_if(list, [&](const SeenObject& s) {
-        return std::binary_search(redone.begin(), redone.end(), s.Serial);
-    });
+    std::erase_if(list, [&](const SeenObject& s) { return redone.Contains(s.Serial); });
     if (fresh.empty()) {
         return;
     }
@@ -388,14 +386,19 @@ void LookAtChanges(std::span<const engine::Scene::StructureChange> changes, Seen
                              std::pair<std::uint64_t, const engine::GameObject*>(serial, nullptr));
         return at != changed.end() && at->first == serial;
     };
+    // A removed object's sprite is not to be read: its picture leaves the list first (it would
+    // below, with those looked at again), so most changes, which remove nothing, ask nothing
+    // of the pictures but their sprites.
+    if (!removed.empty()) {
+        thread_local SerialBits isRemoved;
+        isRemoved.Assign(removed);
+        std::erase_if(pictured, [](const Pictured& p) { return isRemoved.Contains(p.Serial); });
+    }
     // Pictures that turned into the star's or from it, on objects not changed otherwise (the
-    // others are looked at again anyway, and a removed one's sprite is not to be read).
+    // others are looked at again anyway).
     const std::size_t changedBefore = changed.size();
-    thread_local SerialBits isRemoved;
-    isRemoved.Assign(removed);
     for (const Pictured& p : pictured) {
-        if (!isRemoved.Contains(p.Serial) && IsStarPicture(*p.Sprite) != p.IsStar &&
-            !isChanged(p.Serial)) {
+        if (IsStarPicture(*p.Sprite) != p.IsStar && !isChanged(p.Serial)) {
             changed.emplace_back(p.Serial, p.Object);
         }
     }
@@ -429,8 +432,8 @@ void LookAtChanges(std::span<const engine::Scene::StructureChange> changes, Seen
             street.push_back(std::move(s));
         }
     }
-    MergeInto(seen.Street, redone, street);
-    MergeInto(seen.Twists, redone, twists);
+    MergeInto(seen.Street, isRedone, street);
+    MergeInto(seen.Twists, isRedone, twists);
     FindStreetCameras(seen);
 }
 

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace game {
 namespace {
@@ -33,11 +35,25 @@ bool Faces(bool bFacingRight, float fromX, float toX) {
     return bFacingRight ? toX > fromX : toX < fromX;
 }
 
+// The last text a kind of label was read from and what it says: labels are read every frame
+// and change far more rarely, and comparing the text costs less than half of reading the
+// number again.
+struct NumberRead {
+    std::string Text;
+    bool IsNumber = false; // "" says no number
+    int Value = 0;
+};
+
 // A whole number a label shows, or fallback.
-int NumberShown(const std::string& text, int fallback) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    return end != text.c_str() ? static_cast<int>(value) : fallback;
+int NumberShown(const std::string& text, int fallback, NumberRead& last) {
+    if (text != last.Text) {
+        char* end = nullptr;
+        const long value = std::strtol(text.c_str(), &end, 10);
+        last.Text = text;
+        last.IsNumber = end != text.c_str();
+        last.Value = static_cast<int>(value);
+    }
+    return last.IsNumber ? last.Value : fallback;
 }
 
 bool IsDrawnStar(const engine::SpriteRenderer* sprite) {
@@ -61,7 +77,8 @@ void BotView::LookAtTwists(const SeenStage& stage,
             }
         } else if (seen.IsCandyCounter) {
             if (const engine::UIText* counter = seen.Text) {
-                CandyCount = NumberShown(counter->Text, -1);
+                thread_local NumberRead count;
+                CandyCount = NumberShown(counter->Text, -1, count);
             }
         } else if (const engine::Camera* camera = seen.Camera) {
             IsMirrored = camera->GetProjectionMatrix()(0, 0) < 0.0f;
@@ -78,8 +95,9 @@ void BotView::LookAtTwists(const SeenStage& stage,
         const engine::GameObject* bubble = seen.PriceBubble;
         Merchant.IsOffering = bubble && bubble->ActiveInHierarchy();
         const engine::TextLabel* label = seen.PriceLabel;
+        thread_local NumberRead price;
         Merchant.Price =
-            label ? NumberShown(label->Text(), Bot::DEFAULT_PRICE) : Bot::DEFAULT_PRICE;
+            label ? NumberShown(label->Text(), Bot::DEFAULT_PRICE, price) : Bot::DEFAULT_PRICE;
     }
     if (IsMirrored) {
         *this = Mirrored();
@@ -127,11 +145,15 @@ BotView BotView::Mirrored() const {
 }
 
 void Bot::RememberTwists(const BotView& view, double now) {
-    std::map<std::uint64_t, SeenStar> stars;
+    const auto byId = [](const std::pair<std::uint64_t, SeenStar>& a,
+                         const std::pair<std::uint64_t, SeenStar>& b) { return a.first < b.first; };
+    std::vector<std::pair<std::uint64_t, SeenStar>>& stars = _starsBefore;
+    stars.clear();
     for (const BotView::Star& star : view.Stars) {
         SeenStar seen{star.X, star.Y, now};
-        const auto before = _stars.find(star.Id);
-        if (before != _stars.end()) {
+        const auto before =
+            std::lower_bound(_stars.begin(), _stars.end(), std::pair{star.Id, SeenStar{}}, byId);
+        if (before != _stars.end() && before->first == star.Id) {
             const double dt = now - before->second.Time;
             seen.VelocityX = before->second.VelocityX;
             seen.VelocityY = before->second.VelocityY;
@@ -140,9 +162,14 @@ void Bot::RememberTwists(const BotView& view, double now) {
                 seen.VelocityY = static_cast<float>((star.Y - before->second.Y) / dt);
             }
         }
-        stars.emplace(star.Id, seen);
+        stars.emplace_back(star.Id, seen);
     }
-    _stars = std::move(stars);
+    // By id, the first of an id kept, as a map would have them.
+    std::stable_sort(stars.begin(), stars.end(), byId);
+    stars.erase(std::unique(stars.begin(), stars.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                stars.end());
+    _stars.swap(stars);
     if (view.Merchant.IsSeen) {
         _knowsMerchant = true;
         _merchantX = view.Merchant.X;

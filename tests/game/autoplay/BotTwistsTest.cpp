@@ -163,6 +163,42 @@ TEST(BotTwistsTest, StepsOutFromUnderAFallingStarOrHidesFromIt) {
     }
 }
 
+// Each star's fall is worked out from where that star was at the last look, whatever else is
+// in view and in whatever order; a star that left the view is a new one when it comes back.
+TEST(BotTwistsTest, FollowsEachStarFromItsOwnLastPlace) {
+    struct Look {
+        double Time;
+        std::vector<BotView::Star> Stars;
+        float Stick;
+        const char* Why;
+    };
+    // The player stands at 0 with the chest at -4.8.
+    const Look looks[] = {
+        {10.0,
+         {{90, -8.0f, 0.4f}, {40, 3.0f, 0.4f}, {5, 8.0f, 0.4f}},
+         -Bot::SPRINT,
+         "first seen, each falls straight down beside the player: on to the walker"},
+        {10.1,
+         {{5, 8.0f, -0.8f}, {40, 2.0f, -0.8f}, {90, -8.0f, -0.8f}},
+         Bot::SPRINT,
+         "the middle one drifts left onto the player: away to the right"},
+        {10.2,
+         {{90, 2.05f, -1.4f}, {5, 8.0f, -2.0f}},
+         -Bot::SPRINT,
+         "it left the view, and another crossed over to where it was"},
+        {10.3,
+         {{5, 8.0f, -3.2f}, {40, 1.6f, -2.0f}, {90, 2.05f, -3.2f}},
+         -Bot::SPRINT,
+         "back, it is new: straight down, just beside the player (as is the other)"},
+    };
+    Bot bot(7);
+    for (const Look& look : looks) {
+        BotView view = Street(0, true, {Walker(-11, false)});
+        view.Stars = look.Stars;
+        EXPECT_FLOAT_EQ(bot.Decide(view, look.Time).Stick, look.Stick) << look.Why;
+    }
+}
+
 TEST(BotTwistsTest, AMirroredPictureIsPlayedAsTheStreetItShows) {
     const std::vector<BotView> streets = {
         Street(0, true, {Walker(5, true)}),
@@ -230,6 +266,49 @@ TEST_F(BotTwistsViewTest, ReadsStarsTheCounterTheOfferAndTheMirror) {
     EXPECT_FLOAT_EQ(view.Stars[0].X, -1.0f) << "as drawn: mirrored about the camera at 2";
     EXPECT_FLOAT_EQ(view.Merchant.X, 7.0f);
     EXPECT_FLOAT_EQ(view.Mirrored().Merchant.X, -3.0f);
+}
+
+// The counter and the price are read every frame while their texts change now and then: each
+// look reads what they show now, whatever was read before.
+TEST_F(BotTwistsViewTest, ReadsTheCounterAndThePriceAsTheirTextsChange) {
+    LoadStreet(R"({"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "Candy Count", "components": [{"type": "UIText", "Text": "3"}]},
+        {"name": "Brekko", "position": [-3, 0, 0], "components": [
+           {"type": "Rigidbody2D", "GravityScale": 0}, {"type": "NPC", "_shouldMove": false}],
+         "children": [{"name": "Sprite", "components": [{"type": "SpriteRenderer"}]},
+                      {"name": "Cannon"},
+                      {"name": "Price Bubble", "children": [
+                        {"name": "Price", "components": [{"type": "TextLabel", "Text": "15"}]}]}]})");
+    Step(1);
+    struct Case {
+        const char* Counter;
+        const char* Price;
+        int CandyCount;
+        int MerchantPrice;
+    };
+    const Case cases[] = {
+        {"3", "15", 3, 15},
+        {"3", "15", 3, 15}, // the same again
+        {"4", "15", 4, 15},
+        {"", "20", -1, 20}, // no number: hidden as far as the bot can tell
+        {"x", "", -1, Bot::DEFAULT_PRICE},
+        {"12 left", "7", 12, 7},
+        {"4", "15", 4, 15}, // back to texts read before
+        {"-2", "15", -2, 15},
+        {"15", "3", 15, 3}, // each the other's earlier text
+    };
+    auto& counter = *Object("Candy Count").GetComponent<engine::UIText>();
+    auto& price =
+        *Object("Brekko").FindChild("Price Bubble/Price")->GetComponent<engine::TextLabel>();
+    for (const Case& c : cases) {
+        counter.Text = c.Counter;
+        price.SetText(c.Price);
+        const BotView view = BotView::Look(GetScene());
+        const std::string when =
+            std::string("counter '") + c.Counter + "', price '" + c.Price + "'";
+        EXPECT_EQ(view.CandyCount, c.CandyCount) << when;
+        EXPECT_EQ(view.Merchant.Price, c.MerchantPrice) << when;
+    }
 }
 
 // What the eye keeps of the stage between changes of its structure must not hide what changes
