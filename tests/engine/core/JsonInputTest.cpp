@@ -100,7 +100,7 @@ TEST(JsonInput, EveryTextReadsAsTheLibraryReadsIt) {
     }
     EXPECT_GT(files, 20u);
 
-    const std::vector<std::string> texts = {
+    std::vector<std::string> texts = {
         "",
         " ",
         "{}",
@@ -187,7 +187,23 @@ TEST(JsonInput, EveryTextReadsAsTheLibraryReadsIt) {
         std::string(101, '[') + std::string(101, ']'),
         std::string(101, '[') + "x",
         "{\"a\":{\"b\":{\"c\":[[[{\"d\":-1.25e-3}]]]}}}",
+        // Arrays beside and inside arrays, inside objects inside arrays, before and after
+        // their siblings.
+        "[[1,2],[3,[4,[]],5],6,[[7]],[]]",
+        "[{\"a\":[1,[2]],\"b\":[]},[{\"c\":[3,{\"d\":[4]}]}],5,[6,[7,[8]],9]]",
+        "[[1,[2,[3,[4]]]],[[[5],6],7],8]",
+        "[[1,2],[3,",
     };
+    // Long arrays and arrays of long arrays, past every size an array grows through.
+    for (const int length : {1, 2, 3, 4, 5, 8, 9, 16, 17, 1000}) {
+        std::string list = "[";
+        for (int i = 0; i < length; ++i) {
+            list += (i ? "," : "") + std::to_string(i);
+        }
+        list += "]";
+        texts.push_back(list);
+        texts.push_back("[" + list + ",[" + list + "," + list + "]," + list + "]");
+    }
     for (const std::string& text : texts) {
         ExpectReadAsTheLibraryDoes(text, "'" + text + "'");
     }
