@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/JsonInput.h"
+
 #include "engine/core/MainThreadQueue.h"
 
 #include "engine/core/Component.h"
@@ -139,8 +141,10 @@ bool Engine::LoadSceneNow(std::string_view name, std::string& error) {
     // Built before it runs, so a scene with a problem never replaces the running one.
     auto scene = std::make_unique<Scene>(std::string(name));
     Scene& building = *scene;
-    return SceneLoader::BuildScene(
+    const bool isBuilt = SceneLoader::BuildScene(
         building, *description, templateErrors, [&] { ReplaceScene(std::move(scene)); }, error);
+    ReleaseJson(description->Objects); // the scene's objects are built: some 200 KB of tree
+    return isBuilt;
 }
 
 std::string Engine::ResolveAssetPath(std::string_view relativePath) const {

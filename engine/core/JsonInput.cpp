@@ -361,6 +361,34 @@ private:
 
 } // namespace
 
+namespace {
+// Empties an array or an object after emptying each of its own arrays and objects.
+void EmptyFromTheLeaves(json& value) {
+    if (json::object_t* members = value.get_ptr<json::object_t*>()) {
+        for (auto& member : *members) {
+            if (member.second.is_structured()) {
+                EmptyFromTheLeaves(member.second);
+            }
+        }
+        members->clear();
+    } else if (json::array_t* elements = value.get_ptr<json::array_t*>()) {
+        for (json& element : *elements) {
+            if (element.is_structured()) {
+                EmptyFromTheLeaves(element);
+            }
+        }
+        elements->clear();
+    }
+}
+} // namespace
+
+void ReleaseJson(json& value) {
+    if (value.is_structured()) {
+        EmptyFromTheLeaves(value);
+    }
+    value = nullptr;
+}
+
 JsonDepthScan ScanJsonDepth(std::string_view text, int limit) {
     JsonDepthScan scan;
     int depth = 0;

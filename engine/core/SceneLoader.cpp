@@ -347,6 +347,16 @@ struct ObjectBuilder {
 
 namespace {
 
+// A template's description, let go of from the leaves up when its last holder lets go of it
+// (see ReleaseJson).
+struct ReleasedWhole {
+    json Value;
+    ReleasedWhole() = default;
+    ReleasedWhole(const ReleasedWhole&) = delete;
+    ReleasedWhole& operator=(const ReleasedWhole&) = delete;
+    ~ReleasedWhole() { ReleaseJson(Value); }
+};
+
 // Takes the templates out of `map` (it is not used after).
 bool CollectTemplates(json& map, const std::string& file, SceneDescription& out,
                       std::string& error) {
@@ -358,7 +368,9 @@ bool CollectTemplates(json& map, const std::string& file, SceneDescription& out,
         auto t = std::make_shared<Template>();
         t->Name = it.key();
         t->SourceFile = file;
-        t->Description = std::make_shared<const json>(std::move(it.value()));
+        auto held = std::make_shared<ReleasedWhole>();
+        held->Value = std::move(it.value());
+        t->Description = std::shared_ptr<const json>(held, &held->Value);
         out.Templates.push_back(std::move(t));
     }
     return true;

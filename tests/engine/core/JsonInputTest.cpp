@@ -265,6 +265,34 @@ TEST(JsonInput, EveryTextReadsAsTheLibraryReadsIt) {
     }
 }
 
+TEST(JsonInput, AReadingOutlivesWhatItWasCopiedOrMovedFromAndIsLetGoOfWhole) {
+    // A reading lets go of its tree from the leaves up when it ends; a copy or a move of it
+    // must still hold the whole tree after the reading it came from has ended.
+    const std::string texts[] = {
+        "[]",
+        "{\"a\": [1, {\"b\": [2, [3, {}]]}], \"c\": \"a text longer than fifteen\"}",
+        std::string(100, '[') + std::string(100, ']'),
+        "[{\"a\": {\"b\": {\"c\": []}}}, [[], [[]]], \"x\", 4, null]",
+    };
+    for (const std::string& text : texts) {
+        const json expected = json::parse(text);
+        engine::JsonParseResult copied;
+        engine::JsonParseResult moved;
+        {
+            engine::JsonParseResult read = ParseJson(text);
+            ASSERT_TRUE(read.IsOk()) << text;
+            copied = read;
+            engine::JsonParseResult assigned = read;
+            moved = std::move(assigned);
+        }
+        EXPECT_TRUE(test_support::IsSameJsonReading(copied.Value, expected)) << text;
+        EXPECT_TRUE(test_support::IsSameJsonReading(moved.Value, expected)) << text;
+        json released = expected;
+        engine::ReleaseJson(released);
+        EXPECT_TRUE(released.is_null()) << text;
+    }
+}
+
 TEST(JsonInput, NumbersAreTakenOnlyWhenTheyFit) {
     const struct {
         const char* Text;
