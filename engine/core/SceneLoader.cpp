@@ -99,10 +99,13 @@ struct ObjectBuilder {
         size_t Entry;
     };
 
-    ObjectBuilder(Scene& scene, std::string file) : TargetScene(scene), File(std::move(file)) {}
+    // A template's builder names it after the file in messages.
+    ObjectBuilder(Scene& scene, const std::string& file, const std::string* templateName = nullptr)
+        : TargetScene(scene), File(file), TemplateName(templateName) {}
 
     Scene& TargetScene;
-    std::string File;
+    const std::string& File;
+    const std::string* TemplateName;
     GameObject* InstanceRoot = nullptr;
     std::vector<Entry> Entries;
     std::vector<Made> Components;
@@ -116,7 +119,14 @@ struct ObjectBuilder {
         const Entry& e = Entries[entry];
         return e.Parent == NO_PARENT ? e.Object->Name : PathOf(e.Parent) + "/" + e.Object->Name;
     }
-    std::string Location(size_t entry) const { return File + ": object '" + PathOf(entry) + "'"; }
+    // Where messages come from, put together only for a message (templates are built at
+    // every spawn).
+    std::string Source() const {
+        return TemplateName ? File + ": template '" + *TemplateName + "'" : File;
+    }
+    std::string Location(size_t entry) const {
+        return Source() + ": object '" + PathOf(entry) + "'";
+    }
 
     // False when some key is unknown.
     static bool FindObjectKeys(const json& desc, ObjectKeys& found) {
@@ -135,7 +145,7 @@ struct ObjectBuilder {
 
     GameObject* Create(const json& desc, Transform* parent, size_t parentEntry = NO_PARENT) {
         if (!desc.is_object()) {
-            Errors.push_back(File + ": an object under '" +
+            Errors.push_back(Source() + ": an object under '" +
                              (parentEntry == NO_PARENT ? std::string() : PathOf(parentEntry)) +
                              "' is not a JSON object");
             return nullptr;
@@ -387,7 +397,7 @@ bool Check(const SceneDescription& description, bool withObjects, std::vector<st
         scratch.AddTemplate(t);
     }
     for (const auto& t : description.Templates) {
-        ObjectBuilder builder{scratch, t->SourceFile + ": template '" + t->Name + "'"};
+        ObjectBuilder builder{scratch, t->SourceFile, &t->Name};
         auto reading = std::make_shared<TemplateReading>();
         reading->Source = t->Description;
         builder.Recording = reading.get();
@@ -573,7 +583,7 @@ bool Populate(Scene& scene, const SceneDescription& description, std::string& er
 
 GameObject* Instantiate(Scene& scene, const Template& source, Vector3 position, float rotation,
                         Transform* parent, std::string& error) {
-    ObjectBuilder builder{scene, source.SourceFile + ": template '" + source.Name + "'"};
+    ObjectBuilder builder{scene, source.SourceFile, &source.Name};
     // What the first build without a problem read is followed while the description is
     // still the one it read.
     std::shared_ptr<TemplateReading> reading;
