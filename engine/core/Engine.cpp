@@ -9,9 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 
 namespace engine {
 namespace {
@@ -148,15 +149,21 @@ bool Engine::LoadSceneNow(std::string_view name, std::string& error) {
 }
 
 std::string Engine::ResolveAssetPath(std::string_view relativePath) const {
-    namespace fs = std::filesystem;
     if (!Assets::IsAssetPath(relativePath)) {
         return {};
     }
-    std::error_code ec;
     for (const std::string& folder : _settings.AssetFolders) {
-        fs::path candidate = fs::path(folder) / fs::path(relativePath);
-        if (fs::exists(candidate, ec)) {
-            return candidate.string();
+        // Joined as a path joins them (a separator unless the folder is empty or ends in one)
+        // and asked of the file system as text: making paths of both split each into its
+        // parts, most of what finding an asset cost.
+        std::string candidate = folder;
+        if (!candidate.empty() && candidate.back() != '/') {
+            candidate += '/';
+        }
+        candidate.append(relativePath);
+        struct stat status {};
+        if (::stat(candidate.c_str(), &status) == 0) {
+            return candidate;
         }
     }
     return {};

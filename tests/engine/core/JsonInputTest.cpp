@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "tests/support/SameJsonReading.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -381,6 +382,43 @@ TEST(JsonInput, DataFilesReadWhole) {
     const engine::DataFileResult missing = engine::ReadDataFile(folder / "none.json");
     EXPECT_EQ(missing.Error, (folder / "none.json").string() + ": cannot be opened");
     std::filesystem::remove_all(folder);
+}
+
+TEST(JsonInput, AnAssetIsFoundInTheFirstFolderHoldingItNamedAsAPathJoinsThem) {
+    testing_support::TempFolder temp("candy-assets");
+    namespace fs = std::filesystem;
+    for (const char* file : {"one/art/a.png", "two/art/a.png", "two/art/b.png", "two/c d.json"}) {
+        fs::create_directories((temp / file).parent_path());
+        std::ofstream(temp / file) << "x";
+    }
+    fs::create_directories(temp / "one/art/folder");
+    const std::string one = (temp / "one").string();
+    const std::string two = (temp / "two").string();
+    const struct {
+        std::vector<std::string> Folders;
+        std::string Asset;
+        std::string FoundIn; // the folder, as listed; empty when none holds it
+    } cases[] = {
+        {{one, two}, "art/a.png", one},
+        {{two, one}, "art/a.png", two},
+        {{one, two}, "art/b.png", two},
+        {{one + "/", two}, "art/a.png", one + "/"},
+        {{one + "//", two}, "art/a.png", one + "//"},
+        {{one, two + "/"}, "c d.json", two + "/"},
+        {{one, two}, "art/folder", one},
+        {{one, two}, "art//a.png", one},
+        {{one, two}, "art/missing.png", ""},
+        {{one, two}, "../two/art/b.png", ""},
+        {{}, "art/a.png", ""},
+        {{"", one}, "art/a.png", one},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Asset + " in " + testing::PrintToString(c.Folders));
+        engine::Engine engine(engine::EngineSettings{c.Folders});
+        const std::string expected =
+            c.FoundIn.empty() ? "" : (fs::path(c.FoundIn) / c.Asset).string();
+        EXPECT_EQ(engine.ResolveAssetPath(c.Asset), expected);
+    }
 }
 
 TEST(JsonInput, NamesFromFilesStayInsideTheAssetFolders) {
