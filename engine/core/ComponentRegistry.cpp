@@ -23,6 +23,11 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) cons
     return it == _factories.end() ? nullptr : it->second();
 }
 
+const ComponentRegistry::Factory* ComponentRegistry::Find(std::string_view name) const {
+    auto it = _factories.find(name);
+    return it == _factories.end() ? nullptr : &it->second;
+}
+
 std::string ComponentRegistry::NameOf(const Component& component) const {
     auto it = _names.find(typeid(component));
     return it == _names.end() ? DemangledTypeName(typeid(component)) : it->second;

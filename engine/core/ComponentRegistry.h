@@ -31,6 +31,9 @@ public:
 
     bool Has(std::string_view name) const;
     std::unique_ptr<Component> Create(std::string_view name) const;
+    // The factory registered under name, or null. It stays where it is while the registry
+    // lives (registering the name again changes it in place).
+    const Factory* Find(std::string_view name) const;
     // The registered name of a component's class, or its C++ name if unregistered.
     std::string NameOf(const Component& component) const;
 

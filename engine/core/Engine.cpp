@@ -1,11 +1,15 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/JsonInput.h"
+
 #include "engine/core/MainThreadQueue.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -152,20 +156,28 @@ bool Engine::LoadSceneNow(std::string_view name, std::string& error) {
     // Built before it runs, so a scene with a problem never replaces the running one.
     auto scene = std::make_unique<Scene>(std::string(name));
     Scene& building = *scene;
-    return SceneLoader::BuildScene(
+    const bool isBuilt = SceneLoader::BuildScene(
         building, *description, templateErrors, [&] { ReplaceScene(std::move(scene)); }, error);
+    ReleaseJson(description->Objects); // the scene's objects are built: some 200 KB of tree
+    return isBuilt;
 }
 
 std::string Engine::ResolveAssetPath(std::string_view relativePath) const {
-    namespace fs = std::filesystem;
     if (!Assets::IsAssetPath(relativePath)) {
         return {};
     }
-    std::error_code ec;
     for (const std::string& folder : _settings.AssetFolders) {
-        fs::path candidate = fs::path(folder) / fs::path(relativePath);
-        if (fs::exists(candidate, ec)) {
-            return candidate.string();
+        // Joined as a path joins them (a separator unless the folder is empty or ends in one)
+        // and asked of the file system as text: making paths of both split each into its
+        // parts, most of what finding an asset cost.
+        std::string candidate = folder;
+        if (!candidate.empty() && candidate.back() != '/') {
+            candidate += '/';
+        }
+        candidate.append(relativePath);
+        struct stat status {};
+        if (::stat(candidate.c_str(), &status) == 0) {
+            return candidate;
         }
     }
     return {};

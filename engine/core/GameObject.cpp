@@ -4,6 +4,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 
+#include <array>
+#include <cstdint>
+#include <typeinfo>
+
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name)
@@ -108,10 +112,28 @@ void GameObject::OnHierarchyChanged(Transform* oldParent) {
     }
 }
 
+namespace {
+// A class's slot never changes once given, so the slots of the classes this thread attached
+// last are kept by the address of their type, without the slots' lock and the hash of the
+// class's name (every spawned object attaches several components).
+std::uint32_t ClassSlotOf(const std::type_info& type) {
+    struct Kept {
+        const std::type_info* Type = nullptr;
+        std::uint32_t Slot = 0;
+    };
+    thread_local std::array<Kept, 64> kept{};
+    Kept& entry = kept[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kept.size()];
+    if (entry.Type != &type) {
+        entry = {&type, component_cast::ClassSlot(type)};
+    }
+    return entry.Slot;
+}
+} // namespace
+
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->_gameObject = this;
     Component& ref = *component;
-    ref._classSlot = component_cast::ClassSlot(typeid(ref));
+    ref._classSlot = ClassSlotOf(typeid(ref));
     _scene->OnStructureChanged(*this);
     const bool isAllContactless = _contactlessComponents == _components.size();
     _components.push_back(std::move(component));

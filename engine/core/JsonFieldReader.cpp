@@ -33,12 +33,25 @@ const json* JsonFieldReader::Take(std::string_view name) {
     if (!_values.is_object()) {
         return nullptr;
     }
-    auto it = _values.find(name);
-    if (it == _values.end()) {
-        return nullptr;
+    if (_earlier) {
+        if (_nextEarlier < _earlier->size() && (*_earlier)[_nextEarlier].Name == name) {
+            const json* found = (*_earlier)[_nextEarlier++].Value;
+            if (found) {
+                Claim(found);
+            }
+            return found;
+        }
+        _earlier = nullptr;
     }
-    Claim(&*it);
-    return &*it;
+    auto it = _values.find(name);
+    const json* found = it == _values.end() ? nullptr : &*it;
+    if (_record) {
+        _record->push_back({std::string(name), found});
+    }
+    if (found) {
+        Claim(found);
+    }
+    return found;
 }
 
 void JsonFieldReader::Claim(const json* value) {
@@ -322,6 +335,9 @@ void JsonFieldReader::ReportUnknownKeys(std::initializer_list<std::string_view> 
         return;
     }
     if (!_values.is_object()) {
+        return;
+    }
+    if (_earlier && _nextEarlier == _earlier->size()) {
         return;
     }
     for (auto it = _values.begin(); it != _values.end(); ++it) {

@@ -23,6 +23,15 @@ struct ReferenceContext {
     GameObject* Self = nullptr;         // the object holding the component
 };
 
+// The fields one reading of a component's values asked for, in order, with the value each
+// found (null when absent). A component built again from the same unchanging values asks
+// for the same fields in the same order, so they are found again without a search.
+struct FieldLookup {
+    std::string Name;
+    const nlohmann::json* Value;
+};
+using FieldLookups = std::vector<FieldLookup>;
+
 class JsonFieldReader final : public FieldVisitor {
 public:
     // Says where the values are, to prefix every message: "file: object 'Path': component
@@ -36,6 +45,14 @@ public:
 
     // Reports every key that no field claimed (reserved keys aside).
     void ReportUnknownKeys(std::initializer_list<std::string_view> reserved);
+
+    // Writes every field asked for into `lookups` as it is found.
+    void RecordInto(FieldLookups& lookups) { _record = &lookups; }
+    // Takes the fields from what a reading of these same values recorded while they come in
+    // that order; from the first that does not, it looks them up. When every one came as
+    // recorded and the recorded reading left no key unclaimed (reserved keys aside, the same
+    // ones), ReportUnknownKeys has nothing to look at.
+    void FollowEarlier(const FieldLookups& earlier) { _earlier = &earlier; }
 
 protected:
     void OnBool(std::string_view name, bool& v) override;
@@ -77,6 +94,9 @@ private:
     std::array<const nlohmann::json*, 16> _used{};
     size_t _usedCount = 0;
     std::vector<const nlohmann::json*> _usedMore;
+    FieldLookups* _record = nullptr;
+    const FieldLookups* _earlier = nullptr; // cleared at the first field out of its order
+    size_t _nextEarlier = 0;
 };
 
 GameObject* ResolveReferencePath(const ReferenceContext& context, std::string_view path);

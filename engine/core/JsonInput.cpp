@@ -3,13 +3,31 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace engine {
 
 namespace {
 
 using nlohmann::json;
+
+// Looked up for every byte of the text: whether it is white space, and whether a string holds
+// it as it is (printable ASCII but the quote and the backslash).
+struct ByteKinds {
+    bool IsSpace[256] = {};
+    bool IsPlain[256] = {};
+    constexpr ByteKinds() {
+        for (const char c : {' ', '\n', '\r', '\t'}) {
+            IsSpace[static_cast<unsigned char>(c)] = true;
+        }
+        for (int c = 0x20; c < 0x80; ++c) {
+            IsPlain[c] = c != '"' && c != '\\';
+        }
+    }
+};
+constexpr ByteKinds BYTES{};
 
 // Reads the JSON we ship (a scene is 200 KB, read at every start) in one pass, without the
 // library's depth scan and its lexer's copy of every token. It takes only what it is sure
@@ -32,7 +50,7 @@ public:
 
 private:
     void SkipSpace() {
-        while (_at != _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t')) {
+        while (_at != _end && BYTES.IsSpace[static_cast<unsigned char>(*_at)]) {
             ++_at;
         }
     }
@@ -55,14 +73,10 @@ private:
             return Object(out, depth + 1);
         case '[':
             return Array(out, depth + 1);
-        case '"': {
-            std::string text;
-            if (!String(text)) {
-                return false;
-            }
-            out = std::move(text);
-            return true;
-        }
+        case '"':
+            // Read straight into the value's own text.
+            out = json(json::value_t::string);
+            return String(*out.get_ptr<std::string*>());
         case 't':
             out = true;
             return Literal("true");
@@ -82,7 +96,7 @@ private:
             return false;
         }
         ++_at;
-        out = json::object();
+        out = json(json::value_t::object);
         json::object_t& members = *out.get_ptr<json::object_t*>();
         SkipSpace();
         if (_at != _end && *_at == '}') {
@@ -120,20 +134,30 @@ private:
         }
     }
 
+    // An array's elements are read into a list kept for its depth and moved into the array
+    // when it closes, so each array is allocated once at its size instead of growing (a
+    // scene has thousands of small arrays: positions, sizes, colours). Arrays inside it sit
+    // deeper and use lists of their own, so an element being read is never moved.
     bool Array(json& out, int depth) {
         if (depth > _maxDepth) {
             return false;
         }
         ++_at;
-        out = json::array();
-        json::array_t& elements = *out.get_ptr<json::array_t*>();
         SkipSpace();
         if (_at != _end && *_at == ']') {
             ++_at;
+            out = json(json::value_t::array);
             return true;
+        }
+        const size_t level = static_cast<size_t>(depth);
+        if (_pending.size() <= level) {
+            _pending.resize(level + 1);
         }
         for (;;) {
             SkipSpace();
+            // Found again each time: a deeper array may add lists and so move this one
+            // (its elements stay where they are).
+            std::vector<json>& elements = _pending[level];
             elements.emplace_back();
             if (!Value(elements.back(), depth)) {
                 return false;
@@ -144,13 +168,21 @@ private:
             }
             if (*_at == ']') {
                 ++_at;
-                return true;
+                break;
             }
             if (*_at != ',') {
                 return false;
             }
             ++_at;
         }
+        std::vector<json>& elements = _pending[level];
+        json read(json::value_t::array);
+        json::array_t& array = *read.get_ptr<json::array_t*>();
+        array.reserve(elements.size());
+        std::move(elements.begin(), elements.end(), std::back_inserter(array));
+        elements.clear();
+        out = std::move(read);
+        return true;
     }
 
     // Bytes 0x80 and up must form well-formed UTF-8 (the ranges of Unicode's table 3-7, which
@@ -200,16 +232,14 @@ private:
         ++_at; // the opening quote
         const char* plain = _at;
         for (;;) {
-            while (_at != _end && *_at != '"' && *_at != '\\' &&
-                   static_cast<unsigned char>(*_at) >= 0x20 &&
-                   static_cast<unsigned char>(*_at) < 0x80) {
+            while (_at != _end && BYTES.IsPlain[static_cast<unsigned char>(*_at)]) {
                 ++_at;
             }
             if (_at == _end || static_cast<unsigned char>(*_at) < 0x20) {
                 return false;
             }
             if (*_at == '"') {
-                out.append(plain, _at);
+                out.append(plain, static_cast<size_t>(_at - plain));
                 ++_at;
                 return true;
             }
@@ -219,7 +249,7 @@ private:
                 }
                 continue;
             }
-            out.append(plain, _at); // up to the backslash
+            out.append(plain, static_cast<size_t>(_at - plain)); // up to the backslash
             if (_end - _at < 2) {
                 return false;
             }
@@ -326,9 +356,38 @@ private:
     const char* _at;
     const char* _end;
     int _maxDepth;
+    std::vector<std::vector<json>> _pending; // by depth: the elements of the arrays being read
 };
 
 } // namespace
+
+namespace {
+// Empties an array or an object after emptying each of its own arrays and objects.
+void EmptyFromTheLeaves(json& value) {
+    if (json::object_t* members = value.get_ptr<json::object_t*>()) {
+        for (auto& member : *members) {
+            if (member.second.is_structured()) {
+                EmptyFromTheLeaves(member.second);
+            }
+        }
+        members->clear();
+    } else if (json::array_t* elements = value.get_ptr<json::array_t*>()) {
+        for (json& element : *elements) {
+            if (element.is_structured()) {
+                EmptyFromTheLeaves(element);
+            }
+        }
+        elements->clear();
+    }
+}
+} // namespace
+
+void ReleaseJson(json& value) {
+    if (value.is_structured()) {
+        EmptyFromTheLeaves(value);
+    }
+    value = nullptr;
+}
 
 JsonDepthScan ScanJsonDepth(std::string_view text, int limit) {
     JsonDepthScan scan;

@@ -16,11 +16,25 @@ namespace engine {
 // depth would let a small file overflow the stack.
 inline constexpr int MAX_JSON_DEPTH = 100;
 
+// Lets go of everything in value, leaving it null, from the leaves up: each array and object
+// is emptied after its elements, so none of them is moved first (the library's destructor
+// moves every element of a tree onto a list of its own before letting go of it). For trees
+// read with ParseJson: it recurses once per level.
+void ReleaseJson(nlohmann::json& value);
+
 struct JsonParseResult {
     nlohmann::json Value; // null on failure
     std::string Error;    // what is wrong, with its line where known; empty on success
 
     bool IsOk() const { return Error.empty(); }
+
+    JsonParseResult() = default;
+    JsonParseResult(const JsonParseResult&) = default;
+    JsonParseResult(JsonParseResult&&) = default;
+    JsonParseResult& operator=(const JsonParseResult&) = default;
+    JsonParseResult& operator=(JsonParseResult&&) = default;
+    // What was read and not moved out is let go of from the leaves up.
+    ~JsonParseResult() { ReleaseJson(Value); }
 };
 
 JsonParseResult ParseJson(std::string_view text, int maxDepth = MAX_JSON_DEPTH);

@@ -50,6 +50,37 @@ const json* Member(const json& object, std::string_view key) {
 }
 } // namespace
 
+namespace {
+// An object's keys, found in one walk over them (templates are built this way for every
+// spawn); a key it does not know leaves them all null.
+enum ObjectKey { NAME, TAG, LAYER, ACTIVE, POSITION, ROTATION, SCALE, COMPONENTS, CHILDREN };
+constexpr std::string_view OBJECT_KEYS[] = {
+    "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+using ObjectKeys = std::array<const json*, std::size(OBJECT_KEYS)>;
+} // namespace
+
+// What one build of a template without a problem looked up in its description: each object's
+// keys and each component's type, factory, "enabled" and fields, in the order the build met
+// them. A later build of the same description finds them here instead of searching; each
+// entry names the value it was read from, and from one that differs the build reads afresh.
+struct TemplateReading {
+    // The description read; it is kept, so no other can come to lie at its address.
+    std::shared_ptr<const json> Source;
+    struct Object {
+        const json* Description;
+        ObjectKeys Keys;
+    };
+    struct Made {
+        const json* Description;
+        const json* Type;
+        const json* Enabled;
+        const ComponentRegistry::Factory* Factory;
+        FieldLookups Fields;
+    };
+    std::vector<Object> Objects;
+    std::vector<Made> Components;
+};
+
 // Builds object hierarchies from their descriptions in three passes: create every
 // object and component, apply every setting (so references can point anywhere in
 // what was built), then wake the active objects in order.
@@ -68,29 +99,34 @@ struct ObjectBuilder {
         size_t Entry;
     };
 
-    ObjectBuilder(Scene& scene, std::string file) : TargetScene(scene), File(std::move(file)) {}
+    // A template's builder names it after the file in messages.
+    ObjectBuilder(Scene& scene, const std::string& file, const std::string* templateName = nullptr)
+        : TargetScene(scene), File(file), TemplateName(templateName) {}
 
     Scene& TargetScene;
-    std::string File;
+    const std::string& File;
+    const std::string* TemplateName;
     GameObject* InstanceRoot = nullptr;
     std::vector<Entry> Entries;
     std::vector<Made> Components;
     std::vector<std::string> Errors;
+    // A template's build follows what an earlier one read, or records what it reads.
+    const TemplateReading* Earlier = nullptr;
+    TemplateReading* Recording = nullptr;
 
     // Paths are put together only when there is a message to give.
     std::string PathOf(size_t entry) const {
         const Entry& e = Entries[entry];
         return e.Parent == NO_PARENT ? e.Object->Name : PathOf(e.Parent) + "/" + e.Object->Name;
     }
-    std::string Location(size_t entry) const { return File + ": object '" + PathOf(entry) + "'"; }
-
-    // An object's keys, found in one walk over them (templates are built this way for every
-    // spawn); a key it does not know leaves them all null.
-    enum ObjectKey { NAME, TAG, LAYER, ACTIVE, POSITION, ROTATION, SCALE, COMPONENTS, CHILDREN };
-    static constexpr std::string_view OBJECT_KEYS[] = {"name",   "tag",        "layer",
-                                                       "active", "position",   "rotation",
-                                                       "scale",  "components", "children"};
-    using ObjectKeys = std::array<const json*, std::size(OBJECT_KEYS)>;
+    // Where messages come from, put together only for a message (templates are built at
+    // every spawn).
+    std::string Source() const {
+        return TemplateName ? File + ": template '" + *TemplateName + "'" : File;
+    }
+    std::string Location(size_t entry) const {
+        return Source() + ": object '" + PathOf(entry) + "'";
+    }
 
     // False when some key is unknown.
     static bool FindObjectKeys(const json& desc, ObjectKeys& found) {
@@ -109,13 +145,23 @@ struct ObjectBuilder {
 
     GameObject* Create(const json& desc, Transform* parent, size_t parentEntry = NO_PARENT) {
         if (!desc.is_object()) {
-            Errors.push_back(File + ": an object under '" +
+            Errors.push_back(Source() + ": an object under '" +
                              (parentEntry == NO_PARENT ? std::string() : PathOf(parentEntry)) +
                              "' is not a JSON object");
             return nullptr;
         }
         ObjectKeys keys;
-        const bool isKnown = FindObjectKeys(desc, keys);
+        bool isKnown = true;
+        const size_t made = Entries.size();
+        if (Earlier && made < Earlier->Objects.size() &&
+            Earlier->Objects[made].Description == &desc) {
+            keys = Earlier->Objects[made].Keys;
+        } else {
+            isKnown = FindObjectKeys(desc, keys);
+        }
+        if (Recording) {
+            Recording->Objects.push_back({&desc, keys});
+        }
         const json* named = keys[NAME];
         const std::string name =
             named && named->is_string() ? named->get<std::string>() : std::string("GameObject");
@@ -217,18 +263,32 @@ struct ObjectBuilder {
     }
 
     void CreateComponent(GameObject& object, const json& desc, size_t path) {
-        const json* typed = desc.is_object() ? Member(desc, "type") : nullptr;
+        const size_t made = Components.size();
+        const TemplateReading::Made* earlier =
+            Earlier && made < Earlier->Components.size() &&
+                    Earlier->Components[made].Description == &desc
+                ? &Earlier->Components[made]
+                : nullptr;
+        const json* typed = earlier            ? earlier->Type
+                            : desc.is_object() ? Member(desc, "type")
+                                               : nullptr;
         if (!typed || !typed->is_string()) {
             Errors.push_back(Location(path) + ": a component needs a \"type\"");
             return;
         }
         const std::string& type = typed->get_ref<const std::string&>();
-        std::unique_ptr<Component> component = ComponentRegistry::Global().Create(type);
+        const ComponentRegistry::Factory* factory =
+            earlier ? earlier->Factory : ComponentRegistry::Global().Find(type);
+        std::unique_ptr<Component> component = factory ? (*factory)() : nullptr;
         if (!component) {
             Errors.push_back(Location(path) + ": unknown component '" + type + "'");
             return;
         }
-        if (const json* enabled = Member(desc, "enabled")) {
+        const json* enabled = earlier ? earlier->Enabled : Member(desc, "enabled");
+        if (Recording) {
+            Recording->Components.push_back({&desc, typed, enabled, factory, {}});
+        }
+        if (enabled) {
             if (enabled->is_boolean()) {
                 component->_enabled = enabled->get<bool>();
             } else {
@@ -241,7 +301,8 @@ struct ObjectBuilder {
     }
 
     void ApplyFields() {
-        for (const Made& made : Components) {
+        for (size_t i = 0; i < Components.size(); ++i) {
+            const Made& made = Components[i];
             Component& component = *made.Made;
             ReferenceContext context{&TargetScene, InstanceRoot, Entries[made.Entry].Object};
             // Two pointers, so the reader's std::function holds it in itself; the type is
@@ -251,6 +312,13 @@ struct ObjectBuilder {
                        Member(*made.Description, "type")->get_ref<const std::string&>() + "'";
             };
             JsonFieldReader reader(*made.Description, context, location, Errors);
+            if (Recording) {
+                reader.RecordInto(Recording->Components[i].Fields);
+            } else if (Earlier && i < Earlier->Components.size() &&
+                       Earlier->Components[i].Description == made.Description) {
+                // Recorded without a problem, so no key was left unclaimed.
+                reader.FollowEarlier(Earlier->Components[i].Fields);
+            }
             component.VisitFields(reader);
             reader.ReportUnknownKeys({"type", "enabled"});
             if (std::string problem = component.CheckSettings(); !problem.empty()) {
@@ -289,6 +357,16 @@ struct ObjectBuilder {
 
 namespace {
 
+// A template's description, let go of from the leaves up when its last holder lets go of it
+// (see ReleaseJson).
+struct ReleasedWhole {
+    json Value;
+    ReleasedWhole() = default;
+    ReleasedWhole(const ReleasedWhole&) = delete;
+    ReleasedWhole& operator=(const ReleasedWhole&) = delete;
+    ~ReleasedWhole() { ReleaseJson(Value); }
+};
+
 // Takes the templates out of `map` (it is not used after).
 bool CollectTemplates(json& map, const std::string& file, SceneDescription& out,
                       std::string& error) {
@@ -300,7 +378,9 @@ bool CollectTemplates(json& map, const std::string& file, SceneDescription& out,
         auto t = std::make_shared<Template>();
         t->Name = it.key();
         t->SourceFile = file;
-        t->Description = std::make_shared<const json>(std::move(it.value()));
+        auto held = std::make_shared<ReleasedWhole>();
+        held->Value = std::move(it.value());
+        t->Description = std::shared_ptr<const json>(held, &held->Value);
         out.Templates.push_back(std::move(t));
     }
     return true;
@@ -317,10 +397,16 @@ bool Check(const SceneDescription& description, bool withObjects, std::vector<st
         scratch.AddTemplate(t);
     }
     for (const auto& t : description.Templates) {
-        ObjectBuilder builder{scratch, t->SourceFile + ": template '" + t->Name + "'"};
+        ObjectBuilder builder{scratch, t->SourceFile, &t->Name};
+        auto reading = std::make_shared<TemplateReading>();
+        reading->Source = t->Description;
+        builder.Recording = reading.get();
         builder.InstanceRoot = builder.Create(*t->Description, nullptr);
         builder.ApplyFields();
         builder.Discard();
+        if (builder.Errors.empty()) {
+            t->Reading = std::move(reading);
+        }
         errors.insert(errors.end(), builder.Errors.begin(), builder.Errors.end());
     }
     if (!withObjects) {
@@ -497,7 +583,17 @@ bool Populate(Scene& scene, const SceneDescription& description, std::string& er
 
 GameObject* Instantiate(Scene& scene, const Template& source, Vector3 position, float rotation,
                         Transform* parent, std::string& error) {
-    ObjectBuilder builder{scene, source.SourceFile + ": template '" + source.Name + "'"};
+    ObjectBuilder builder{scene, source.SourceFile, &source.Name};
+    // What the first build without a problem read is followed while the description is
+    // still the one it read.
+    std::shared_ptr<TemplateReading> reading;
+    if (source.Reading && source.Reading->Source == source.Description) {
+        builder.Earlier = source.Reading.get();
+    } else {
+        reading = std::make_shared<TemplateReading>();
+        reading->Source = source.Description;
+        builder.Recording = reading.get();
+    }
     GameObject* root = builder.Create(*source.Description, parent);
     builder.InstanceRoot = root;
     if (root) {
@@ -509,6 +605,9 @@ GameObject* Instantiate(Scene& scene, const Template& source, Vector3 position, 
         error = JoinErrors(builder.Errors);
         builder.Discard();
         return nullptr;
+    }
+    if (reading) {
+        source.Reading = std::move(reading);
     }
     builder.Wake();
     return root;

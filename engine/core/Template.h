@@ -9,10 +9,18 @@
 
 namespace engine {
 
+// What building a template once without a problem looked up in its description (the
+// loader's own; see SceneLoader.cpp). Templates are built again at every spawn.
+struct TemplateReading;
+
 struct Template {
     std::string Name;
     std::string SourceFile;
     std::shared_ptr<const nlohmann::json> Description; // one object, with children
+    // Kept by the loader after the first build without problems, so later builds find the
+    // same things without searching again; it belongs to this description, which never
+    // changes while it is shared.
+    mutable std::shared_ptr<const TemplateReading> Reading;
 };
 
 // A reference to a template of the running scene (by name in scene files).

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -68,6 +70,41 @@ TEST(ComponentCastTest, EveryThreadGetsTheSameAnswers) {
     for (const void* found : seen) {
         EXPECT_EQ(found, static_cast<Drawable*>(&both));
     }
+}
+
+// Many classes: more than attaching keeps the slots of at once.
+template <int N>
+struct Numbered : Component {};
+
+template <int... N>
+void ExpectEachFindsOnlyItself(std::integer_sequence<int, N...>) {
+    constexpr int COUNT = sizeof...(N);
+    Scene scene("Numbered");
+    // Attached forwards and backwards, over and over, so each class is attached again after
+    // others took its place among those kept.
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        GameObject& forward = scene.CreateObject("forward");
+        const std::vector<Component*> forwards = {&forward.AddComponent<Numbered<N>>()...};
+        GameObject& backward = scene.CreateObject("backward");
+        const std::vector<std::function<Component*()>> adds = {
+            [&backward] { return &backward.AddComponent<Numbered<N>>(); }...};
+        std::vector<Component*> backwards(adds.size());
+        for (size_t i = adds.size(); i-- > 0;) {
+            backwards[i] = adds[i]();
+        }
+        EXPECT_EQ((std::vector<Component*>{forward.GetComponent<Numbered<N>>()...}), forwards);
+        EXPECT_EQ((std::vector<Component*>{backward.GetComponent<Numbered<N>>()...}), backwards);
+        // None is taken for another class.
+        EXPECT_EQ((std::vector<Component*>{
+                      forwards[N]->template As<Numbered<(N + 1) % COUNT>>()...,
+                      backwards[N]->template As<Numbered<(N + COUNT - 1) % COUNT>>()...}),
+                  std::vector<Component*>(2 * COUNT, nullptr));
+    }
+}
+
+TEST(ComponentCastTest, ManyClassesAttachedInAnyOrderEachFindOnlyThemselves) {
+    ExpectEachFindsOnlyItself(std::make_integer_sequence<int, 100>());
 }
 
 } // namespace

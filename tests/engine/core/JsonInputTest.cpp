@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "tests/support/SameJsonReading.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST(JsonInput, EveryTextReadsAsTheLibraryReadsIt) {
     }
     EXPECT_GT(files, 20u);
 
-    const std::vector<std::string> texts = {
+    std::vector<std::string> texts = {
         "",
         " ",
         "{}",
@@ -187,7 +188,23 @@ TEST(JsonInput, EveryTextReadsAsTheLibraryReadsIt) {
         std::string(101, '[') + std::string(101, ']'),
         std::string(101, '[') + "x",
         "{\"a\":{\"b\":{\"c\":[[[{\"d\":-1.25e-3}]]]}}}",
+        // Arrays beside and inside arrays, inside objects inside arrays, before and after
+        // their siblings.
+        "[[1,2],[3,[4,[]],5],6,[[7]],[]]",
+        "[{\"a\":[1,[2]],\"b\":[]},[{\"c\":[3,{\"d\":[4]}]}],5,[6,[7,[8]],9]]",
+        "[[1,[2,[3,[4]]]],[[[5],6],7],8]",
+        "[[1,2],[3,",
     };
+    // Long arrays and arrays of long arrays, past every size an array grows through.
+    for (const int length : {1, 2, 3, 4, 5, 8, 9, 16, 17, 1000}) {
+        std::string list = "[";
+        for (int i = 0; i < length; ++i) {
+            list += (i ? "," : "") + std::to_string(i);
+        }
+        list += "]";
+        texts.push_back(list);
+        texts.push_back("[" + list + ",[" + list + "," + list + "]," + list + "]");
+    }
     for (const std::string& text : texts) {
         ExpectReadAsTheLibraryDoes(text, "'" + text + "'");
     }
@@ -246,6 +263,34 @@ TEST(JsonInput, EveryTextReadsAsTheLibraryReadsIt) {
     for (size_t length = 0; length <= scene.size(); ++length) {
         ExpectReadAsTheLibraryDoes(scene.substr(0, length),
                                    "the first " + std::to_string(length) + " bytes");
+    }
+}
+
+TEST(JsonInput, AReadingOutlivesWhatItWasCopiedOrMovedFromAndIsLetGoOfWhole) {
+    // A reading lets go of its tree from the leaves up when it ends; a copy or a move of it
+    // must still hold the whole tree after the reading it came from has ended.
+    const std::string texts[] = {
+        "[]",
+        "{\"a\": [1, {\"b\": [2, [3, {}]]}], \"c\": \"a text longer than fifteen\"}",
+        std::string(100, '[') + std::string(100, ']'),
+        "[{\"a\": {\"b\": {\"c\": []}}}, [[], [[]]], \"x\", 4, null]",
+    };
+    for (const std::string& text : texts) {
+        const json expected = json::parse(text);
+        engine::JsonParseResult copied;
+        engine::JsonParseResult moved;
+        {
+            engine::JsonParseResult read = ParseJson(text);
+            ASSERT_TRUE(read.IsOk()) << text;
+            copied = read;
+            engine::JsonParseResult assigned = read;
+            moved = std::move(assigned);
+        }
+        EXPECT_TRUE(test_support::IsSameJsonReading(copied.Value, expected)) << text;
+        EXPECT_TRUE(test_support::IsSameJsonReading(moved.Value, expected)) << text;
+        json released = expected;
+        engine::ReleaseJson(released);
+        EXPECT_TRUE(released.is_null()) << text;
     }
 }
 
@@ -337,6 +382,43 @@ TEST(JsonInput, DataFilesReadWhole) {
     const engine::DataFileResult missing = engine::ReadDataFile(folder / "none.json");
     EXPECT_EQ(missing.Error, (folder / "none.json").string() + ": cannot be opened");
     std::filesystem::remove_all(folder);
+}
+
+TEST(JsonInput, AnAssetIsFoundInTheFirstFolderHoldingItNamedAsAPathJoinsThem) {
+    testing_support::TempFolder temp("candy-assets");
+    namespace fs = std::filesystem;
+    for (const char* file : {"one/art/a.png", "two/art/a.png", "two/art/b.png", "two/c d.json"}) {
+        fs::create_directories((temp / file).parent_path());
+        std::ofstream(temp / file) << "x";
+    }
+    fs::create_directories(temp / "one/art/folder");
+    const std::string one = (temp / "one").string();
+    const std::string two = (temp / "two").string();
+    const struct {
+        std::vector<std::string> Folders;
+        std::string Asset;
+        std::string FoundIn; // the folder, as listed; empty when none holds it
+    } cases[] = {
+        {{one, two}, "art/a.png", one},
+        {{two, one}, "art/a.png", two},
+        {{one, two}, "art/b.png", two},
+        {{one + "/", two}, "art/a.png", one + "/"},
+        {{one + "//", two}, "art/a.png", one + "//"},
+        {{one, two + "/"}, "c d.json", two + "/"},
+        {{one, two}, "art/folder", one},
+        {{one, two}, "art//a.png", one},
+        {{one, two}, "art/missing.png", ""},
+        {{one, two}, "../two/art/b.png", ""},
+        {{}, "art/a.png", ""},
+        {{"", one}, "art/a.png", one},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Asset + " in " + testing::PrintToString(c.Folders));
+        engine::Engine engine(engine::EngineSettings{c.Folders});
+        const std::string expected =
+            c.FoundIn.empty() ? "" : (fs::path(c.FoundIn) / c.Asset).string();
+        EXPECT_EQ(engine.ResolveAssetPath(c.Asset), expected);
+    }
 }
 
 TEST(JsonInput, NamesFromFilesStayInsideTheAssetFolders) {

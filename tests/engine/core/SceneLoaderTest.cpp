@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,19 @@ public:
     void Awake() override { RunningWhenAwake = &Engine::Current().GetScene(); }
 };
 
+// Asks for the fields named in Asked, in that order: one build of a template can ask for
+// other fields than the build before it.
+class Chooser : public Component {
+public:
+    static inline std::vector<std::string> Asked;
+    std::map<std::string, int> Values;
+    void VisitFields(FieldVisitor& v) override {
+        for (const std::string& name : Asked) {
+            v.Field(name, Values[name]);
+        }
+    }
+};
+
 class SceneLoaderTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
@@ -96,6 +110,7 @@ protected:
         ComponentRegistry::Global().Register<Follower>("TestFollower");
         ComponentRegistry::Global().Register<Panel>("TestPanel");
         ComponentRegistry::Global().Register<AwakeWitness>("TestAwakeWitness");
+        ComponentRegistry::Global().Register<Chooser>("TestChooser");
     }
     std::string LoadError(const std::string& json) {
         std::string error;
@@ -245,6 +260,74 @@ TEST_F(SceneLoaderTest, EveryFieldOfAComponentWithManyIsClaimedAndOnlyUnknownKey
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(panel->Values[static_cast<size_t>(i)], 100 + i) << i;
     }
+}
+
+TEST_F(SceneLoaderTest, ATemplateBuiltAgainGivesWhatAFirstBuildOfItsDescriptionGives) {
+    // Builds of one template follow what its first good build read; each is compared with a
+    // build of a fresh template of the same description, values and messages alike.
+    const auto makeTemplate = [](const std::string& text) {
+        auto t = std::make_shared<Template>();
+        t->Name = "C";
+        t->SourceFile = "chooser.json";
+        t->Description = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        return t;
+    };
+    struct Build {
+        std::map<std::string, int> Values;
+        std::string Child;
+        std::string Error;
+    };
+    const auto build = [this](const Template& t) {
+        Build result;
+        GameObject* root =
+            SceneLoader::Instantiate(GetScene(), t, {0, 0, 0}, 0.0f, nullptr, result.Error);
+        if (root) {
+            result.Values = root->GetComponent<Chooser>()->Values;
+            result.Child = root->GetTransform().Children().empty()
+                               ? ""
+                               : root->GetTransform().Children()[0]->GetGameObject().Name;
+            GetScene().Destroy(*root);
+        }
+        return result;
+    };
+    const std::string first = R"({"name": "C", "components": [{"type": "TestChooser", "A": 1,)"
+                              R"( "B": 2}], "children": [{"name": "D"}]})";
+    const std::string other = R"({"name": "C", "tag": "x", "components": [{"type": "TestChooser",)"
+                              R"( "A": 5, "B": 6, "C": 7}]})";
+    struct Case {
+        std::vector<std::string> Asked;
+        const std::string* Description; // the template's, from this build on
+    };
+    const Case cases[] = {
+        {{"A", "B"}, &first},      // the first build, which is recorded
+        {{"A", "B"}, &first},      // as recorded
+        {{"B", "A"}, &first},      // the same fields in another order
+        {{"A"}, &first},           // fewer: B is unknown
+        {{"A", "B", "C"}, &first}, // more: C keeps its default
+        {{}, &first},              // none: both are unknown
+        {{"A", "B"}, &first},      // as recorded again, after all that
+        {{"A", "B", "C"}, &other}, // a new description, with other keys and values
+        {{"A", "B"}, &other},      // C is unknown in it
+        {{"A", "B"}, &first},      // and back
+    };
+    const auto kept = makeTemplate(first);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.Description + " asked " + std::to_string(c.Asked.size()));
+        if (kept->Description->dump() != nlohmann::json::parse(*c.Description).dump()) {
+            kept->Description =
+                std::make_shared<const nlohmann::json>(nlohmann::json::parse(*c.Description));
+        }
+        Chooser::Asked = c.Asked;
+        const Build again = build(*kept);
+        const Build fresh = build(*makeTemplate(*c.Description));
+        EXPECT_EQ(again.Values, fresh.Values);
+        EXPECT_EQ(again.Child, fresh.Child);
+        EXPECT_EQ(again.Error, fresh.Error);
+        EXPECT_EQ(again.Error.empty(), c.Asked.size() >= (c.Description == &other ? 3u : 2u))
+            << again.Error;
+    }
+    EXPECT_TRUE(kept->Reading) << "a good build was recorded";
+    Chooser::Asked.clear();
 }
 
 TEST_F(SceneLoaderTest, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
