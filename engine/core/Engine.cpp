@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <filesystem>
 
 namespace engine {
 namespace {
