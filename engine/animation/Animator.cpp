@@ -45,6 +45,7 @@ void Animator::SetController(std::shared_ptr<const animation::AnimatorController
     _checkedVersion = ~std::uint64_t{0};
     _bBoundHeld = false;
     _bHeldLive = false;
+    _bHeldChannels = false;
 }
 
 Animator::~Animator() {
@@ -302,6 +303,7 @@ void Animator::Bind(const animation::AnimationClip& clip) {
         return b.bConstant && b.Track->Target != AnimationTrack::Property::Active;
     });
     _bHeldLive = false;
+    _bHeldChannels = false;
     _boundClip = &clip;
     _checkedVersion = ~std::uint64_t{0}; // entries may be new
 }
@@ -344,6 +346,8 @@ void Animator::CheckTargets(std::uint64_t version) {
     }
     _checkedVersion = version;
     _bHeldLive = HeldAndLive();
+    _bHeldChannels = _bHeldLive && std::all_of(_boundTracks.begin(), _boundTracks.end(),
+                                               [](const BoundTrack& b) { return b.Channel; });
 }
 
 bool Animator::HeldAndLive() const {
@@ -427,6 +431,7 @@ void Animator::ApplyClip(const animation::AnimationClip& clip, float time) {
     }
     if (bFoundAgain) [[unlikely]] {
         _bHeldLive = HeldAndLive(); // a held clip's last missing object may have come
+        _bHeldChannels = false;     // (one found so does not write straight into its channel)
     }
 }
 
@@ -554,7 +559,14 @@ inline void Animator::AdvanceBy(float step) {
     }
     if (clip == _boundClip && _bHeldLive &&
         GetGameObject().GetScene().StructureVersion() == _checkedVersion) [[likely]] {
-        WriteHeld(); // what ApplyClip would write, whatever the time
+        if (_bHeldChannels) {
+            // Most held clips only hold colour channels (a hidden icon's alpha).
+            for (const BoundTrack& bound : _boundTracks) {
+                *bound.Channel = bound.Value;
+            }
+        } else {
+            WriteHeld(); // what ApplyClip would write, whatever the time
+        }
         return;
     }
     ApplyClip(*clip, _instance->PoseTime(*clip));

@@ -185,6 +185,8 @@ private:
     // _bBoundHeld, and every bound track's object was live as of _checkedVersion (its Live
     // and Visual found): while that version holds, WriteHeld may stand in for ApplyClip.
     bool _bHeldLive = false;
+    // _bHeldLive, and every bound track writes straight into a colour channel (Channel).
+    bool _bHeldChannels = false;
     // By path, kept across controller changes: the object's own scale stays its own.
     std::map<std::string, Vector3, std::less<>> _restScales;
     std::set<std::string> _reported;
