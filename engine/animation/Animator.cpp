@@ -19,6 +19,13 @@ std::vector<Handle<Animator>>& LiveAnimators() {
     return animators;
 }
 
+// Grows whenever LiveAnimators() may have changed or one of its animators went: an animation
+// system's copy of the list made at one count holds for as long as the count stays.
+std::uint64_t& LiveAnimatorsStamp() {
+    static std::uint64_t stamp = 1;
+    return stamp;
+}
+
 } // namespace
 
 void Animator::Awake() {
@@ -36,13 +43,22 @@ void Animator::SetController(std::shared_ptr<const animation::AnimatorController
     _boundClip = nullptr;
     _boundTracks.clear();
     _checkedVersion = ~std::uint64_t{0};
+    _bBoundHeld = false;
+    _bHeldLive = false;
+    _bHeldChannels = false;
+}
+
+Animator::~Animator() {
+    ++LiveAnimatorsStamp(); // a copy of the list may hold this one
 }
 
 void Animator::OnEnable() {
     LiveAnimators().emplace_back(this);
+    ++LiveAnimatorsStamp();
 }
 
 void Animator::OnDisable() {
+    ++LiveAnimatorsStamp();
     auto& list = LiveAnimators();
     list.erase(std::remove_if(list.begin(), list.end(),
                               [this](const Handle<Animator>& h) { return !h || h.Get() == this; }),
@@ -283,19 +299,60 @@ void Animator::Bind(const animation::AnimationClip& clip) {
                                           return t.Path == path.data() && t.Length == path.size();
                                       });
     }
+    _bBoundHeld = std::all_of(_boundTracks.begin(), _boundTracks.end(), [](const BoundTrack& b) {
+        return b.bConstant && b.Track->Target != AnimationTrack::Property::Active;
+    });
+    _bHeldLive = false;
+    _bHeldChannels = false;
     _boundClip = &clip;
     _checkedVersion = ~std::uint64_t{0}; // entries may be new
 }
 
+namespace {
+
+float* ChannelOf(Color* field, AnimationTrack::Property property) {
+    if (!field) {
+        return nullptr;
+    }
+    switch (property) {
+    case AnimationTrack::Property::ColorR:
+        return &field->r;
+    case AnimationTrack::Property::ColorG:
+        return &field->g;
+    case AnimationTrack::Property::ColorB:
+        return &field->b;
+    case AnimationTrack::Property::ColorA:
+        return &field->a;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 void Animator::CheckTargets(std::uint64_t version) {
+    // This object is there while its animator runs: its entry needs no finding by path.
+    if (!_self.Object) {
+        _self.Object.Reset(&GetGameObject());
+    }
     for (BoundTrack& bound : _boundTracks) {
         TrackTarget& target = *bound.Target;
         target.Live = target.Object.Get();
+        bound.Channel = nullptr;
         if (target.Live) {
             VisualOf(target, *target.Live);
+            bound.Channel = ChannelOf(target.ColorField, bound.Track->Target);
         }
     }
     _checkedVersion = version;
+    _bHeldLive = HeldAndLive();
+    _bHeldChannels = _bHeldLive && std::all_of(_boundTracks.begin(), _boundTracks.end(),
+                                               [](const BoundTrack& b) { return b.Channel; });
+}
+
+bool Animator::HeldAndLive() const {
+    return _bBoundHeld && std::all_of(_boundTracks.begin(), _boundTracks.end(),
+                                      [](const BoundTrack& b) { return b.Target->Live; });
 }
 
 GameObject* Animator::FindLive(TrackTarget& target) {
@@ -327,6 +384,7 @@ void Animator::ApplyClip(const animation::AnimationClip& clip, float time) {
     if (scene.StructureVersion() != _checkedVersion) [[unlikely]] {
         CheckTargets(scene.StructureVersion());
     }
+    bool bFoundAgain = false;
     for (BoundTrack& bound : _boundTracks) {
         const AnimationTrack& track = *bound.Track;
         TrackTarget& target = *bound.Target;
@@ -336,6 +394,7 @@ void Animator::ApplyClip(const animation::AnimationClip& clip, float time) {
             if (!object) {
                 continue;
             }
+            bFoundAgain = true;
         }
         switch (track.Target) {
         case AnimationTrack::Property::SpriteFrame:
@@ -368,6 +427,26 @@ void Animator::ApplyClip(const animation::AnimationClip& clip, float time) {
             WriteFloat(target, *object, track.Target, value);
             break;
         }
+        }
+    }
+    if (bFoundAgain) [[unlikely]] {
+        _bHeldLive = HeldAndLive(); // a held clip's last missing object may have come
+        _bHeldChannels = false;     // (one found so does not write straight into its channel)
+    }
+}
+
+inline void Animator::WriteHeld() {
+    for (const BoundTrack& bound : _boundTracks) {
+        if (float* channel = bound.Channel) {
+            *channel = bound.Value;
+            continue;
+        }
+        TrackTarget& target = *bound.Target;
+        const animation::AnimationTrack::Property property = bound.Track->Target;
+        if (property == animation::AnimationTrack::Property::SpriteFrame) {
+            WriteFrame(target, bound.Frame);
+        } else {
+            WriteFloat(target, *target.Live, property, bound.Value);
         }
     }
 }
@@ -470,16 +549,43 @@ void Animator::SetActive(std::string_view path, bool bActive) {
     }
 }
 
+inline void Animator::AdvanceBy(float step) {
+    if (!_instance || !_instance->AdvanceTime(step)) {
+        return;
+    }
+    const animation::AnimationClip* clip = _instance->PoseClip();
+    if (!clip) {
+        return;
+    }
+    if (clip == _boundClip && _bHeldLive &&
+        GetGameObject().GetScene().StructureVersion() == _checkedVersion) [[likely]] {
+        if (_bHeldChannels) {
+            // Most held clips only hold colour channels (a hidden icon's alpha).
+            for (const BoundTrack& bound : _boundTracks) {
+                *bound.Channel = bound.Value;
+            }
+        } else {
+            WriteHeld(); // what ApplyClip would write, whatever the time
+        }
+        return;
+    }
+    ApplyClip(*clip, _instance->PoseTime(*clip));
+}
+
 void AnimationSystem::OnFrameStep() {
     const float step = animation::AnimatorInstance::StepOf(Time::DeltaTime());
     // A copy: an animation may switch objects (and so animators) on or off. Plain pointers
-    // do: nothing is freed before the frame ends, and switched-off ones are skipped.
+    // do: nothing is freed before the frame ends, and switched-off ones are skipped. It is
+    // made again only after an animator came, went or was freed since it was last made.
     std::vector<Animator*>& animators = _advancing;
-    animators.clear();
-    for (const Handle<Animator>& h : LiveAnimators()) {
-        if (Animator* a = h.Get()) {
-            animators.push_back(a);
+    if (_advancingStamp != LiveAnimatorsStamp()) [[unlikely]] {
+        animators.clear();
+        for (const Handle<Animator>& h : LiveAnimators()) {
+            if (Animator* a = h.Get()) {
+                animators.push_back(a);
+            }
         }
+        _advancingStamp = LiveAnimatorsStamp();
     }
     for (Animator* a : animators) {
         if (a->IsActiveAndEnabled() && !a->GetGameObject().IsDestroying()) {

@@ -37,6 +37,8 @@ class Animator final : public Component, private animation::IAnimationTarget {
 public:
     AssetRef<animation::AnimatorController> Controller;
 
+    ~Animator() override;
+
     void VisitFields(FieldVisitor& v) override { v.Field("Controller", Controller); }
     void Awake() override;
     void OnEnable() override;
@@ -83,15 +85,8 @@ private:
     friend class animation::AnimationClip;
     // Advances every animator by one step, worked out once (AnimatorInstance::StepOf).
     friend class AnimationSystem;
-    void AdvanceBy(float step) {
-        // Advance, writing the pose here without going through the target interface.
-        float local = 0.0f;
-        if (_instance && _instance->AdvanceTime(step)) {
-            if (const animation::AnimationClip* clip = _instance->Pose(local)) {
-                ApplyClip(*clip, local);
-            }
-        }
-    }
+    // Advance, writing the pose here without going through the target interface.
+    void AdvanceBy(float step);
 
     // The objects tracks name, by where their path text lives in the controller (which never
     // changes), so a track finds its object again without comparing text.
@@ -127,6 +122,9 @@ private:
         std::size_t Key = 0; // of the last sample
         float Value = 0.0f;
         std::string_view Frame;
+        // The channel of the target's ColorField this track writes, as of _checkedVersion
+        // (nullptr: not a colour track, or no such field then).
+        float* Channel = nullptr;
     };
     void SetSpriteFrame(std::string_view path, std::string_view frameName) override;
     void SetFloat(std::string_view path, animation::AnimationTrack::Property property,
@@ -138,6 +136,12 @@ private:
     // Every bound track's object and visual as of the scene's structure version: while that
     // stays, no object can have gone and no visual come or gone, so a frame uses them as found.
     [[gnu::noinline]] void CheckTargets(std::uint64_t version);
+    // _bHeldLive's answer as of now: the bound tracks all hold one value, and every one's
+    // object was there as of _checkedVersion.
+    bool HeldAndLive() const;
+    // ApplyClip for the bound clip while _bHeldLive and the structure is still that of
+    // _checkedVersion: the same writes in the same order, from the values sampled at Bind.
+    void WriteHeld();
     // The writes of one track into its entry's object, which exists, and whose Visual and
     // ColorField are up to date (VisualOf).
     void WriteFrame(TrackTarget& target, std::string_view frameName);
@@ -175,6 +179,14 @@ private:
     std::vector<BoundTrack> _boundTracks;
     // The structure version CheckTargets last looked at _boundTracks' objects in.
     std::uint64_t _checkedVersion = ~std::uint64_t{0};
+    // Every track of _boundClip has one key and none switches objects (set by Bind): its
+    // writes are the same every frame.
+    bool _bBoundHeld = false;
+    // _bBoundHeld, and every bound track's object was live as of _checkedVersion (its Live
+    // and Visual found): while that version holds, WriteHeld may stand in for ApplyClip.
+    bool _bHeldLive = false;
+    // _bHeldLive, and every bound track writes straight into a colour channel (Channel).
+    bool _bHeldChannels = false;
     // By path, kept across controller changes: the object's own scale stays its own.
     std::map<std::string, Vector3, std::less<>> _restScales;
     std::set<std::string> _reported;
@@ -187,6 +199,7 @@ public:
 
 private:
     std::vector<Animator*> _advancing;
+    std::uint64_t _advancingStamp = 0; // LiveAnimatorsStamp() when _advancing was made
 };
 
 // Registers the Animator component and the loader of *.controller.json assets.

@@ -111,17 +111,22 @@ public:
         return true;
     }
     const AnimationClip* Pose(float& local) const {
-        const AnimatorController::PreparedState& state = _controller->Prepared(_state);
-        if (!state.Clip) {
-            return nullptr;
+        const AnimationClip* clip = PoseClip();
+        if (clip) {
+            local = PoseTime(*clip);
         }
-        const AnimationClip& clip = *state.Clip;
-        local = 0.0f;
-        if (clip.Length > 0.0f) {
-            local = state.bLooping ? AnimationClip::WrapTime(_time, clip.Length, _cycles)
-                                   : std::min(_time, clip.Length);
+        return clip;
+    }
+    // Pose in two halves, for an owner that needs the time only for some clips: the current
+    // state's clip (nullptr: nothing to write), then its time as Pose gives it.
+    const AnimationClip* PoseClip() const { return _controller->Prepared(_state).Clip; }
+    float PoseTime(const AnimationClip& clip) const {
+        if (!(clip.Length > 0.0f)) {
+            return 0.0f;
         }
-        return &clip;
+        return _controller->Prepared(_state).bLooping
+                   ? AnimationClip::WrapTime(_time, clip.Length, _cycles)
+                   : std::min(_time, clip.Length);
     }
 
     // Jumps to a state at its start without a transition; false (and logged) if unknown.

@@ -423,6 +423,117 @@ TEST_F(AnimatorComponentTest, SampledTracksWriteWhatTheClipSamplesAcrossLoopsAnd
     }
 }
 
+TEST_F(AnimatorComponentTest, HeldClipsWriteWhatTheClipHoldsWhileTheirObjectsComeAndGo) {
+    // A clip whose tracks all hold one value is written frame by frame as an instance of the
+    // same controller samples it for a recording target, whatever game code did in between:
+    // its child replaced, removed and its name taken by another child (no structure change),
+    // its visual replaced by another, its state left for a moving one and entered again.
+    const auto controller = ControllerOf(R"({
+        "parameters": [{"name": "Move", "type": "bool"}],
+        "clips": [
+          {"name": "Hold", "tracks": [
+            {"property": "color.a", "keys": [{"time": 0, "value": 0.25}]},
+            {"property": "sprite", "keys": [{"time": 0, "value": "b"}]},
+            {"path": "Icon", "property": "scale.x", "keys": [{"time": 0, "value": 1.5}]},
+            {"property": "position.y", "keys": [{"time": 0, "value": 2}]}]},
+          {"name": "Move", "length": 0.5, "tracks": [
+            {"property": "color.a", "keys": [{"time": 0, "value": 0}, {"time": 0.5, "value": 1}]},
+            {"property": "sprite", "keys": [{"time": 0, "value": "a"}, {"time": 0.2, "value": "c"}]},
+            {"path": "Icon", "property": "scale.x", "keys": [{"time": 0, "value": 0.5}]},
+            {"property": "position.y", "keys": [{"time": 0, "value": 0}, {"time": 0.5, "value": 4}]}]}],
+        "states": [{"name": "Hold", "clip": "Hold"}, {"name": "Move", "clip": "Move"}],
+        "transitions": [
+          {"from": "Hold", "to": "Move", "conditions": [{"parameter": "Move", "op": "true"}]},
+          {"from": "Move", "to": "Hold", "conditions": [{"parameter": "Move", "op": "false"}]}]})");
+    auto parsed = SpriteAtlas::Parse(R"({"frames": [{"name": "a", "rect": [0, 0, 4, 4]},
+                                                    {"name": "b", "rect": [4, 0, 4, 4]},
+                                                    {"name": "c", "rect": [8, 0, 4, 4]}]})",
+                                     nullptr);
+    ASSERT_TRUE(parsed.IsOk());
+    auto sheet = std::make_shared<const SpriteAtlas>(std::move(parsed).Value());
+
+    GameObject& candy = GetScene().CreateObject("Candy");
+    SpriteRenderer* sprite = &candy.AddComponent<SpriteRenderer>();
+    sprite->Frames.Value = sheet;
+    GameObject* icon = &GetScene().CreateObject("Icon", &candy.GetTransform());
+    GameObject& spare = GetScene().CreateObject("Spare", &candy.GetTransform());
+    Animator& animator = candy.AddComponent<Animator>();
+    animator.SetController(controller);
+    animation::AnimatorInstance reference(controller);
+    animation::testing::FakeAnimationTarget recorded;
+    reference.SetTarget(&recorded);
+
+    using Property = animation::AnimationTrack::Property;
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    for (int frame = 0; frame < 240; ++frame) {
+        // What game code does to the animated things in between (the frame it happens in).
+        // One made to replace another that is still being destroyed is animated from the next
+        // frame on (and never shares the old one's memory).
+        bool bNewIcon = false;
+        bool bNewSprite = false;
+        switch (frame) {
+        case 30: // the child replaced by another of its name
+            Destroy(*icon);
+            icon = &GetScene().CreateObject("Icon", &candy.GetTransform());
+            bNewIcon = true;
+            break;
+        case 60: // the child gone
+            Destroy(*icon);
+            icon = nullptr;
+            break;
+        case 80: // another child takes its name, which changes no structure
+            spare.Name = "Icon";
+            icon = &spare;
+            break;
+        case 110: // the visual replaced by another
+            Destroy(*sprite);
+            sprite = &candy.AddComponent<SpriteRenderer>();
+            sprite->Frames.Value = sheet;
+            bNewSprite = true;
+            break;
+        default:
+            break;
+        }
+        if (frame == 40 || frame == 55 || frame == 150 || frame == 170) {
+            const bool bMove = frame == 40 || frame == 150;
+            animator.SetBool("Move", bMove);
+            reference.SetBool("Move", bMove);
+        }
+        if (frame % 3 == 0) {
+            sprite->Color = {0.5f, 0.5f, 0.5f, 0.5f};
+            sprite->SetAnimatedFrame("a");
+            candy.GetTransform().SetLocalPosition({1.0f, 7.0f, 0.0f});
+            if (icon) {
+                icon->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+            }
+        }
+        if (frame % 5 != 4) {
+            Step(); // the animation system's way
+            reference.Update(Time::DeltaTime());
+        } else {
+            animator.Advance(1.0f / 60.0f);
+            reference.Update(1.0f / 60.0f);
+        }
+        ASSERT_EQ(bits(candy.GetTransform().LocalPosition().y),
+                  bits(recorded.FloatAt("", Property::PositionY)))
+            << "frame " << frame;
+        if (!bNewSprite) {
+            ASSERT_EQ(bits(sprite->Color.a), bits(recorded.FloatAt("", Property::ColorA)))
+                << "frame " << frame;
+            ASSERT_EQ(sprite->Sprite.Value.get(), sheet->Find(recorded.Frames[""]))
+                << "frame " << frame;
+        }
+        if (icon && !bNewIcon) {
+            // Scale tracks are factors of the child's own size, here 1.
+            ASSERT_EQ(bits(icon->GetTransform().LocalScale().x),
+                      bits(recorded.FloatAt("Icon", Property::ScaleX)))
+                << "frame " << frame;
+        }
+    }
+    EXPECT_TRUE(animator.IsInState("Hold"));
+    EXPECT_EQ(LinesAbout("no child at 'Icon'"), 1) << "reported once while it was missing";
+}
+
 TEST_F(AnimatorComponentTest, AFrameAdvancesTheAnimatorsEnabledWhenItBeganInTheirOrder) {
     // The lid's clip switches its child Old off and New on in one frame. That frame the
     // animators listed after Old still advance, Old (off) does not, and New waits for the next
@@ -471,6 +582,98 @@ TEST_F(AnimatorComponentTest, AFrameAdvancesTheAnimatorsEnabledWhenItBeganInThei
     EXPECT_LT(x(fresh), x(first) - firstBefore + 1e-6f) << "one frame's advance";
     EXPECT_EQ(x(last), x(first));
     EXPECT_GT(frames, 1);
+}
+
+TEST_F(AnimatorComponentTest, EveryFrameAdvancesTheAnimatorsEnabledThenAsTheyComeAndGo) {
+    // Between frames animators are switched off and on, by themselves and by their objects,
+    // destroyed with and without their objects, made, and their scene replaced: each frame
+    // advances exactly the animators enabled at its start, once each.
+    const auto moves = ControllerOf(R"({
+        "clips": [{"name": "Move", "tracks": [{"property": "position.x",
+                  "keys": [{"time": 0, "value": 0}, {"time": 10, "value": 10}]}]}],
+        "states": [{"name": "Move", "clip": "Move"}]})");
+    struct Watched {
+        GameObject* Object = nullptr;
+        Animator* Animating = nullptr;
+        int Frames = 0; // advanced so far
+    };
+    std::vector<Watched> watched;
+    const auto make = [&](std::string name) {
+        GameObject& object = GetScene().CreateObject(std::move(name));
+        Animator& animator = object.AddComponent<Animator>();
+        animator.SetController(moves);
+        watched.push_back({&object, &animator, 0});
+    };
+    for (int i = 0; i < 4; ++i) {
+        make("Mover" + std::to_string(i));
+    }
+    enum class Change { SwitchOff, SwitchOn, Deactivate, Activate, DestroyObject, DestroyAnimator };
+    struct Between {
+        int Frame;
+        Change What;
+        std::size_t Which;
+    };
+    const Between changes[] = {
+        {3, Change::SwitchOff, 1},      {6, Change::SwitchOn, 1},
+        {8, Change::Deactivate, 2},     {11, Change::Activate, 2},
+        {12, Change::SwitchOff, 3},     {12, Change::SwitchOn, 3}, // off and on again at once
+        {13, Change::DestroyObject, 3}, {18, Change::DestroyAnimator, 0},
+    };
+    const auto enabled = [](const Watched& w) {
+        return w.Animating && w.Animating->IsActiveAndEnabled();
+    };
+    for (int frame = 0; frame < 30; ++frame) {
+        for (const Between& c : changes) {
+            if (c.Frame != frame) {
+                continue;
+            }
+            Watched& w = watched[c.Which];
+            switch (c.What) {
+            case Change::SwitchOff:
+                w.Animating->SetEnabled(false);
+                break;
+            case Change::SwitchOn:
+                w.Animating->SetEnabled(true);
+                break;
+            case Change::Deactivate:
+                w.Object->SetActive(false);
+                break;
+            case Change::Activate:
+                w.Object->SetActive(true);
+                break;
+            case Change::DestroyObject:
+                Destroy(*w.Object);
+                w = {};
+                break;
+            case Change::DestroyAnimator:
+                Destroy(*w.Animating);
+                w.Animating = nullptr;
+                break;
+            }
+        }
+        if (frame == 15 || frame == 16) {
+            make("Late" + std::to_string(frame));
+        }
+        if (frame == 22) {
+            // A scene of its own replaces the running one, animators and all.
+            watched.clear();
+            Eng().SetScene(std::make_unique<Scene>("Next"));
+            make("Next");
+        }
+        for (Watched& w : watched) {
+            w.Frames += enabled(w) ? 1 : 0;
+        }
+        Step(1, 1.0 / 64.0);
+        for (std::size_t i = 0; i < watched.size(); ++i) {
+            const Watched& w = watched[i];
+            if (w.Object) {
+                EXPECT_NEAR(w.Object->GetTransform().LocalPosition().x, w.Frames / 64.0f, 1e-4f)
+                    << "animator " << i << ", frame " << frame;
+            }
+        }
+    }
+    ASSERT_EQ(watched.size(), 1u);
+    EXPECT_EQ(watched[0].Frames, 8);
 }
 
 // Speed leaves Idle for Run, Go (a trigger) runs Run -> Idle once IsDone holds.
