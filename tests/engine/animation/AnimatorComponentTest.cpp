@@ -22,6 +22,18 @@ struct Tinted : Component, AnimatedVisual {
     void SetAnimatedColor(const Color& c) override { Tint = c; }
 };
 
+// A sheet of three frames, "a", "b" and "c", side by side.
+std::shared_ptr<const SpriteAtlas> FramesABC() {
+    auto parsed = SpriteAtlas::Parse(R"({"frames": [{"name": "a", "rect": [0, 0, 4, 4]},
+                                                    {"name": "b", "rect": [4, 0, 4, 4]},
+                                                    {"name": "c", "rect": [8, 0, 4, 4]}]})",
+                                     nullptr);
+    if (!parsed.IsOk()) {
+        return nullptr;
+    }
+    return std::make_shared<const SpriteAtlas>(std::move(parsed).Value());
+}
+
 class AnimatorComponentTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
@@ -380,12 +392,8 @@ TEST_F(AnimatorComponentTest, SampledTracksWriteWhatTheClipSamplesAcrossLoopsAnd
         "transitions": [
           {"from": "Walk", "to": "Run", "conditions": [{"parameter": "Fast", "op": "true"}]},
           {"from": "Run", "to": "Walk", "conditions": [{"parameter": "Fast", "op": "false"}]}]})");
-    auto parsed = SpriteAtlas::Parse(R"({"frames": [{"name": "a", "rect": [0, 0, 4, 4]},
-                                                    {"name": "b", "rect": [4, 0, 4, 4]},
-                                                    {"name": "c", "rect": [8, 0, 4, 4]}]})",
-                                     nullptr);
-    ASSERT_TRUE(parsed.IsOk());
-    auto sheet = std::make_shared<const SpriteAtlas>(std::move(parsed).Value());
+    const std::shared_ptr<const SpriteAtlas> sheet = FramesABC();
+    ASSERT_TRUE(sheet);
 
     GameObject& walker = GetScene().CreateObject("Walker");
     SpriteRenderer& sprite = walker.AddComponent<SpriteRenderer>();
@@ -445,12 +453,8 @@ TEST_F(AnimatorComponentTest, HeldClipsWriteWhatTheClipHoldsWhileTheirObjectsCom
         "transitions": [
           {"from": "Hold", "to": "Move", "conditions": [{"parameter": "Move", "op": "true"}]},
           {"from": "Move", "to": "Hold", "conditions": [{"parameter": "Move", "op": "false"}]}]})");
-    auto parsed = SpriteAtlas::Parse(R"({"frames": [{"name": "a", "rect": [0, 0, 4, 4]},
-                                                    {"name": "b", "rect": [4, 0, 4, 4]},
-                                                    {"name": "c", "rect": [8, 0, 4, 4]}]})",
-                                     nullptr);
-    ASSERT_TRUE(parsed.IsOk());
-    auto sheet = std::make_shared<const SpriteAtlas>(std::move(parsed).Value());
+    const std::shared_ptr<const SpriteAtlas> sheet = FramesABC();
+    ASSERT_TRUE(sheet);
 
     GameObject& candy = GetScene().CreateObject("Candy");
     SpriteRenderer* sprite = &candy.AddComponent<SpriteRenderer>();

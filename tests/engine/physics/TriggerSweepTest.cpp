@@ -20,6 +20,21 @@ float Between(std::mt19937& random, float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(random);
 }
 
+// Every ordered pair of the objects of which one at least is a trigger, named "a<-b" as the
+// tests' listeners name what they hear.
+template <typename Check>
+void ForEachPairWithATrigger(const std::vector<GameObject*>& live, Check check) {
+    for (GameObject* a : live) {
+        for (GameObject* b : live) {
+            const Collider2D& ca = *a->GetComponent<Collider2D>();
+            const Collider2D& cb = *b->GetComponent<Collider2D>();
+            if (a != b && (ca.IsTrigger() || cb.IsTrigger())) {
+                check(a->Name + "<-" + b->Name, ca, cb);
+            }
+        }
+    }
+}
+
 constexpr int IGNORED_A = 8;
 constexpr int IGNORED_B = 9;
 
@@ -304,17 +319,10 @@ TEST_F(TriggerSweepTest, OverlapsStayThoseOfATestOfEveryPairWhileCollidersComeAn
             const std::string kind = line.substr(0, space);
             open[line.substr(space + 1)] += kind == "Enter" ? 1 : kind == "Exit" ? -1 : 0;
         }
-        for (GameObject* a : live) {
-            for (GameObject* b : live) {
-                const Collider2D& ca = *a->GetComponent<Collider2D>();
-                const Collider2D& cb = *b->GetComponent<Collider2D>();
-                if (a == b || (!ca.IsTrigger() && !cb.IsTrigger())) {
-                    continue;
-                }
-                const std::string pair = a->Name + "<-" + b->Name;
+        ForEachPairWithATrigger(
+            live, [&](const std::string& pair, const Collider2D& ca, const Collider2D& cb) {
                 EXPECT_EQ(open[pair], ca.IsTouching(cb) ? 1 : 0) << pair << " at step " << step;
-            }
-        }
+            });
     }
     EXPECT_GT(overlaps, 300) << "a street busy enough to compare";
 }
@@ -513,14 +521,8 @@ TEST_F(TriggerSweepTest, EveryOverlapIsHeardOnceAStepWhileOthersBeginAndEndAroun
         int begun = 0;
         int stayed = 0;
         std::map<std::string, bool> touching;
-        for (GameObject* a : live) {
-            for (GameObject* b : live) {
-                const Collider2D& ca = *a->GetComponent<Collider2D>();
-                const Collider2D& cb = *b->GetComponent<Collider2D>();
-                if (a == b || (!ca.IsTrigger() && !cb.IsTrigger())) {
-                    continue;
-                }
-                const std::string pair = a->Name + "<-" + b->Name;
+        ForEachPairWithATrigger(
+            live, [&](const std::string& pair, const Collider2D& ca, const Collider2D& cb) {
                 const bool isTouching = ca.IsTouching(cb);
                 const bool wasIt = wasTouching[pair];
                 touching[pair] = isTouching;
@@ -531,8 +533,7 @@ TEST_F(TriggerSweepTest, EveryOverlapIsHeardOnceAStepWhileOthersBeginAndEndAroun
                 EXPECT_EQ(heard[pair], expected) << pair << " at step " << step;
                 begun += isTouching && !wasIt ? 1 : 0;
                 stayed += isTouching && wasIt ? 1 : 0;
-            }
-        }
+            });
         wasTouching = std::move(touching);
         begunWithOthersStaying += begun > 0 && stayed > 0 ? 1 : 0;
     }
