@@ -229,17 +229,20 @@ protected:
     }
 };
 
+// A standing merchant with a cannon and a price bubble that asks 15.
+constexpr const char* MERCHANT = R"({"name": "Brekko", "position": [-3, 0, 0], "components": [
+        {"type": "Rigidbody2D", "GravityScale": 0}, {"type": "NPC", "_shouldMove": false}],
+    "children": [{"name": "Sprite", "components": [{"type": "SpriteRenderer"}]},
+                 {"name": "Cannon"},
+                 {"name": "Price Bubble", "children": [
+                   {"name": "Price", "components": [{"type": "TextLabel", "Text": "15"}]}]}]})";
+
 TEST_F(BotTwistsViewTest, ReadsStarsTheCounterTheOfferAndTheMirror) {
     LoadStreet(R"({"name": "Camera", "position": [2, 0, -10], "components": [{"type": "Camera"}]},
         {"name": "Candy Count", "components": [{"type": "UIText", "Text": "37"}]},
         {"name": "Star", "position": [5, 3, 0], "components": [{"type": "SpriteRenderer"}]},
         {"name": "High Star", "position": [4, 20, 0], "components": [{"type": "SpriteRenderer"}]},
-        {"name": "Brekko", "position": [-3, 0, 0], "components": [
-           {"type": "Rigidbody2D", "GravityScale": 0}, {"type": "NPC", "_shouldMove": false}],
-         "children": [{"name": "Sprite", "components": [{"type": "SpriteRenderer"}]},
-                      {"name": "Cannon"},
-                      {"name": "Price Bubble", "children": [
-                        {"name": "Price", "components": [{"type": "TextLabel", "Text": "15"}]}]}]})");
+        )" + std::string(MERCHANT));
     for (const char* star : {"Star", "High Star"}) {
         Object(star).GetComponent<engine::SpriteRenderer>()->Sprite.Path =
             "art/twists/sheet.json#star";
@@ -273,12 +276,7 @@ TEST_F(BotTwistsViewTest, ReadsStarsTheCounterTheOfferAndTheMirror) {
 TEST_F(BotTwistsViewTest, ReadsTheCounterAndThePriceAsTheirTextsChange) {
     LoadStreet(R"({"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
         {"name": "Candy Count", "components": [{"type": "UIText", "Text": "3"}]},
-        {"name": "Brekko", "position": [-3, 0, 0], "components": [
-           {"type": "Rigidbody2D", "GravityScale": 0}, {"type": "NPC", "_shouldMove": false}],
-         "children": [{"name": "Sprite", "components": [{"type": "SpriteRenderer"}]},
-                      {"name": "Cannon"},
-                      {"name": "Price Bubble", "children": [
-                        {"name": "Price", "components": [{"type": "TextLabel", "Text": "15"}]}]}]})");
+        )" + std::string(MERCHANT));
     Step(1);
     struct Case {
         const char* Counter;
@@ -316,12 +314,7 @@ TEST_F(BotTwistsViewTest, ReadsTheCounterAndThePriceAsTheirTextsChange) {
 TEST_F(BotTwistsViewTest, SeesThePriceAndStarsAsTheyChangeInPlay) {
     LoadStreet(R"({"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
         {"name": "Late Star", "position": [1, 3, 0]},
-        {"name": "Brekko", "position": [-3, 0, 0], "components": [
-           {"type": "Rigidbody2D", "GravityScale": 0}, {"type": "NPC", "_shouldMove": false}],
-         "children": [{"name": "Sprite", "components": [{"type": "SpriteRenderer"}]},
-                      {"name": "Cannon"},
-                      {"name": "Price Bubble", "children": [
-                        {"name": "Price", "components": [{"type": "TextLabel", "Text": "15"}]}]}]})");
+        )" + std::string(MERCHANT));
     Step(1);
     EXPECT_EQ(BotView::Look(GetScene()).Merchant.Price, 15);
     EXPECT_TRUE(BotView::Look(GetScene()).Stars.empty());
